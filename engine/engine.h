@@ -1,0 +1,153 @@
+// The engine core: the one global Engine record with its handler lists,
+// scenes, start and quit, the main loop, redraw queueing, the software cursor
+// and the display-mode list.
+//
+// A game attaches behaviour only through handler lists. The program's entry
+// sets the window title and calls engineStart; a start-up handler creates the
+// first scene and switches to it, which runs the main loop; engineStart
+// returns after the game has quit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/rect.h"
+#include "engine/handler_list.h"
+#include "platform/platform.h"
+#include "platform/truth.h"
+
+namespace brindle {
+
+class Image;
+
+// A scene is four handler lists; scenes are named by their index.
+struct Scene {
+  HandlerList<Handler> onEnter;
+  HandlerList<LeaveHandler> onLeave;
+  HandlerList<DrawHandler> onDraw;
+  HandlerList<UpdateHandler> onUpdate;
+};
+
+// The scene table. Its storage may move when it grows, so scenes are always
+// named by index. Destroyed last scene first.
+struct SceneTable {
+  std::vector<Scene> items;
+  Scene& operator[](int32_t index) { return items[static_cast<size_t>(index)]; }
+  ~SceneTable() {
+    while (!items.empty()) items.pop_back();
+  }
+};
+
+// Screen rectangles waiting to be redrawn, in the order queued.
+struct RedrawList {
+  int32_t count = 0;
+  Rect* items = nullptr;  // `capacity` rectangles, absent while capacity is 0
+  int32_t capacity = 0;   // grows by 10, never shrinks
+  RedrawList() = default;
+  RedrawList(const RedrawList&) = delete;
+  RedrawList& operator=(const RedrawList&) = delete;
+  ~RedrawList();
+};
+
+struct Engine {
+  Truth started = kFalse;
+  int32_t screenWidth = 0;
+  int32_t screenHeight = 0;
+  // Members are destroyed in reverse order; declaring the redraw list and the
+  // scene table before the handler lists makes exit release the lists first,
+  // then the scenes, then the redraw list's storage.
+  RedrawList redrawList;
+  SceneTable scenes;
+  int32_t sceneCount = 0;
+  int32_t currentScene = -1;
+  Truth running = kFalse;
+  Truth loopEntered = kFalse;
+  int32_t frameCount = 0;
+  float framesPerSecond = 0.0f;
+  Image* cursorImage = nullptr;  // not owned
+  int32_t cursorOffsetX = 0;
+  int32_t cursorOffsetY = 0;
+  Truth cursorShown = kFalse;
+  int32_t mouseX = 0;
+  int32_t mouseY = 0;
+  Truth mouseInside = kTrue;
+  HandlerList<Handler> onStart;
+  HandlerList<QuitHandler> onQuitRequest;
+  HandlerList<Handler> onShutdown;
+  HandlerList<Handler> onLoopStart;
+  HandlerList<Handler> onMouseEnter;
+  HandlerList<Handler> onMouseLeave;
+  HandlerList<Handler> onFocusGained;
+  HandlerList<Handler> onFocusLost;
+};
+
+// The engine record. It is built before the static initialisers of any file
+// that includes this header run, and destroyed after their objects are gone,
+// so a game may add its start-up handler from a static initialiser anywhere.
+Engine& engine();
+
+namespace detail {
+// One per file that includes this header; the first builds the engine, the
+// last to be destroyed destroys it.
+struct EngineLifetime {
+  EngineLifetime();
+  ~EngineLifetime();
+};
+static EngineLifetime engineLifetime;
+}  // namespace detail
+
+// Opens the screen, hides the system pointer, seeds the random source and
+// fires onStart (which runs the game). True when the screen exists; a second
+// call after a successful one does nothing and yields true.
+Truth engineStart(int32_t width, int32_t height, Truth fullScreen, int32_t flags);
+
+// Fires onQuitRequest; unless refused (or forced), fires the current scene's
+// leave list and onShutdown and clears `running`. True when accepted.
+Truth engineQuit(Truth force);
+
+// Show or hide the cursor: the picture if one is set, else the system pointer.
+void showCursor();
+void hideCursor();
+
+// Creates a scene and yields its index.
+int32_t newScene();
+
+// Makes scene `index` current, unless a leave handler vetoes; the first switch
+// runs the main loop and returns when the game is over. The last two
+// arguments have no effect.
+void switchScene(int32_t index, int32_t unused1 = 0, int32_t unused2 = 0);
+
+// The main loop; runs at most once per program, called by the first switch.
+void runMainLoop();
+
+// Normalises `rect` in place (a width or height below 1 reaches the screen's
+// right or bottom edge) and queues a copy; the all-zero rectangle replaces
+// everything queued before it with the whole screen.
+void queueRedraw(Rect& rect);
+void clearRedraws();
+
+// Sets the software cursor picture (null: none); the offsets are kept when
+// the picture is null. The image stays the game's.
+void setCursorImage(Image* image, int32_t offsetX, int32_t offsetY);
+
+struct DisplayMode {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// `items` is one heap block of `count` modes that the caller frees with
+// std::free; null when there are none.
+struct DisplayModeList {
+  int32_t count = 0;
+  DisplayMode* items = nullptr;
+};
+
+// The display's 32-bit full-screen modes, ascending, without duplicates.
+DisplayModeList listDisplayModes();
+// engineStart with the mode's size.
+Truth engineStartMode(const DisplayMode& mode, Truth fullScreen, int32_t flags);
+// "800x600".
+std::string modeText(const DisplayMode& mode);
+
+}  // namespace brindle

@@ -1,0 +1,94 @@
+// HandlerList: an ordered, growable list of plain function references with
+// its own non-recursive lock. Every point at which the engine calls back into
+// a game is one. The lock is held for the whole of add, remove and fire,
+// handler calls included, so a list never changes under a running fire; a
+// handler must not touch the list that is calling it.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/geometry/rect.h"
+#include "platform/platform.h"
+
+namespace brindle {
+
+class Image;
+
+// The five kinds of handler.
+using Handler = void (*)();
+using LeaveHandler = void (*)(int32_t nextScene, int32_t& veto);
+using DrawHandler = void (*)(Image& target, Rect& rect);
+using UpdateHandler = void (*)(float frameTime, int32_t eventType, InputEvent& event);
+using QuitHandler = void (*)(int32_t& refuse);
+
+template <class Fn>
+struct HandlerList {
+  Mutex* lock;
+  Fn* items = nullptr;  // `capacity` slots, absent while capacity is 0
+  int32_t count = 0;
+  int32_t capacity = 0;  // grows by 2, never shrinks
+
+  HandlerList() : lock(createMutex()) {}
+  ~HandlerList() {
+    lockMutex(lock);
+    if (capacity > 0) std::free(items);
+    items = nullptr;
+    unlockMutex(lock);
+    destroyMutex(lock);
+  }
+  // Movable so that the scene table can grow; never copied.
+  HandlerList(HandlerList&& other) noexcept
+      : lock(std::exchange(other.lock, nullptr)),
+        items(std::exchange(other.items, nullptr)),
+        count(std::exchange(other.count, 0)),
+        capacity(std::exchange(other.capacity, 0)) {}
+  HandlerList(const HandlerList&) = delete;
+  HandlerList& operator=(const HandlerList&) = delete;
+  HandlerList& operator=(HandlerList&&) = delete;
+};
+
+// Appends `handler`; the same function may stand in a list more than once.
+// Ends the program with fatalError(4) when the storage cannot grow.
+template <class Fn>
+void add(HandlerList<Fn>& list, Fn handler) {
+  lockMutex(list.lock);
+  if (list.count == list.capacity) {
+    void* grown = std::realloc(list.items, sizeof(Fn) * static_cast<size_t>(list.capacity + 2));
+    if (!grown) {
+      unlockMutex(list.lock);
+      fatalError(kErrorOutOfMemory, __LINE__, "engine/handler_list");
+    }
+    list.items = static_cast<Fn*>(grown);
+    list.capacity += 2;
+  }
+  list.items[list.count] = handler;
+  list.count += 1;
+  unlockMutex(list.lock);
+}
+
+// Takes out the first occurrence of `handler`; nothing when it is absent.
+template <class Fn>
+void remove(HandlerList<Fn>& list, Fn handler) {
+  lockMutex(list.lock);
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (list.items[i] != handler) continue;
+    for (int32_t j = i + 1; j < list.count; ++j) list.items[j - 1] = list.items[j];
+    list.count -= 1;
+    break;
+  }
+  unlockMutex(list.lock);
+}
+
+// Calls every handler, in the order added, with the same arguments. The
+// count is read once, before the first call.
+template <class Fn, class... Args>
+void fire(HandlerList<Fn>& list, Args&&... args) {
+  lockMutex(list.lock);
+  const int32_t count = list.count;
+  for (int32_t i = 0; i < count; ++i) list.items[i](args...);
+  unlockMutex(list.lock);
+}
+
+}  // namespace brindle

@@ -1,0 +1,40 @@
+// Drawing an image, or a part of it, in one of the 39 drawing modes.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/image/image.h"
+#include "platform/blit.h"
+
+namespace brindle {
+
+// 0-7: the plain block-transfer modes; 8-37: the engine's blenders; 38: the
+// caller's blender. Any other number draws nothing.
+enum DrawMode : int32_t {
+  kDrawCopy = 0,
+  kDrawInvert = 1,
+  kDrawTransparent = 2,
+  kDrawAnd = 3,
+  kDrawOr = 4,
+  kDrawXor = 5,
+  kDrawAlpha = 6,
+  kDrawAdd = 7,
+  kDrawFirstBlender = 8,
+  kDrawLastBlender = 37,
+  kDrawCustom = 38,
+};
+
+// Draws the part of `image` at (x, y) of `target` (null: the screen). A width
+// or height below 1 means the image's. A 4-byte image with no saved alpha and
+// an opacity below 4 is not drawn. `blender` and `parameter` are read for
+// mode 38 only.
+void drawImage(const Image& image, PixelBuffer* target, int32_t x, int32_t y, int32_t sourceX,
+               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, int32_t mode,
+               Blender blender = nullptr, void* parameter = nullptr);
+
+// drawImage onto the buffer of `target`; an empty target is the screen.
+void drawImageOnto(const Image& image, Image& target, int32_t x, int32_t y, int32_t sourceX,
+                   int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, int32_t mode,
+                   Blender blender = nullptr, void* parameter = nullptr);
+
+}  // namespace brindle

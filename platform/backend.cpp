@@ -1,0 +1,84 @@
+// Dispatch from the platform functions to the installed backend, and the
+// defaults that hold while none is installed.
+#include "platform/backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace brindle {
+
+namespace {
+Backend* current = nullptr;
+}  // namespace
+
+void Backend::markRowsChanged(int32_t firstRow, int32_t lastRow) {
+  changedFirst_ = std::min(changedFirst_, firstRow);
+  changedLast_ = std::max(changedLast_, lastRow);
+}
+
+void Backend::presentChangedRows() {
+  if (changedLast_ < changedFirst_) return;
+  const int32_t first = changedFirst_;
+  const int32_t last = changedLast_;
+  changedFirst_ = INT32_MAX;
+  changedLast_ = -1;
+  present(first, last);
+}
+
+void installBackend(Backend* backend) { current = backend; }
+Backend* installedBackend() { return current; }
+
+void setWindowTitle(const char* text) {
+  if (current) current->setWindowTitle(text);
+}
+
+void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
+                   int32_t refresh) {
+  if (current) current->setScreenMode(width, height, depth, pages, flags, refresh);
+}
+
+uint32_t* screenAddress() { return current ? current->screen().pixels : nullptr; }
+
+void lockScreen(int32_t, int32_t) {
+  if (current) current->setScreenLocked(true);
+}
+
+void unlockScreen(int32_t, int32_t) {
+  if (!current) return;
+  current->setScreenLocked(false);
+  current->presentChangedRows();
+}
+
+Truth pollEvent(InputEvent& event) { return current ? current->pollEvent(event) : kFalse; }
+
+void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
+  if (current) {
+    current->getMouse(x, y, wheel, buttons, clip);
+    return;
+  }
+  for (int32_t* out : {x, y, wheel, buttons, clip})
+    if (out) *out = 0;
+}
+
+void setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
+  if (current) current->setMouse(x, y, visible, clip);
+}
+
+int32_t nextScreenMode(int32_t depth) { return current ? current->nextScreenMode(depth) : 0; }
+
+double timerSeconds() {
+  if (current) return current->timerSeconds();
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+void sleepMs(int32_t milliseconds, int32_t kind) {
+  if (current) {
+    current->sleepMs(milliseconds, kind);
+    return;
+  }
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace brindle

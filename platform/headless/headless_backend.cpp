@@ -1,0 +1,76 @@
+// The headless backend: everything in memory, nothing shown.
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+
+namespace brindle {
+
+void HeadlessBackend::setWindowTitle(const char* text) {
+  title = text ? std::string(text).substr(0, 127) : std::string();
+}
+
+void HeadlessBackend::setScreenMode(int32_t w, int32_t h, int32_t depth, int32_t pages,
+                                    int32_t flags, int32_t refresh) {
+  screenModeCalls.push_back({w, h, depth, pages, flags, refresh});
+  if (!screenAvailable || w <= 0 || h <= 0 || depth != 32) return;
+  width = w;
+  height = h;
+  pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+}
+
+ScreenSurface HeadlessBackend::screen() {
+  if (pixels.empty()) return {};
+  return {pixels.data(), width, height, width * 4};
+}
+
+void HeadlessBackend::present(int32_t firstRow, int32_t lastRow) {
+  presentations.push_back({firstRow, lastRow});
+}
+
+Truth HeadlessBackend::pollEvent(InputEvent& event) {
+  if (events.empty()) return kFalse;
+  event = events.front();
+  events.pop_front();
+  return kTrue;
+}
+
+void HeadlessBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons,
+                               int32_t* clip) {
+  if (x) *x = pointerX;
+  if (y) *y = pointerY;
+  if (wheel) *wheel = pointerWheel;
+  if (buttons) *buttons = pointerButtons;
+  if (clip) *clip = 0;
+}
+
+void HeadlessBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
+  setMouseCalls.push_back({x, y, visible, clip});
+  pointerX = x;
+  pointerY = y;
+  pointerVisible = visible != 0;
+}
+
+int32_t HeadlessBackend::nextScreenMode(int32_t depth) {
+  if (depth > 0) {
+    modeList_ = depth == 32 ? modes : std::vector<int32_t>{};
+    std::sort(modeList_.begin(), modeList_.end());
+    modeList_.erase(std::unique(modeList_.begin(), modeList_.end()), modeList_.end());
+    modeIndex_ = 0;
+  }
+  if (modeIndex_ >= modeList_.size()) return 0;
+  return modeList_[modeIndex_++];
+}
+
+double HeadlessBackend::timerSeconds() {
+  const double now = clock;
+  clock += clockStepPerRead;
+  return now;
+}
+
+void HeadlessBackend::sleepMs(int32_t milliseconds, int32_t) {
+  sleepCalls += 1;
+  if (onSleep) onSleep(*this, onSleepContext);
+  clock += milliseconds / 1000.0;
+}
+
+}  // namespace brindle

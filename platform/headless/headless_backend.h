@@ -1,0 +1,94 @@
+// The headless backend: an in-memory screen, events a test queues, a clock
+// the test controls (sleepMs advances it), a settable pointer and mode list,
+// and a record of the calls the engine made. For tests, and for games that
+// want to test themselves.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace brindle {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct ScreenModeCall {
+    int32_t width, height, depth, pages, flags, refresh;
+  };
+  struct SetMouseCall {
+    int32_t x, y, visible, clip;
+  };
+  struct Presentation {
+    int32_t firstRow, lastRow;
+  };
+
+  // --- What a test sets up.
+  // Events handed out by pollEvent, oldest first.
+  void queueEvent(const InputEvent& event) { events.push_back(event); }
+  std::deque<InputEvent> events;
+  // The clock, in seconds; sleepMs advances it by the milliseconds asked.
+  double clock = 0.0;
+  // Added to the clock on every timerSeconds read (0: a still clock).
+  double clockStepPerRead = 0.0;
+  // Pointer state that getMouse reports.
+  int32_t pointerX = 0, pointerY = 0, pointerWheel = 0, pointerButtons = 0;
+  // Full-screen modes, as width * 65536 + height, in any order.
+  std::vector<int32_t> modes;
+  // When false, setScreenMode fails (no screen).
+  bool screenAvailable = true;
+  // Called at the start of every sleepMs, after the call is recorded: lets a
+  // test script the game frame by frame.
+  void (*onSleep)(HeadlessBackend& backend, void* context) = nullptr;
+  void* onSleepContext = nullptr;
+
+  // --- What the engine did.
+  std::string title;
+  std::vector<ScreenModeCall> screenModeCalls;
+  std::vector<SetMouseCall> setMouseCalls;
+  std::vector<Presentation> presentations;
+  int32_t sleepCalls = 0;
+  bool pointerVisible = true;
+
+  // The screen's pixels, width * height words, row by row.
+  std::vector<uint32_t> pixels;
+  int32_t width = 0, height = 0;
+  uint32_t pixel(int32_t x, int32_t y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+
+  // --- Backend.
+  void setWindowTitle(const char* text) override;
+  void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
+                     int32_t refresh) override;
+  ScreenSurface screen() override;
+  void present(int32_t firstRow, int32_t lastRow) override;
+  Truth pollEvent(InputEvent& event) override;
+  void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;
+  void setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) override;
+  int32_t nextScreenMode(int32_t depth) override;
+  double timerSeconds() override;
+  void sleepMs(int32_t milliseconds, int32_t kind) override;
+
+ private:
+  std::vector<int32_t> modeList_;
+  size_t modeIndex_ = 0;
+};
+
+// Installs a backend for the lifetime of this object and uninstalls it after.
+class ScopedBackend {
+ public:
+  explicit ScopedBackend(Backend& backend) : previous_(installedBackend()) {
+    installBackend(&backend);
+  }
+  ~ScopedBackend() { installBackend(previous_); }
+  ScopedBackend(const ScopedBackend&) = delete;
+  ScopedBackend& operator=(const ScopedBackend&) = delete;
+
+ private:
+  Backend* previous_;
+};
+
+}  // namespace brindle
