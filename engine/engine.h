@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "engine/geometry/rect.h"
 #include "engine/handler_list.h"
@@ -29,10 +29,11 @@ struct Scene {
   HandlerList<UpdateHandler> onUpdate;
 };
 
-// The scene table. Its storage may move when it grows, so scenes are always
-// named by index. Destroyed last scene first.
+// The scene table. Scenes are always named by index. Growing it leaves the
+// existing scenes in place, so a scene list that is firing when a handler
+// creates a scene stays valid. Destroyed last scene first.
 struct SceneTable {
-  std::vector<Scene> items;
+  std::deque<Scene> items;
   Scene& operator[](int32_t index) { return items[static_cast<size_t>(index)]; }
   ~SceneTable() {
     while (!items.empty()) items.pop_back();
@@ -63,7 +64,10 @@ struct Engine {
   int32_t currentScene = -1;
   Truth running = kFalse;
   Truth loopEntered = kFalse;
-  int32_t frameCount = 0;
+  int32_t frameCount = 0;  // frames completed; stops at the largest value
+  // 1 over the mean frame time: a running mean over the first 32 frames, then
+  // an exponential mean of weight 1/32. Frames whose frame time is not above
+  // 0 leave it as it is.
   float framesPerSecond = 0.0f;
   Image* cursorImage = nullptr;  // not owned
   int32_t cursorOffsetX = 0;

@@ -23,22 +23,31 @@ using DrawHandler = void (*)(Image& target, Rect& rect);
 using UpdateHandler = void (*)(float frameTime, int32_t eventType, InputEvent& event);
 using QuitHandler = void (*)(int32_t& refuse);
 
+// Slots added each time a list's storage is full.
+constexpr int32_t kHandlerListGrowth = 2;
+
 template <class Fn>
 struct HandlerList {
   Mutex* lock;
   Fn* items = nullptr;  // `capacity` slots, absent while capacity is 0
   int32_t count = 0;
   int32_t capacity = 0;  // grows by 2, never shrinks
+  // Fires in progress (0 or 1: a list cannot fire inside its own fire).
+  int32_t firing = 0;
 
   HandlerList() : lock(createMutex()) {}
   ~HandlerList() {
-    lockMutex(lock);
+    // A list destroyed while it fires is being destroyed by a program that
+    // exits from inside one of its handlers (a game's exit(), fatalError):
+    // that fire already holds the lock, on this thread, and never resumes.
+    // Taking the lock again would hang the exit.
+    if (firing == 0) lockMutex(lock);
     if (capacity > 0) std::free(items);
     items = nullptr;
     unlockMutex(lock);
     destroyMutex(lock);
   }
-  // Movable so that the scene table can grow; never copied.
+  // Movable so that a container of scenes may relocate them; never copied.
   HandlerList(HandlerList&& other) noexcept
       : lock(std::exchange(other.lock, nullptr)),
         items(std::exchange(other.items, nullptr)),
@@ -55,13 +64,16 @@ template <class Fn>
 void add(HandlerList<Fn>& list, Fn handler) {
   lockMutex(list.lock);
   if (list.count == list.capacity) {
-    void* grown = std::realloc(list.items, sizeof(Fn) * static_cast<size_t>(list.capacity + 2));
+    void* grown = nullptr;
+    if (list.capacity <= INT32_MAX - kHandlerListGrowth)
+      grown = std::realloc(list.items,
+                           sizeof(Fn) * static_cast<size_t>(list.capacity + kHandlerListGrowth));
     if (!grown) {
       unlockMutex(list.lock);
       fatalError(kErrorOutOfMemory, __LINE__, "engine/handler_list");
     }
     list.items = static_cast<Fn*>(grown);
-    list.capacity += 2;
+    list.capacity += kHandlerListGrowth;
   }
   list.items[list.count] = handler;
   list.count += 1;
@@ -86,8 +98,10 @@ void remove(HandlerList<Fn>& list, Fn handler) {
 template <class Fn, class... Args>
 void fire(HandlerList<Fn>& list, Args&&... args) {
   lockMutex(list.lock);
+  list.firing += 1;
   const int32_t count = list.count;
   for (int32_t i = 0; i < count; ++i) list.items[i](args...);
+  list.firing -= 1;
   unlockMutex(list.lock);
 }
 

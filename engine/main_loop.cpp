@@ -1,1 +1,167 @@
-// (being written)
+// The main loop: once per frame it measures the frame time, takes one input
+// event, dispatches window events to the global lists, redraws the queued
+// rectangles, draws the software cursor and runs the update handlers.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/image/draw.h"
+#include "engine/image/image.h"
+
+namespace brindle {
+
+namespace {
+
+// framesPerSecond is 1 over a mean frame time: a running mean over the first
+// frames, then an exponential mean of this weight, so it settles within
+// about this many frames and shrugs off a single slow one.
+constexpr int32_t kRateSmoothingFrames = 32;
+
+// `value` held within the 32-bit range.
+int32_t saturate(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+Scene& currentScene() {
+  Engine& e = engine();
+  return e.scenes[e.currentScene];
+}
+
+bool softwareCursorActive() {
+  const Engine& e = engine();
+  return e.cursorShown != kFalse && e.cursorImage != nullptr;
+}
+
+// Queues the area the cursor picture leaves and enters when the pointer
+// moves from the stored position to (newX, newY), then stores the new one.
+void followPointer(int32_t newX, int32_t newY) {
+  Engine& e = engine();
+  const Image& picture = *e.cursorImage;
+  Rect area;
+  area.x = std::min(newX, e.mouseX);
+  area.y = std::min(newY, e.mouseY);
+  area.width = saturate(std::abs(static_cast<int64_t>(newX) - e.mouseX) +
+                        2 * (static_cast<int64_t>(picture.width) - e.cursorOffsetX));
+  area.height = saturate(std::abs(static_cast<int64_t>(newY) - e.mouseY) +
+                         2 * (static_cast<int64_t>(picture.height) - e.cursorOffsetY));
+  queueRedraw(area);
+  e.mouseX = newX;
+  e.mouseY = newY;
+}
+
+// Dispatches the polled event and yields the type the update handlers see.
+int32_t dispatchEvent(const InputEvent& event) {
+  Engine& e = engine();
+  switch (event.type) {
+    case kMouseMove:
+      if (softwareCursorActive()) followPointer(event.x, event.y);
+      return event.type;
+    case kKeyPress:
+    case kKeyRelease:
+    case kKeyRepeat:
+    case kButtonPress:
+    case kButtonRelease:
+    case kHorizontalWheel:
+      return event.type;
+    case kMouseEnter:
+      fire(e.onMouseEnter);
+      e.mouseInside = kTrue;
+      return -1;
+    case kMouseLeave:
+      fire(e.onMouseLeave);
+      e.mouseInside = kFalse;
+      if (softwareCursorActive()) followPointer(event.x, event.y);
+      return -1;
+    case kFocusGained:
+      fire(e.onFocusGained);
+      return -1;
+    case kFocusLost:
+      fire(e.onFocusLost);
+      return -1;
+    case kCloseRequest:
+      engineQuit(kFalse);
+      return -1;
+    default:  // double click, wheel, unknown
+      return -1;
+  }
+}
+
+// Hands the queued rectangles to the current scene's draw handlers. Each
+// handler gets its own copy of the rectangle and the list is indexed afresh
+// for every call, so a handler that queues a redraw (moving the storage)
+// leaves no one holding a stale reference; what it queued is dropped with the
+// rest when the pass empties the list.
+void redrawQueued(Image& target) {
+  Engine& e = engine();
+  const Rect& head = e.redrawList.items[0];
+  if (head.x == 0 && head.y == 0 && head.width == e.screenWidth &&
+      head.height == e.screenHeight) {
+    Rect rect = head;
+    fire(currentScene().onDraw, target, rect);
+  } else {
+    const int32_t count = e.redrawList.count;
+    for (int32_t i = 0; i < count; ++i) {
+      Rect rect = e.redrawList.items[i];
+      fire(currentScene().onDraw, target, rect);
+    }
+  }
+  clearRedraws();
+}
+
+void drawCursor(int32_t eventType) {
+  const Engine& e = engine();
+  if (eventType != kMouseMove && eventType != -1) return;
+  if (!softwareCursorActive() || e.mouseInside == kFalse) return;
+  drawImage(*e.cursorImage, nullptr, saturate(static_cast<int64_t>(e.mouseX) + e.cursorOffsetX),
+            saturate(static_cast<int64_t>(e.mouseY) + e.cursorOffsetY), 0, 0, 0, 0, kDrawAlpha);
+}
+
+void countFrame(double frameTime) {
+  Engine& e = engine();
+  if (e.frameCount < INT32_MAX) e.frameCount += 1;
+  // A clock that went back gives no rate either.
+  if (!(frameTime > 0.0)) return;
+  const double meanBefore = e.framesPerSecond > 0.0f ? 1.0 / e.framesPerSecond : frameTime;
+  const int32_t weight = std::min(e.frameCount, kRateSmoothingFrames);
+  const double mean = meanBefore + (frameTime - meanBefore) / weight;
+  e.framesPerSecond = static_cast<float>(1.0 / mean);
+}
+
+}  // namespace
+
+void runMainLoop() {
+  Engine& e = engine();
+  if (e.loopEntered) return;
+  if (e.currentScene < 0) return;
+  {
+    Image target;
+    double timeStamp = timerSeconds();
+    InputEvent event{};
+    e.loopEntered = kTrue;
+    fire(e.onLoopStart);
+    e.running = kTrue;
+    lockScreen();
+    do {
+      const double frameTime = timerSeconds() - timeStamp;
+      timeStamp = timerSeconds();
+
+      const int32_t eventType = pollEvent(event) ? dispatchEvent(event) : -1;
+
+      if (e.redrawList.count >= 1) {
+        redrawQueued(target);
+        drawCursor(eventType);
+      }
+
+      countFrame(frameTime);
+
+      fire(currentScene().onUpdate, static_cast<float>(frameTime), eventType, event);
+
+      unlockScreen(-1, -1);
+      sleepMs(1, 1);
+      lockScreen();
+    } while (e.running);
+    unlockScreen(-1, -1);
+  }  // the draw target is released here, after the last unlock
+}
+
+}  // namespace brindle

@@ -25,13 +25,24 @@ enum class BlitMode : int32_t {
 using Blender = uint32_t (*)(uint32_t source, uint32_t destination, void* parameter);
 
 // Draws the part (sourceX, sourceY, sourceWidth, sourceHeight) of `source`
-// with its top-left pixel at (x, y) of `target` (null: the screen). The part
-// is clamped into the source corner by corner and clipped to the target;
-// screen rows written are marked changed, and an unlocked screen is locked for
-// the transfer. Nothing is drawn without a screen, without a source, or when
-// the two differ in bytes per pixel (except alpha mode from a 1-byte source
-// onto 4 bytes). `alpha` is the add mode's factor; `blender` and `parameter`
-// are the custom mode's.
+// with its top-left pixel at (x, y) of `target` (null: the screen), x and y
+// rounded half away from zero. Each corner of the part is clamped into the
+// source on its own; the part is then clipped to the target (a buffer's
+// width x height, or the whole screen), and nothing outside is read or
+// written. Screen rows written are marked changed; an unlocked screen is
+// locked with lockScreen for the transfer and released with unlockScreen
+// after it (which presents them), a locked one is left locked.
+//
+// Nothing is drawn without an open screen, without a source, or when source
+// and target differ in bytes per pixel, except alpha mode from a 1-byte
+// source onto 4 bytes, which replaces the alpha byte of each destination
+// pixel with the source byte. Between buffers of 1 or 2 bytes per pixel only
+// copy draws (it moves the bytes); every other mode is defined for 4-byte
+// pixels only and draws nothing there.
+//
+// `alpha` is the add mode's factor, limited to 0..255; `blender` and
+// `parameter` are the custom mode's (a null blender draws nothing). A part
+// that overlaps itself in one buffer is read as it was before the transfer.
 void blit(PixelBuffer* target, float x, float y, const PixelBuffer* source, int32_t sourceX,
           int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, BlitMode mode, int32_t alpha,
           Blender blender, void* parameter);
@@ -42,8 +53,11 @@ void blit(PixelBuffer* target, float x, float y, const PixelBuffer* source, int3
 using RowKernel = void (*)(uint32_t* destination, const uint32_t* source, int32_t count,
                            const void* context);
 
-// blit for 4-byte buffers with `kernel` applied to each clipped row, top to
-// bottom.
+// blit's placement, clamping, clipping, screen locking and row marking for a
+// 4-byte source onto a 4-byte target (null: the screen), calling `kernel`
+// once per clipped row, top to bottom, with the row's destination and source
+// pixels. Draws nothing without a screen, a source or a kernel, or when either
+// side is not 4 bytes per pixel.
 void blitRows(PixelBuffer* target, float x, float y, const PixelBuffer* source, int32_t sourceX,
               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, RowKernel kernel,
               const void* context);

@@ -16,6 +16,10 @@ constexpr int32_t kPixelBufferType = 7;
 constexpr uint32_t kMaskColour = 0x00FF00FF;
 // What every buffer made to hold a copied image part starts filled with.
 constexpr uint32_t kMaskFill = 0x00FF00FF;
+// Size limits of a buffer: its pitch must fit a signed 32-bit word, and so must
+// every byte offset into its rows (pitch * height), whatever the caller asks.
+constexpr int64_t kMaxPixelBufferPitch = INT32_MAX;
+constexpr int64_t kMaxPixelBufferBytes = INT32_MAX;
 
 struct PixelBuffer {
   int32_t type;
@@ -37,7 +41,11 @@ static_assert(sizeof(PixelBuffer) == 32, "the pixel-buffer header is 32 bytes");
 
 // A new buffer filled with `colour` (padding included), or null when no screen
 // is open, a size is not positive, the depth is unsupported (1-8, 9-16 and
-// 25-32 bits are; 0 or less means the screen's) or the size does not fit.
+// 25-32 bits are; 0 or less means the screen's 4 bytes) or the size exceeds
+// the limits above. The pitch is width * bytes per pixel rounded up to 16.
+// 4-byte pixels hold `colour` as is, 2-byte ones its 5-6-5 reduction, 1-byte
+// ones its low byte. Allocated with std::malloc; the reserved header bytes
+// are zero.
 PixelBuffer* createPixelBuffer(int32_t width, int32_t height, uint32_t colour, int32_t depth);
 
 // Releases the whole block, whether made here or by the PNG reader; null is

@@ -33,7 +33,8 @@ struct PointF {
   float y = 0;
 };
 
-// True when x <= px <= x + width and y <= py <= y + height.
+// True when x <= px <= x + width and y <= py <= y + height. Integer edges are
+// summed without overflow; float edges are summed in double, unrounded.
 Truth contains(const Rect& rect, int32_t px, int32_t py);
 Truth contains(const Rect& rect, float px, float py);
 Truth contains(const Rect& rect, const Point& point);

@@ -22,6 +22,10 @@ class Image {
   uint8_t opacity = 255;
   // Owned; width * height bytes, column by column: pixel (x, y) at x * height + y.
   uint8_t* savedAlpha = nullptr;
+  // The size savedAlpha was taken at; it is only used while the image still
+  // has that size (attachBuffer may change it).
+  int32_t savedAlphaWidth = 0;
+  int32_t savedAlphaHeight = 0;
 
   // Empty.
   Image() = default;
@@ -49,6 +53,8 @@ class Image {
 Truth createImage(Image& image, int32_t width, int32_t height, uint32_t colour, int32_t depth);
 // Releases the image, then copies the part of `source` into a new buffer that
 // starts in the mask fill; a width or height of 0 or less means the source's.
+// False, the image released and its fields kept, for a null source or when the
+// new buffer cannot be made.
 Truth copyFromBuffer(Image& image, const PixelBuffer* source, int32_t sourceX, int32_t sourceY,
                      int32_t sourceWidth, int32_t sourceHeight);
 // copyFromBuffer with the buffer of `other`; `other` may be `image` itself.
@@ -56,7 +62,8 @@ Truth copyFromImage(Image& image, const Image& other, int32_t sourceX, int32_t s
                     int32_t sourceWidth, int32_t sourceHeight);
 // Frees the buffer and the saved alpha; size fields and opacity stay.
 void releaseImage(Image& image);
-// Installs `buffer` (now owned) without releasing the old one.
+// Installs `buffer` (now owned) without releasing the old one; null leaves the
+// image without a buffer, its fields kept.
 void attachBuffer(Image& image, PixelBuffer* buffer);
 
 PixelBuffer* getBuffer(const Image& image);

@@ -1,1 +1,81 @@
-// (being written)
+// The PNG container: signature, chunk walk with every CRC checked, chunk
+// lookup and release of what a load took.
+#include <cstdlib>
+#include <cstring>
+#include <zlib.h>
+
+#include "engine/png/png_decoder.h"
+
+namespace brindle {
+
+namespace {
+
+constexpr uint8_t kSignature[kPngSignatureLength] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+uint32_t readBigEndian32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// Makes room for one more chunk record; false when memory runs out.
+bool growChunks(PngDecoder& decoder) {
+  if (decoder.chunkCount < decoder.chunkCapacity) return true;
+  const int32_t capacity = decoder.chunkCapacity ? decoder.chunkCapacity * 2 : 16;
+  void* grown = std::realloc(decoder.chunks, static_cast<size_t>(capacity) * sizeof(PngChunk));
+  if (!grown) return false;
+  decoder.chunks = static_cast<PngChunk*>(grown);
+  decoder.chunkCapacity = capacity;
+  return true;
+}
+
+}  // namespace
+
+int32_t checkSignature(const uint8_t* bytes) {
+  return std::memcmp(bytes, kSignature, kPngSignatureLength) != 0 ? 1 : 0;
+}
+
+int32_t readChunk(PngDecoder& decoder, PngChunk& chunk) {
+  std::memset(&chunk, 0, sizeof chunk);
+  const uint64_t p = decoder.position;
+  const uint64_t end = decoder.inputLength;
+  if (p + kPngChunkHeadLength > end) return 1;
+  const uint8_t* head = decoder.input + p;
+  chunk.length = readBigEndian32(head);
+  std::memcpy(chunk.type, head + 4, 4);
+  chunk.data = head + kPngChunkHeadLength;
+  if (p + kPngChunkFrameLength + chunk.length > end) return 1;
+  chunk.crc = readBigEndian32(chunk.data + chunk.length);
+  uLong crc = crc32(0L, chunk.type, 4);
+  crc = crc32(crc, chunk.data, chunk.length);
+  decoder.position = static_cast<uint32_t>(p + kPngChunkFrameLength + chunk.length);
+  return static_cast<uint32_t>(crc) != chunk.crc ? 1 : 0;
+}
+
+int32_t walkChunks(PngDecoder& decoder) {
+  while (decoder.position < decoder.inputLength) {
+    if (!growChunks(decoder)) return 1;
+    if (readChunk(decoder, decoder.chunks[decoder.chunkCount]) != 0) return 1;
+    ++decoder.chunkCount;
+  }
+  if (decoder.chunkCount < static_cast<int32_t>(kPngMinChunkCount)) return 1;
+  return std::memcmp(decoder.chunks[decoder.chunkCount - 1].type, "IEND", 4) != 0 ? 1 : 0;
+}
+
+int32_t findChunk(const PngDecoder& decoder, const char* type, int32_t start) {
+  for (int32_t i = start < 0 ? 0 : start; i < decoder.chunkCount; ++i) {
+    if (std::memcmp(decoder.chunks[i].type, type, 4) == 0) return i;
+  }
+  return -1;
+}
+
+void releaseDecoder(PngDecoder& decoder) {
+  std::free(decoder.chunks);
+  decoder.chunks = nullptr;
+  decoder.chunkCount = 0;
+  decoder.chunkCapacity = 0;
+  std::free(decoder.inflated);
+  decoder.inflated = nullptr;
+  decoder.inflatedSize = 0;
+}
+
+}  // namespace brindle

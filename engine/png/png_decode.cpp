@@ -1,1 +1,215 @@
-// (being written)
+// Decoding: the output block of each target, and the walk over the passes and
+// rows of the decompressed data that unfilters and converts them.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/png/png_convert.h"
+#include "engine/png/png_decoder.h"
+#include "engine/png/png_unfilter.h"
+#include "platform/pixel_buffer.h"
+
+namespace brindle {
+
+namespace {
+
+// The pixel-buffer pitch of a PNG output: width * 4 rounded up to 32 bytes.
+uint64_t outputPitch(uint32_t width) {
+  return (static_cast<uint64_t>(width) * 4 + kPixelBufferPitchAlign - 1) /
+         kPixelBufferPitchAlign * kPixelBufferPitchAlign;
+}
+
+// Start of output row y of a target, pixel 0.
+uint8_t* outputRow(uint8_t* output, int32_t target, const PngDecoder& d, uint32_t y) {
+  const size_t width = static_cast<uint32_t>(d.width);
+  switch (target) {
+    case 1: return output + 4 + y * width * 4;
+    case 2: return output + sizeof(PixelBuffer) + y * outputPitch(static_cast<uint32_t>(d.width));
+    default: return output + (static_cast<uint32_t>(d.height) - 1 - y) * width * 4;
+  }
+}
+
+const PngPass& passOf(const PngDecoder& d, int32_t pass) {
+  return d.interlaceMethod == 1 ? kAdam7Passes[pass - 1] : kSinglePass;
+}
+
+int32_t passCount(const PngDecoder& d) { return d.interlaceMethod == 1 ? 7 : 1; }
+
+// Pixels in one row of a pass.
+uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
+  const uint32_t width = static_cast<uint32_t>(d.width);
+  if (width <= static_cast<uint32_t>(p.startColumn)) return 0;
+  return (width + p.columnStep - p.startColumn - 1) / p.columnStep;
+}
+
+}  // namespace
+
+uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
+  const uint64_t width = static_cast<uint32_t>(d.width);
+  const uint64_t height = static_cast<uint32_t>(d.height);
+  uint64_t size;
+  switch (target) {
+    case 1:
+      // The short header cannot describe anything larger.
+      if (d.width > kPngShortHeaderMaxWidth || d.height > kPngShortHeaderMaxHeight) return nullptr;
+      size = 4 + width * height * 4;
+      break;
+    case 2: size = sizeof(PixelBuffer) + outputPitch(static_cast<uint32_t>(width)) * height; break;
+    case 3: size = width * height * 4; break;
+    default: return nullptr;
+  }
+  if (width == 0 || height == 0 || width > kPngMaxBlockSize || height > kPngMaxBlockSize ||
+      size > kPngMaxBlockSize) {
+    return nullptr;
+  }
+  // Every pixel is written by decoding, so only the header and the row
+  // padding are cleared here.
+  uint8_t* output = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
+  if (!output) return nullptr;
+  if (target == 1) {
+    const uint16_t head[2] = {static_cast<uint16_t>(width * 8 + 4), static_cast<uint16_t>(height)};
+    output[0] = static_cast<uint8_t>(head[0]);
+    output[1] = static_cast<uint8_t>(head[0] >> 8);
+    output[2] = static_cast<uint8_t>(head[1]);
+    output[3] = static_cast<uint8_t>(head[1] >> 8);
+  } else if (target == 2) {
+    PixelBuffer header;
+    std::memset(&header, 0, sizeof header);
+    header.type = kPixelBufferType;
+    header.bytesPerPixel = 4;
+    header.width = d.width;
+    header.height = d.height;
+    header.pitch = static_cast<int32_t>(outputPitch(static_cast<uint32_t>(width)));
+    std::memcpy(output, &header, sizeof header);
+    const size_t pitch = static_cast<size_t>(header.pitch);
+    const size_t used = static_cast<size_t>(width) * 4;
+    if (pitch > used) {
+      for (uint64_t y = 0; y < height; ++y) {
+        std::memset(output + sizeof(PixelBuffer) + y * pitch + used, 0, pitch - used);
+      }
+    }
+  }
+  return output;
+}
+
+void* decodePng(PngDecoder& decoder, int32_t target) {
+  if (!decoder.ready) return nullptr;
+  RowConverter converter;
+  if (!chooseRowConverter(decoder, target, converter)) return nullptr;
+  const UnfilterRow* unfilter = unfilterRowsForStride(decoder.pixelStride);
+  if (!unfilter) return nullptr;
+  uint8_t* output = allocateOutput(decoder, target);
+  if (!output) return nullptr;
+
+  // The first row of a pass reads a row of zeros above it; interlaced passes
+  // convert into a scratch row before spreading their pixels out.
+  const bool interlaced = decoder.interlaceMethod == 1;
+  const size_t widestRow = static_cast<size_t>(passRowBytes(decoder, 1));
+  size_t longestRow = widestRow;
+  for (int32_t pass = 2; pass <= passCount(decoder); ++pass) {
+    const size_t bytes = static_cast<size_t>(passRowBytes(decoder, pass));
+    if (bytes > longestRow) longestRow = bytes;
+  }
+  uint8_t* zeros = static_cast<uint8_t*>(std::calloc(longestRow, 1));
+  uint8_t* scratch = interlaced
+                         ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(decoder.width) * 4))
+                         : nullptr;
+  if (!zeros || (interlaced && !scratch)) {
+    std::free(zeros);
+    std::free(scratch);
+    std::free(output);
+    return nullptr;
+  }
+
+  uint8_t* data = decoder.inflated;
+  bool failed = false;
+  for (int32_t pass = 1; pass <= passCount(decoder) && !failed; ++pass) {
+    const PngPass& p = passOf(decoder, pass);
+    const size_t rowBytes = static_cast<size_t>(passRowBytes(decoder, pass));
+    const uint64_t rows = passRowCount(decoder, pass);
+    const uint32_t pixels = passPixels(decoder, p);
+    const uint8_t* above = zeros + 1;
+    uint32_t y = static_cast<uint32_t>(p.startRow);
+    for (uint64_t r = 0; r < rows; ++r, y += static_cast<uint32_t>(p.rowStep)) {
+      const uint8_t filterType = data[0];
+      if (filterType >= kPngFilterTypeCount) {
+        failed = true;
+        break;
+      }
+      uint8_t* row = data + 1;
+      unfilter[filterType](row, above, rowBytes - 1);
+      uint8_t* outRow = outputRow(output, target, decoder, y);
+      if (!interlaced) {
+        converter.convert(converter, row, outRow, pixels);
+      } else {
+        converter.convert(converter, row, scratch, pixels);
+        uint8_t* out = outRow + static_cast<size_t>(p.startColumn) * 4;
+        const size_t step = static_cast<size_t>(p.columnStep) * 4;
+        for (uint32_t i = 0; i < pixels; ++i, out += step) std::memcpy(out, scratch + 4 * i, 4);
+      }
+      above = row;
+      data += rowBytes;
+    }
+  }
+  std::free(zeros);
+  std::free(scratch);
+  if (failed) {
+    std::free(output);
+    return nullptr;
+  }
+  return output;
+}
+
+void* decodePngReference(PngDecoder& decoder, int32_t target) {
+  if (!decoder.ready) return nullptr;
+  const PixelStore store = pixelStoreFor(target);
+  if (!store) return nullptr;
+  uint8_t* output = allocateOutput(decoder, target);
+  if (!output) return nullptr;
+  uint8_t* data = decoder.inflated;
+  for (int32_t pass = 1; pass <= passCount(decoder); ++pass) {
+    const PngPass& p = passOf(decoder, pass);
+    const uint32_t rowBytes = static_cast<uint32_t>(passRowBytes(decoder, pass));
+    const uint64_t rows = passRowCount(decoder, pass);
+    int32_t y = p.startRow;
+    for (uint32_t r = 0; r < rows; ++r, y += p.rowStep) {
+      const int32_t filterType = *data++;
+      int32_t x = p.startColumn;
+      for (uint32_t c = 0; c + 1 < rowBytes; ++c, ++data) {
+        if (unfilterByte(data, filterType, c, r, rowBytes, decoder.pixelStride) != 0) {
+          std::free(output);
+          return nullptr;
+        }
+        if ((c + 1) % static_cast<uint32_t>(decoder.pixelStride) == 0) {
+          convertPixel(decoder, output, data, store, x, y, p.columnStep);
+        }
+      }
+    }
+  }
+  return output;
+}
+
+void* loadPngMemory(const void* data, int32_t length, int32_t target) {
+  if (!data || length < kPngMinInputLength) return nullptr;
+  PngDecoder decoder;
+  std::memset(&decoder, 0, sizeof decoder);
+  decoder.input = static_cast<const uint8_t*>(data);
+  decoder.inputLength = static_cast<uint32_t>(length);
+  readPng(decoder);
+  void* result = decodePng(decoder, target);
+  releaseDecoder(decoder);
+  return result;
+}
+
+void* loadPngFile(const char* fileName, int32_t target) {
+  uint32_t size = 0;
+  uint8_t* block = readWholeFile(fileName, &size);
+  if (!block) return nullptr;
+  // A file longer than a signed 32-bit length cannot be passed on whole.
+  void* result = size <= kPngMaxBlockSize
+                     ? loadPngMemory(block, static_cast<int32_t>(size), target)
+                     : nullptr;
+  std::free(block);
+  return result;
+}
+
+}  // namespace brindle

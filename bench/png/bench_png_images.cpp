@@ -1,0 +1,191 @@
+// Building the benchmark images: gradients with noise, filtered per row the way
+// libpng chooses by default (none for palette images, otherwise the filter
+// with the smallest sum of absolute bytes), compressed at zlib's default level.
+#include "bench/png/bench_png_images.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/png/png_decoder.h"
+#include "tests/png/png_test_support.h"
+#include "tests/png/png_test_writer.h"
+
+namespace brindle {
+namespace pngbench {
+
+namespace {
+
+using pngtest::Bytes;
+
+struct Noise {
+  uint32_t state = 12345;
+  // A value in [-span, span].
+  int next(int span) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 16) % static_cast<uint32_t>(2 * span + 1)) - span;
+  }
+};
+
+uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint16_t clampWord(int v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v); }
+
+struct Kind {
+  const char* name;
+  uint8_t colourType, depth, interlace;
+  size_t channels;
+};
+
+// Samples of a picture of `kind`, row after row, big-endian for 16 bits.
+Bytes makeSamples(const Kind& kind, uint32_t width, uint32_t height) {
+  Noise noise;
+  const size_t bytesPerSample = kind.depth / 8;
+  Bytes out;
+  out.reserve(static_cast<size_t>(width) * height * kind.channels * bytesPerSample);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const int gx = static_cast<int>(x * 255 / width), gy = static_cast<int>(y * 255 / height);
+      const int gd = static_cast<int>((x + y) * 255 / (width + height));
+      if (kind.colourType == 3) {
+        out.push_back(clampByte(gx * 200 / 255 + gy * 55 / 255 + noise.next(2)));
+        continue;
+      }
+      const int values[4] = {gx, gy, 64 + gd / 2, 255 - gx / 2};
+      for (size_t c = 0; c < kind.channels; ++c) {
+        const int base = kind.colourType == 0 ? gd : values[kind.channels == 2 && c == 1 ? 3 : c];
+        if (kind.depth == 16) {
+          const uint16_t v = clampWord(base * 257 + noise.next(c == 3 ? 64 : 700));
+          out.push_back(static_cast<uint8_t>(v >> 8));
+          out.push_back(static_cast<uint8_t>(v));
+        } else {
+          out.push_back(clampByte(base + noise.next(c == 3 ? 1 : 3)));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The filtered data of every pass (one pass without interlace).
+Bytes filterPasses(const Kind& kind, const Bytes& samples, uint32_t width, uint32_t height) {
+  const size_t stride = kind.channels * kind.depth / 8;
+  const int filter = kind.colourType == 3 ? 0 : -1;
+  if (!kind.interlace) return pngtest::filterImage(samples, width * stride, stride, filter);
+  static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  Bytes out;
+  for (const auto& p : kPasses) {
+    if (width <= static_cast<uint32_t>(p[0]) || height <= static_cast<uint32_t>(p[1])) continue;
+    Bytes pass;
+    uint32_t columns = 0;
+    for (uint32_t y = static_cast<uint32_t>(p[1]); y < height; y += static_cast<uint32_t>(p[3])) {
+      columns = 0;
+      for (uint32_t x = static_cast<uint32_t>(p[0]); x < width; x += static_cast<uint32_t>(p[2]), ++columns) {
+        const uint8_t* px = samples.data() + (static_cast<size_t>(y) * width + x) * stride;
+        pass.insert(pass.end(), px, px + stride);
+      }
+    }
+    pngtest::append(out, pngtest::filterImage(pass, columns * stride, stride, filter));
+  }
+  return out;
+}
+
+BenchImage makeImage(const Kind& kind, uint32_t width, uint32_t height) {
+  const Bytes samples = makeSamples(kind, width, height);
+  const Bytes filtered = filterPasses(kind, samples, width, height);
+  std::vector<Bytes> extra;
+  if (kind.colourType == 3) {
+    Bytes palette;
+    for (int i = 0; i < 256; ++i) {
+      palette.push_back(static_cast<uint8_t>(i));
+      palette.push_back(static_cast<uint8_t>(255 - i));
+      palette.push_back(static_cast<uint8_t>(i * 7));
+    }
+    extra.push_back(pngtest::chunk("PLTE", palette));
+  }
+  BenchImage image;
+  image.name = std::string(kind.name) + "/" + std::to_string(width) + "x" + std::to_string(height);
+  image.idat = pngtest::compress(filtered);
+  image.inflatedSize = filtered.size();
+  image.pixels = static_cast<uint64_t>(width) * height;
+  // IDAT split in 64 KiB chunks, as encoders usually write it.
+  std::vector<Bytes> chunks{pngtest::chunk(
+      "IHDR", pngtest::headerData(width, height, kind.depth, kind.colourType, kind.interlace))};
+  for (const Bytes& e : extra) chunks.push_back(e);
+  for (size_t at = 0; at < image.idat.size(); at += 65536) {
+    const size_t end = std::min(image.idat.size(), at + 65536);
+    chunks.push_back(pngtest::chunk("IDAT", Bytes(image.idat.begin() + static_cast<ptrdiff_t>(at),
+                                                  image.idat.begin() + static_cast<ptrdiff_t>(end))));
+  }
+  chunks.push_back(pngtest::chunk("IEND", {}));
+  image.png = pngtest::file(chunks);
+  return image;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+const std::vector<BenchImage>& largeImages() {
+  static const std::vector<BenchImage> images = [] {
+    const Kind kinds[] = {{"rgb8", 2, 8, 0, 3},     {"rgba8", 6, 8, 0, 4},
+                          {"palette8", 3, 8, 0, 1}, {"grey8", 0, 8, 0, 1},
+                          {"rgba16", 6, 16, 0, 4},  {"rgba8-interlaced", 6, 8, 1, 4}};
+    std::vector<BenchImage> out;
+    for (const auto& size : {std::pair<uint32_t, uint32_t>{1920, 1080}, {3840, 2160}}) {
+      for (const Kind& kind : kinds) out.push_back(makeImage(kind, size.first, size.second));
+    }
+    return out;
+  }();
+  return images;
+}
+
+const std::vector<BenchImage>& suiteImages() {
+  static const std::vector<BenchImage> images = [] {
+    std::vector<BenchImage> out;
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(BRINDLE_PNGSUITE_DIR)) {
+      while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name[0] != 'x' && name.compare(name.size() - 4, 4, ".png") == 0) {
+          names.push_back(name);
+        }
+      }
+      closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      BenchImage image;
+      image.name = name;
+      if (!pngtest::readFile(std::string(BRINDLE_PNGSUITE_DIR) + "/" + name, image.png)) continue;
+      // Width and height from IHDR; IDAT joined for the inflate floor.
+      const Bytes& b = image.png;
+      image.pixels = static_cast<uint64_t>(bigEndian32(b.data() + 16)) * bigEndian32(b.data() + 20);
+      for (size_t at = 8; at + 12 <= b.size();) {
+        const uint32_t length = bigEndian32(b.data() + at);
+        if (std::memcmp(b.data() + at + 4, "IDAT", 4) == 0) {
+          image.idat.insert(image.idat.end(), b.begin() + static_cast<ptrdiff_t>(at + 8),
+                            b.begin() + static_cast<ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+      }
+      PngDecoder decoder{};
+      decoder.input = b.data();
+      decoder.inputLength = static_cast<uint32_t>(b.size());
+      readPng(decoder);
+      image.inflatedSize = decoder.inflatedSize;
+      releaseDecoder(decoder);
+      out.push_back(std::move(image));
+    }
+    return out;
+  }();
+  return images;
+}
+
+}  // namespace pngbench
+}  // namespace brindle

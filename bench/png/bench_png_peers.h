@@ -1,0 +1,22 @@
+// The peers a PNG decode is measured beside: each decodes PNG bytes to 8-bit
+// RGBA (or, for zlib, inflates the image data) and returns the block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace brindle {
+namespace pngbench {
+
+// Each returns a heap block (free with std::free) or null.
+void* decodeBrindle(const std::vector<uint8_t>& png);
+void* decodeLibpng(const std::vector<uint8_t>& png);
+void* decodeSpng(const std::vector<uint8_t>& png);
+void* decodeStb(const std::vector<uint8_t>& png);
+// The floor: zlib's uncompress of the joined image data into a new block of
+// the expected size.
+void* inflateOnly(const std::vector<uint8_t>& idat, size_t expected);
+
+}  // namespace pngbench
+}  // namespace brindle

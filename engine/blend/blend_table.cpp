@@ -1,0 +1,70 @@
+// From drawing mode to blender and to row kernel, and the choice of kernel
+// path for this processor.
+#include <cstdint>
+
+#include "engine/blend/blend.h"
+#include "engine/blend/blend_kernels.h"
+
+namespace brindle {
+
+namespace {
+
+const Blender kBlenders[kBlendModeCount] = {
+    blendKeepDestination, blendNormal,        blendMultiply,       blendScreen,
+    blendDarken,          blendLighten,       blendDifference,     blendExclusion,
+    blendNegation,        blendInterpolation, blendLinearLight,    blendAverage,
+    blendOverlay,         blendHardLight,     blendSoftLight,      blendColorDodge,
+    blendInverseColorDodge, blendSoftDodge,   blendColorBurn,      blendInverseColorBurn,
+    blendSoftBurn,        blendReflect,       blendGlow,           blendFreeze,
+    blendHeat,            blendAdditive,      blendSubtractive,    blendRedChannel,
+    blendGreenChannel,    blendBlueChannel,
+};
+
+bool isBlendMode(int32_t mode) { return mode >= kFirstBlendMode && mode <= kLastBlendMode; }
+
+const RowKernel* kernelsOf(KernelPath path) {
+  switch (path) {
+    case KernelPath::Portable:
+      return portableBlendKernels();
+    case KernelPath::Sse2:
+      return sse2BlendKernels();
+    case KernelPath::Avx2:
+      return avx2BlendKernels();
+  }
+  return nullptr;
+}
+
+bool processorHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+Blender blenderForMode(int32_t mode) {
+  return isBlendMode(mode) ? kBlenders[mode - kFirstBlendMode] : nullptr;
+}
+
+bool kernelPathAvailable(KernelPath path) {
+  if (kernelsOf(path) == nullptr) return false;
+  return path != KernelPath::Avx2 || processorHasAvx2();
+}
+
+KernelPath bestKernelPath() {
+  static const KernelPath best = kernelPathAvailable(KernelPath::Avx2)   ? KernelPath::Avx2
+                                 : kernelPathAvailable(KernelPath::Sse2) ? KernelPath::Sse2
+                                                                         : KernelPath::Portable;
+  return best;
+}
+
+RowKernel blendRowKernelOnPath(int32_t mode, KernelPath path) {
+  if (!isBlendMode(mode) || !kernelPathAvailable(path)) return nullptr;
+  return kernelsOf(path)[mode - kFirstBlendMode];
+}
+
+RowKernel blendRowKernel(int32_t mode) { return blendRowKernelOnPath(mode, bestKernelPath()); }
+
+}  // namespace brindle

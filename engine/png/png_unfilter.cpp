@@ -1,0 +1,197 @@
+// Filter reversal. The row loops keep the left neighbour of each byte in a
+// register and walk the row once; with SSE2 a whole pixel of 3 to 8 bytes is
+// handled in one step.
+#include "engine/png/png_unfilter.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brindle {
+
+namespace {
+
+inline uint8_t paethPredictor(int a, int b, int d) {
+  const int q = a + b - d;
+  const int pa = std::abs(q - a);
+  const int pb = std::abs(q - b);
+  const int pc = std::abs(q - d);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  if (pb <= pc) return static_cast<uint8_t>(b);
+  return static_cast<uint8_t>(d);
+}
+
+void unfilterNone(uint8_t*, const uint8_t*, size_t) {}
+
+void unfilterUp(uint8_t* __restrict row, const uint8_t* __restrict above, size_t length) {
+  for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+}
+
+template <int S>
+void unfilterSubScalar(uint8_t* row, const uint8_t*, size_t length) {
+  for (size_t i = S; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - S]);
+}
+
+template <int S>
+void unfilterAverageScalar(uint8_t* row, const uint8_t* above, size_t length) {
+  const size_t head = length < S ? length : S;
+  for (size_t i = 0; i < head; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
+  for (size_t i = S; i < length; ++i) {
+    row[i] = static_cast<uint8_t>(row[i] + ((row[i - S] + above[i]) >> 1));
+  }
+}
+
+template <int S>
+void unfilterPaethScalar(uint8_t* row, const uint8_t* above, size_t length) {
+  const size_t head = length < S ? length : S;
+  // Without a left neighbour the predictor is the byte above.
+  for (size_t i = 0; i < head; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+  for (size_t i = S; i < length; ++i) {
+    const int a = row[i - S], b = above[i], d = above[i - S];
+    // Branch-free form of the predictor: the same choice, in the same order.
+    const int pa = std::abs(b - d);
+    const int pb = std::abs(a - d);
+    const int pc = std::abs(a + b - 2 * d);
+    const int pick = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : d);
+    row[i] = static_cast<uint8_t>(row[i] + pick);
+  }
+}
+
+#if defined(__SSE2__)
+// One pixel of S bytes, widened to 16-bit lanes. Where 8 bytes remain, one
+// 8-byte load (the surplus is ignored); near the row's end the bytes are
+// gathered one by one, which also avoids a stalled store-to-load forward.
+template <int S, bool Whole>
+inline __m128i loadPixel(const uint8_t* p) {
+  uint64_t v = 0;
+  if (Whole || S == 8) {
+    std::memcpy(&v, p, 8);
+  } else {
+    for (int i = 0; i < S; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  }
+  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+}
+
+template <int S>
+inline void storePixel(uint8_t* p, __m128i x) {
+  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(x, x)));
+  std::memcpy(p, &v, S);
+}
+
+inline __m128i absolute16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+// The per-pixel steps; `a` is the unfiltered pixel to the left, `d` the one
+// above it, both carried between pixels.
+template <int S, bool Whole>
+inline void subStep(uint8_t* row, size_t i, __m128i& a) {
+  a = _mm_and_si128(_mm_add_epi16(a, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
+  storePixel<S>(row + i, a);
+}
+
+template <int S, bool Whole>
+inline void averageStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a) {
+  const __m128i b = loadPixel<S, Whole>(above + i);
+  const __m128i predictor = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+  a = _mm_and_si128(_mm_add_epi16(predictor, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
+  storePixel<S>(row + i, a);
+}
+
+template <int S, bool Whole>
+inline void paethStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a, __m128i& d) {
+  const __m128i b = loadPixel<S, Whole>(above + i);
+  const __m128i fromB = _mm_sub_epi16(b, d);
+  const __m128i fromA = _mm_sub_epi16(a, d);
+  const __m128i pa = absolute16(fromB);
+  const __m128i pb = absolute16(fromA);
+  const __m128i pc = absolute16(_mm_add_epi16(fromA, fromB));
+  const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+  const __m128i takeA = _mm_cmpeq_epi16(pa, smallest);
+  const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, smallest));
+  const __m128i takeD = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+  const __m128i predictor = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeD, d));
+  a = _mm_and_si128(_mm_add_epi16(predictor, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
+  storePixel<S>(row + i, a);
+  d = b;
+}
+
+template <int S>
+void unfilterSubPixels(uint8_t* row, const uint8_t*, size_t length) {
+  __m128i a = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 8 <= length; i += S) subStep<S, true>(row, i, a);
+  for (; i + S <= length; i += S) subStep<S, false>(row, i, a);
+}
+
+template <int S>
+void unfilterAveragePixels(uint8_t* row, const uint8_t* above, size_t length) {
+  __m128i a = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 8 <= length; i += S) averageStep<S, true>(row, above, i, a);
+  for (; i + S <= length; i += S) averageStep<S, false>(row, above, i, a);
+}
+
+template <int S>
+void unfilterPaethPixels(uint8_t* row, const uint8_t* above, size_t length) {
+  __m128i a = _mm_setzero_si128();
+  __m128i d = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 8 <= length; i += S) paethStep<S, true>(row, above, i, a, d);
+  for (; i + S <= length; i += S) paethStep<S, false>(row, above, i, a, d);
+}
+
+template <int S>
+constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
+    unfilterNone, unfilterSubPixels<S>, unfilterUp, unfilterAveragePixels<S>,
+    unfilterPaethPixels<S>};
+#else
+template <int S>
+constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
+    unfilterNone, unfilterSubScalar<S>, unfilterUp, unfilterAverageScalar<S>,
+    unfilterPaethScalar<S>};
+#endif
+
+template <int S>
+constexpr UnfilterRow kRowsNarrow[kPngFilterTypeCount] = {
+    unfilterNone, unfilterSubScalar<S>, unfilterUp, unfilterAverageScalar<S>,
+    unfilterPaethScalar<S>};
+
+}  // namespace
+
+int32_t unfilterByte(uint8_t* p, int32_t filterType, uint32_t column, uint32_t row,
+                     uint32_t rowBytes, int32_t stride) {
+  const uint32_t step = static_cast<uint32_t>(stride);
+  const bool hasLeft = column >= step;
+  const bool hasAbove = row > 0;
+  const int a = hasLeft ? *(p - step) : 0;
+  const int b = hasAbove ? *(p - rowBytes) : 0;
+  const int d = hasLeft && hasAbove ? *(p - rowBytes - step) : 0;
+  int predictor;
+  switch (filterType) {
+    case 0: predictor = 0; break;
+    case 1: predictor = a; break;
+    case 2: predictor = b; break;
+    case 3: predictor = (a + b) / 2; break;
+    case 4: predictor = paethPredictor(a, b, d); break;
+    default: return 1;
+  }
+  *p = static_cast<uint8_t>(*p + predictor);
+  return 0;
+}
+
+const UnfilterRow* unfilterRowsForStride(int32_t stride) {
+  switch (stride) {
+    case 1: return kRowsNarrow<1>;
+    case 2: return kRowsNarrow<2>;
+    case 3: return kRowsWide<3>;
+    case 4: return kRowsWide<4>;
+    case 6: return kRowsWide<6>;
+    case 8: return kRowsWide<8>;
+    default: return nullptr;
+  }
+}
+
+}  // namespace brindle

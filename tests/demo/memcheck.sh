@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs the scripted headless playthrough under valgrind's memcheck: no error,
+# nothing definitely lost, and the game's own exit status 1.
+#
+#   memcheck.sh RUNNER
+#
+# Exits 77 (skipped) when valgrind is missing.
+set -uo pipefail
+runner=$1
+if ! command -v valgrind >/dev/null; then
+  echo "SKIP: valgrind is not installed (apt-get install valgrind)"
+  exit 77
+fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+  --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+  --log-file="$log" "$runner"
+status=$?
+cat "$log"
+if [ "$status" = 99 ]; then
+  echo "FAIL: memcheck found errors or definite leaks"
+  exit 1
+fi
+if [ "$status" != 1 ]; then
+  echo "FAIL: exit status $status, want 1 (the demo's)"
+  exit 1
+fi
+grep -q "ERROR SUMMARY: 0 errors" "$log" || { echo "FAIL: errors reported"; exit 1; }
+echo "PASS"

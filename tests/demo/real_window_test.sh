@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Runs the demo binary in a real X window under Xvfb and plays it with
+# xdotool: the window's title and size, the resting ball, grabbing, dragging
+# and throwing it, screenshots checked pixel by pixel, Escape ending the
+# program with status 1, and (second run) a WM_DELETE_WINDOW close request
+# ending it with status 1.
+#
+#   real_window_test.sh DEMO_BINARY DEMO_DIR SEND_WM_DELETE_BINARY
+#
+# Exits 77 (skipped) when Xvfb, xdotool, xwd or python3 is missing. With
+# BRINDLE_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
+set -uo pipefail
+
+demo=$1
+demo_dir=$2
+send_wm_delete=$3
+here=$(cd "$(dirname "$0")" && pwd)
+check="$here/window_check.py"
+skip=77
+
+for tool in Xvfb xdotool xwd python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
+    exit $skip
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+demo_pid=
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to the file.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+echo "Xvfb on $DISPLAY"
+
+start_demo() {
+  (cd "$demo_dir" && exec "$demo") >"$work/demo.log" 2>&1 &
+  demo_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Brindlecore demo$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended early: $(cat "$work/demo.log")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled \"Brindlecore demo\""
+  [ "$(xdotool getwindowname "$window")" = "Brindlecore demo" ] || fail "wrong window title"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, want 640x480"
+  echo "window $window: \"Brindlecore demo\", ${WIDTH}x${HEIGHT} at $X,$Y"
+}
+
+# Waits up to 10 s for the demo to end and checks its exit status is 1.
+expect_exit_status_1() {
+  for _ in $(seq 100); do
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end after $1"
+  wait "$demo_pid"
+  local status=$?
+  demo_pid=
+  [ "$status" = 1 ] || fail "exit status $status after $1, want 1: $(cat "$work/demo.log")"
+  echo "$1 ended the demo with exit status 1"
+}
+
+# Moves the pointer to (x, y) of the window and lets the game take the event.
+# Pointer, buttons and keys go through the XTEST extension, as a user's would.
+pointer() {
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.15
+}
+
+shot() {
+  xwd -silent -id "$window" >"$work/$1.xwd" || fail "no screenshot"
+  if [ -n "${BRINDLE_SCREENSHOT_DIR:-}" ]; then
+    mkdir -p "$BRINDLE_SCREENSHOT_DIR"
+    python3 "$check" --png "$work/$1.xwd" "$BRINDLE_SCREENSHOT_DIR/$1.png"
+  fi
+}
+
+# --- Run 1: play, look, Escape.
+start_demo
+pointer 100 100
+sleep 1.5  # the ball falls 423 rows in well under a second and comes to rest
+
+# At rest: box on the floor (y = 480 - 57), centred (x = (640 - 64) / 2),
+# faded to opacity 205; the cursor picture at the pointer plus (5, 5).
+shot rest
+python3 "$check" "$work/rest.xwd" "$demo_dir/images" 288 423 205 100 100 \
+  || fail "the resting scene is not what the pictures say"
+
+# Over the body (the hit point is the pointer plus the cursor offset), press,
+# drag up and left in four moves, and look while the ball is held: it follows
+# the moves and is drawn at full opacity while the pointer is over it.
+pointer 311 446
+xdotool mousedown 1
+sleep 0.15
+for step in 1 2 3 4; do
+  pointer $((311 - 25 * step)) $((446 - 50 * step))
+done
+shot held
+python3 "$check" "$work/held.xwd" "$demo_dir/images" 188 223 255 211 246 \
+  || fail "the held ball is not where the drag put it"
+
+# Release: the ball is thrown (with twice the last move) and falls away.
+xdotool mouseup 1
+sleep 0.15
+pointer 600 40
+sleep 1
+shot thrown
+python3 "$check" --background-at "$work/thrown.xwd" "$demo_dir/images" 216 251 \
+  || fail "the ball stayed where it was released"
+echo "the thrown ball left the spot where it was released"
+
+xdotool windowfocus "$window" 2>/dev/null; sleep 0.1
+xdotool key Escape
+expect_exit_status_1 "Escape"
+
+# --- Run 2: the close request of the window manager protocol.
+start_demo
+sleep 0.3
+"$send_wm_delete" "$window" || fail "could not send WM_DELETE_WINDOW"
+expect_exit_status_1 "WM_DELETE_WINDOW"
+
+echo "PASS"

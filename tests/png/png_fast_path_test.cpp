@@ -1,0 +1,159 @@
+// The specialised row loops against the byte-by-byte filter rule and the
+// per-pixel colour rule: every filter and stride over random rows, and whole
+// random images of every colour type, depth, interlace, target and key.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "engine/png/png_decoder.h"
+#include "engine/png/png_unfilter.h"
+#include "tests/png/png_test_support.h"
+#include "tests/png/png_test_writer.h"
+
+namespace brindle {
+namespace {
+
+using namespace pngtest;
+
+TEST(PngFastPath, RowUnfiltersMatchTheByteRule) {
+  std::mt19937 random(1234);
+  const int32_t strides[] = {1, 2, 3, 4, 6, 8};
+  for (int32_t stride : strides) {
+    const UnfilterRow* rows = unfilterRowsForStride(stride);
+    ASSERT_NE(rows, nullptr);
+    for (int32_t filter = 0; filter < kPngFilterTypeCount; ++filter) {
+      for (int trial = 0; trial < 200; ++trial) {
+        const uint32_t pixels = 1 + random() % 40;
+        const uint32_t length = pixels * static_cast<uint32_t>(stride);
+        const uint32_t rowBytes = length + 1;
+        Bytes reference(rowBytes * 3);
+        for (uint8_t& b : reference) b = static_cast<uint8_t>(random());
+        // Bytes near the extremes make the predictor choices tie and wrap.
+        if (trial % 3 == 0) {
+          for (uint8_t& b : reference) b = static_cast<uint8_t>((random() & 1) ? 255 - (random() & 3) : random() & 3);
+        }
+        Bytes fast = reference;
+        for (uint32_t r = 0; r < 3; ++r) {
+          for (uint32_t c = 0; c < length; ++c) {
+            ASSERT_EQ(unfilterByte(reference.data() + r * rowBytes + 1 + c, filter, c, r, rowBytes,
+                                   stride),
+                      0);
+          }
+        }
+        const Bytes zeros(length, 0);
+        for (uint32_t r = 0; r < 3; ++r) {
+          const uint8_t* above = r ? fast.data() + (r - 1) * rowBytes + 1 : zeros.data();
+          rows[filter](fast.data() + r * rowBytes + 1, above, length);
+        }
+        ASSERT_EQ(fast, reference) << "stride " << stride << " filter " << filter;
+      }
+    }
+  }
+  EXPECT_EQ(unfilterRowsForStride(5), nullptr);
+  uint8_t byte = 9;
+  EXPECT_NE(unfilterByte(&byte, 5, 0, 0, 2, 1), 0);
+  EXPECT_EQ(byte, 9);
+}
+
+size_t outputSize(int32_t target, uint32_t width, uint32_t height) {
+  switch (target) {
+    case 1: return 4 + static_cast<size_t>(width) * height * 4;
+    case 2: return 32 + static_cast<size_t>((width * 4 + 31) / 32 * 32) * height;
+    default: return static_cast<size_t>(width) * height * 4;
+  }
+}
+
+struct Kind {
+  uint8_t colourType, depth;
+};
+
+// Random filtered data for an image, with random filter types. The first row
+// of every pass is unfiltered so a colour key taken from it occurs.
+Bytes randomData(const PngDecoder& shape, std::mt19937& random) {
+  Bytes data;
+  const int32_t passes = shape.interlaceMethod ? 7 : 1;
+  for (int32_t pass = 1; pass <= passes; ++pass) {
+    const uint64_t rowBytes = passRowBytes(shape, pass);
+    const uint64_t rows = passRowCount(shape, pass);
+    for (uint64_t r = 0; r < rows && rowBytes; ++r) {
+      data.push_back(r == 0 ? 0 : static_cast<uint8_t>(random() % 5));
+      for (uint64_t i = 1; i < rowBytes; ++i) data.push_back(static_cast<uint8_t>(random()));
+    }
+  }
+  return data;
+}
+
+TEST(PngFastPath, WholeImagesMatchThePixelRule) {
+  const Kind kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {3, 1}, {3, 2}, {3, 4},
+                        {3, 8}, {2, 8}, {2, 16}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+  std::mt19937 random(99);
+  for (const Kind& kind : kinds) {
+    for (int interlace = 0; interlace <= 1; ++interlace) {
+      for (int keyed = 0; keyed <= 1; ++keyed) {
+        if (keyed && (kind.colourType == 4 || kind.colourType == 6)) continue;
+        for (int trial = 0; trial < 12; ++trial) {
+          PngDecoder shape{};
+          shape.width = static_cast<int32_t>(1 + random() % (trial < 6 ? 9 : 70));
+          shape.height = static_cast<int32_t>(1 + random() % 11);
+          shape.bitDepth = kind.depth;
+          shape.colourType = kind.colourType;
+          shape.interlaceMethod = static_cast<uint8_t>(interlace);
+          const Bytes data = randomData(shape, random);
+          std::vector<Bytes> extra;
+          if (kind.colourType == 3) {
+            // Sometimes fewer entries than indices, so unset entries are read.
+            const uint32_t entries = 1 + random() % ((1u << kind.depth) + 2);
+            Bytes palette((entries > 256 ? 256 : entries) * 3);
+            for (uint8_t& b : palette) b = static_cast<uint8_t>(random());
+            extra.push_back(chunk("PLTE", palette));
+          }
+          if (keyed) {
+            // Keys from the first pixel's samples; a palette gets a random
+            // alpha table of random length.
+            const size_t keyBytes = kind.colourType == 2 ? 6 : 2;
+            Bytes key(keyBytes, 0);
+            if (kind.colourType == 3) {
+              key.resize(random() % 257);
+              for (uint8_t& b : key) b = static_cast<uint8_t>(random());
+            } else if (kind.depth == 16) {
+              std::memcpy(key.data(), data.data() + 1, keyBytes);
+            } else if (kind.depth == 8) {
+              for (size_t i = 0; i < keyBytes / 2; ++i) key[2 * i + 1] = data[1 + i];
+            } else {
+              key[1] = static_cast<uint8_t>(data[1] >> (8 - kind.depth));
+            }
+            extra.push_back(chunk("tRNS", key));
+          }
+          const Bytes png = image(static_cast<uint32_t>(shape.width), static_cast<uint32_t>(shape.height),
+                                  kind.depth, kind.colourType, static_cast<uint8_t>(interlace), data, extra);
+          for (int32_t target = 1; target <= 3; ++target) {
+            SCOPED_TRACE(::testing::Message() << "type " << int(kind.colourType) << " depth "
+                                              << int(kind.depth) << " interlace " << interlace
+                                              << " keyed " << keyed << " target " << target << " "
+                                              << shape.width << "x" << shape.height);
+            PngDecoder fast{}, reference{};
+            for (PngDecoder* d : {&fast, &reference}) {
+              d->input = png.data();
+              d->inputLength = static_cast<uint32_t>(png.size());
+              readPng(*d);
+              ASSERT_EQ(d->ready, -1);
+            }
+            Block a(decodePng(fast, target));
+            Block b(decodePngReference(reference, target));
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            const size_t size = outputSize(target, static_cast<uint32_t>(shape.width),
+                                           static_cast<uint32_t>(shape.height));
+            EXPECT_EQ(std::memcmp(a.get(), b.get(), size), 0);
+            releaseDecoder(fast);
+            releaseDecoder(reference);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brindle
