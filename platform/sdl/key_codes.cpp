@@ -17,6 +17,7 @@ struct KeyPair {
   uint8_t pc;
 };
 
+// clang-format off
 constexpr KeyPair kKeyPairs[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
@@ -84,6 +85,7 @@ constexpr KeyPair kKeyPairs[] = {
     {SDL_SCANCODE_COMPUTER, kExtended | 0x6B}, {SDL_SCANCODE_MAIL, kExtended | 0x6C},
     {SDL_SCANCODE_MEDIASELECT, kExtended | 0x6D},
 };
+// clang-format on
 
 using ScanTable = std::array<uint8_t, SDL_NUM_SCANCODES>;
 
@@ -106,13 +108,20 @@ char shiftedSymbol(char c) {
 
 int32_t keypadAscii(int32_t keycode, bool numLock) {
   switch (keycode) {
-    case SDLK_KP_DIVIDE: return '/';
-    case SDLK_KP_MULTIPLY: return '*';
-    case SDLK_KP_MINUS: return '-';
-    case SDLK_KP_PLUS: return '+';
-    case SDLK_KP_EQUALS: return '=';
-    case SDLK_KP_ENTER: return '\r';
-    default: break;
+    case SDLK_KP_DIVIDE:
+      return '/';
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_KP_PLUS:
+      return '+';
+    case SDLK_KP_EQUALS:
+      return '=';
+    case SDLK_KP_ENTER:
+      return '\r';
+    default:
+      break;
   }
   if (!numLock) return 0;
   if (keycode == SDLK_KP_0) return '0';
@@ -141,7 +150,8 @@ int32_t keyAscii(int32_t keycode, uint32_t mod) {
   if (keycode == SDLK_RETURN || keycode == SDLK_TAB || keycode == SDLK_BACKSPACE ||
       keycode == SDLK_ESCAPE || keycode == SDLK_DELETE)
     return keycode;
-  if (keycode >= ' ' && keycode <= '~') return shift ? shiftedSymbol(static_cast<char>(keycode)) : keycode;
+  if (keycode >= ' ' && keycode <= '~')
+    return shift ? shiftedSymbol(static_cast<char>(keycode)) : keycode;
   return keypadAscii(keycode, (mod & KMOD_NUM) != 0);
 }
 

@@ -154,8 +154,7 @@ void SdlBackend::pointerInScreen(int32_t* x, int32_t* y) const {
   *y = floorToInt(ly);
 }
 
-void SdlBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons,
-                          int32_t* clip) {
+void SdlBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
   int32_t px = 0, py = 0;
   if (videoReady_) pointerInScreen(&px, &py);
   if (x) *x = px;

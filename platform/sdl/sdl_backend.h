@@ -4,7 +4,7 @@
 //
 // Everything runs on the thread that calls the platform functions (SDL wants
 // its window and renderer on one thread). The screen is scaled into the
-// window with its aspect kept; pointer positions arrive in screen pixels.
+// window with its proportions kept; pointer positions arrive in screen pixels.
 // Presentation never waits for the display: rows handed to present() are
 // collected and shown at most once per display refresh period, from
 // present(), pollEvent() or sleepMs(), whichever comes first once the period
@@ -64,7 +64,7 @@ class SdlBackend : public Backend {
   // Sleeps, then presents if a presentation is due.
   void sleepMs(int32_t milliseconds, int32_t kind) override;
 
-  // --- Inspection, for tests and diagnostics.
+  // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   // Times the window was actually presented.

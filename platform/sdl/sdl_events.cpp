@@ -32,10 +32,14 @@ int32_t saturatingAdd(int32_t a, int64_t b) {
 
 int32_t buttonOf(uint8_t sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return kButtonLeft;
-    case SDL_BUTTON_RIGHT: return kButtonRight;
-    case SDL_BUTTON_MIDDLE: return kButtonMiddle;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return kButtonLeft;
+    case SDL_BUTTON_RIGHT:
+      return kButtonRight;
+    case SDL_BUTTON_MIDDLE:
+      return kButtonMiddle;
+    default:
+      return 0;
   }
 }
 
@@ -56,8 +60,8 @@ void SdlBackend::drainSdlQueue() {
   SDL_PumpEvents();
   SDL_Event batch[kDrainBatch];
   for (;;) {
-    const int count = SDL_PeepEvents(batch, kDrainBatch, SDL_GETEVENT, SDL_FIRSTEVENT,
-                                     SDL_LASTEVENT);
+    const int count =
+        SDL_PeepEvents(batch, kDrainBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int i = 0; i < count; ++i) translate(batch[i]);
     if (count < kDrainBatch) break;
   }

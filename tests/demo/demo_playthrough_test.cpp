@@ -192,9 +192,11 @@ TEST_F(DemoPlaythrough, DragKeepsTheBoxOnScreenAndReleaseThrowsWithTwiceTheLastM
     if (f == still) {
       play.expect(ball.x == 290 && ball.y == 197 && ball.dragging, "held ball moved");
       play.expect(play.backend.pixels == play.previousScreen, "screen redrawn without a change");
+      play.queue(kButtonRelease, kButtonRight);
     }
     if (f == still + 1) {
       play.expect(ball.x == 290 && ball.y == 197, "held ball moved");
+      play.expect(ball.dragging != kFalse, "releasing the right button dropped the ball");
       play.queue(kButtonRelease, kButtonLeft);
     }
     if (f == still + 2) {
@@ -266,6 +268,27 @@ TEST_F(DemoPlaythrough, RightWallSendsA100PixelPerSecondBallBackAtAbout140) {
   }), ::testing::ExitedWithCode(1), kPassed);
 }
 
+TEST_F(DemoPlaythrough, FloorKeeps70PercentOfTheFallAnd90PercentOfTheSideSpeed) {
+  EXPECT_EXIT(playAndExit([](Play& play) {
+    Ball& ball = demoState().ball;
+    if (play.frame == 10) {
+      ball.x = 300;
+      ball.y = kFloorY - 1;
+      ball.vx = 50.0f;
+      ball.vy = 1980.0f;  // 2000 once gravity has acted: 2 px in a 1 ms frame
+    }
+    if (play.frame == 11) {
+      play.expect(ball.y == kFloorY, "not stopped at the floor: " + at(ball.x, ball.y));
+      play.expect(ball.vy == static_cast<float>(-0.7 * 2000.0) ||
+                      ball.vy == static_cast<float>(double{-0.7f} * 2000.0),
+                  "bounced up at " + std::to_string(ball.vy) + ", want -1400");
+      play.expect(std::fabs(ball.vx - 45.0f) < 1e-4f,
+                  "slid on at " + std::to_string(ball.vx) + ", want 45");
+      play.press(kEscape);
+    }
+  }), ::testing::ExitedWithCode(1), kPassed);
+}
+
 // Positions are rounded to the nearest pixel with halves to even: with frames
 // of exactly 0.5 s a speed of 1 px/s moves half a pixel.
 TEST_F(DemoPlaythrough, PositionsRoundHalvesToEven) {
@@ -294,6 +317,7 @@ TEST_F(DemoPlaythrough, PositionsRoundHalvesToEven) {
 TEST_F(DemoPlaythrough, EscapeRepeatAndReleaseDoNothingThePressEndsTheGame) {
   EXPECT_EXIT(playAndExit([](Play& play) {
     static int32_t pressFrame = 0;
+    play.expectedLastFrame = 21;
     if (play.frame == 10) play.queue(kKeyRepeat, kEscape);
     if (play.frame == 12) play.queue(kKeyRelease, kEscape);
     if (play.frame == 14) play.queue(kKeyPress, 2);  // another key
@@ -311,6 +335,7 @@ TEST_F(DemoPlaythrough, EscapeRepeatAndReleaseDoNothingThePressEndsTheGame) {
 
 TEST_F(DemoPlaythrough, CloseRequestEndsTheGameWithStatus1) {
   EXPECT_EXIT(playAndExit([](Play& play) {
+    play.expectedLastFrame = 6;
     if (play.frame == 5) play.queue(kCloseRequest);
     play.expect(play.frame <= 6, "the close request did not end the game");
   }), ::testing::ExitedWithCode(1), kPassed);

@@ -142,6 +142,10 @@ void playAndExit(std::function<void(Play&)> step, int32_t frameLimit) {
   current = &play;
   installBackend(&play.backend);
   const int status = demoMain();
+  if (play.expectedLastFrame != 0 && play.frame != play.expectedLastFrame) {
+    play.fail("the game ended after frame " + std::to_string(play.frame) + ", want " +
+              std::to_string(play.expectedLastFrame));
+  }
   if (!play.failures.empty()) {
     std::fprintf(stderr, "%s", play.failures.c_str());
     std::fflush(stderr);

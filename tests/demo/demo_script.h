@@ -22,6 +22,8 @@ struct Play {
   std::string failures;
   // Frame after which a playthrough that has not ended is stopped and failed.
   int32_t frameLimit = 20000;
+  // When set, the game must end at exactly this frame.
+  int32_t expectedLastFrame = 0;
   std::function<void(Play&)> step;
 
   // The screen as it was at the previous frame's sleep and the game state

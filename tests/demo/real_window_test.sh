@@ -56,7 +56,7 @@ start_demo() {
   (cd "$demo_dir" && exec "$demo") >"$work/demo.log" 2>&1 &
   demo_pid=$!
   window=
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     window=$(xdotool search --name '^Brindlecore demo$' 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended early: $(cat "$work/demo.log")"
@@ -69,9 +69,9 @@ start_demo() {
   echo "window $window: \"Brindlecore demo\", ${WIDTH}x${HEIGHT} at $X,$Y"
 }
 
-# Waits up to 10 s for the demo to end and checks its exit status is 1.
+# Waits up to 20 s for the demo to end and checks its exit status is 1.
 expect_exit_status_1() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     kill -0 "$demo_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -98,15 +98,33 @@ shot() {
   fi
 }
 
+# Takes screenshot NAME and checks it with window_check.py ARGS..., again and
+# again for up to 20 s: a slow build (sanitizers) takes longer per frame, so
+# the ball takes longer to settle and events wait longer in the queue.
+shot_until() {
+  local name=$1
+  shift
+  for _ in $(seq 40); do
+    shot "$name"
+    python3 "$check" "$@" >"$work/check.log" 2>&1 && { cat "$work/check.log"; return 0; }
+    sleep 0.5
+  done
+  cat "$work/check.log"
+  return 1
+}
+
+# The demo's own leaks are checked headless under valgrind; the window
+# system's libraries keep some blocks to the end, which a leak-checking
+# sanitizer build must not turn into another exit status.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # --- Run 1: play, look, Escape.
 start_demo
 pointer 100 100
-sleep 1.5  # the ball falls 423 rows in well under a second and comes to rest
 
 # At rest: box on the floor (y = 480 - 57), centred (x = (640 - 64) / 2),
 # faded to opacity 205; the cursor picture at the pointer plus (5, 5).
-shot rest
-python3 "$check" "$work/rest.xwd" "$demo_dir/images" 288 423 205 100 100 \
+shot_until rest "$work/rest.xwd" "$demo_dir/images" 288 423 205 100 100 \
   || fail "the resting scene is not what the pictures say"
 
 # Over the body (the hit point is the pointer plus the cursor offset), press,
@@ -118,17 +136,14 @@ sleep 0.15
 for step in 1 2 3 4; do
   pointer $((311 - 25 * step)) $((446 - 50 * step))
 done
-shot held
-python3 "$check" "$work/held.xwd" "$demo_dir/images" 188 223 255 211 246 \
+shot_until held "$work/held.xwd" "$demo_dir/images" 188 223 255 211 246 \
   || fail "the held ball is not where the drag put it"
 
 # Release: the ball is thrown (with twice the last move) and falls away.
 xdotool mouseup 1
 sleep 0.15
 pointer 600 40
-sleep 1
-shot thrown
-python3 "$check" --background-at "$work/thrown.xwd" "$demo_dir/images" 216 251 \
+shot_until thrown --background-at "$work/thrown.xwd" "$demo_dir/images" 216 251 \
   || fail "the ball stayed where it was released"
 echo "the thrown ball left the spot where it was released"
 

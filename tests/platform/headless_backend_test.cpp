@@ -41,8 +41,8 @@ TEST_F(HeadlessBackendTest, ScreenModeFailsWhenUnavailableOrNot32Bit) {
     int32_t width, height, depth;
     bool available;
   };
-  for (const Case& c : {Case{320, 200, 16, true}, Case{0, 200, 32, true},
-                        Case{320, -1, 32, true}, Case{320, 200, 32, false}}) {
+  for (const Case& c : {Case{320, 200, 16, true}, Case{0, 200, 32, true}, Case{320, -1, 32, true},
+                        Case{320, 200, 32, false}}) {
     HeadlessBackend fresh;
     ScopedBackend inner(fresh);
     fresh.screenAvailable = c.available;

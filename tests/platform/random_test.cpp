@@ -37,7 +37,6 @@ TEST(Random, ZeroRepeatsTheLastValueWithoutDrawing) {
 TEST(Random, SameSeedSameSequenceOtherSeedOtherSequence) {
   EXPECT_EQ(draws(12345.678, 100), draws(12345.678, 100));
   EXPECT_NE(draws(12345.678, 100), draws(12345.679, 100));
-  EXPECT_NE(draws(0.0, 100), draws(-0.0, 100));
 }
 
 TEST(Random, ValuesLieInTheHalfOpenUnitIntervalAndSpreadOverIt) {

@@ -54,8 +54,9 @@ TEST_F(SdlScreen, BadModesLeaveNoScreen) {
   struct Case {
     int32_t width, height, depth;
   };
-  for (const Case& c : {Case{0, 100, 32}, Case{100, -1, 32}, Case{100, 100, 16},
-                        Case{SdlBackend::kMaxScreenSide + 1, 10, 32}, Case{INT32_MAX, INT32_MAX, 32}}) {
+  for (const Case& c :
+       {Case{0, 100, 32}, Case{100, -1, 32}, Case{100, 100, 16},
+        Case{SdlBackend::kMaxScreenSide + 1, 10, 32}, Case{INT32_MAX, INT32_MAX, 32}}) {
     backend->setScreenMode(kWidth, kHeight, 32, 1, 0, 0);
     ASSERT_NE(backend->screen().pixels, nullptr);
     backend->setScreenMode(c.width, c.height, c.depth, 1, 0, 0);
@@ -135,8 +136,7 @@ TEST_F(SdlScreen, PixelsReachTheWindowAsTheyAreColourOnly) {
   backend->presentChangedRows();
   SDL_Rect rect{7, 5, 2, 1};
   uint32_t shown[2] = {};
-  ASSERT_EQ(SDL_RenderReadPixels(backend->renderer(), &rect, SDL_PIXELFORMAT_ARGB8888, shown, 8),
-            0)
+  ASSERT_EQ(SDL_RenderReadPixels(backend->renderer(), &rect, SDL_PIXELFORMAT_ARGB8888, shown, 8), 0)
       << SDL_GetError();
   EXPECT_EQ(shown[0] & 0xFFFFFFu, 0x123456u);
   EXPECT_EQ(shown[1] & 0xFFFFFFu, 0xABCDEFu);
@@ -154,7 +154,8 @@ TEST_F(SdlScreen, UnlockingEveryMillisecondNeverWaitsForTheDisplay) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Waiting for the display each time would take 200 refresh periods.
   EXPECT_LT(seconds, 1.0);
-  EXPECT_LE(backend->presentCount(), 2 + static_cast<int64_t>(seconds / backend->presentInterval()));
+  EXPECT_LE(backend->presentCount(),
+            2 + static_cast<int64_t>(seconds / backend->presentInterval()));
   installBackend(nullptr);
 }
 
