@@ -40,9 +40,11 @@ using Blender = uint32_t (*)(uint32_t source, uint32_t destination, void* parame
 // copy draws (it moves the bytes); every other mode is defined for 4-byte
 // pixels only and draws nothing there.
 //
-// `alpha` is the add mode's factor, limited to 0..255; `blender` and
-// `parameter` are the custom mode's (a null blender draws nothing). A part
-// that overlaps itself in one buffer is read as it was before the transfer.
+// `alpha` is the add mode's factor, limited to 0..255. Custom mode calls
+// `blender`(s, d, `parameter`) once per pixel, rows from the top, each left
+// to right, mask colour included, and stores what it returns; a null blender
+// draws nothing. A part that overlaps itself in one buffer is read as it was
+// before the transfer.
 void blit(PixelBuffer* target, float x, float y, const PixelBuffer* source, int32_t sourceX,
           int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, BlitMode mode, int32_t alpha,
           Blender blender, void* parameter);
@@ -56,8 +58,9 @@ using RowKernel = void (*)(uint32_t* destination, const uint32_t* source, int32_
 // blit's placement, clamping, clipping, screen locking and row marking for a
 // 4-byte source onto a 4-byte target (null: the screen), calling `kernel`
 // once per clipped row, top to bottom, with the row's destination and source
-// pixels. Draws nothing without a screen, a source or a kernel, or when either
-// side is not 4 bytes per pixel.
+// pixels (source rows read as before the transfer, as in blit). Draws nothing
+// without a screen, a source or a kernel, or when either side is not 4 bytes
+// per pixel.
 void blitRows(PixelBuffer* target, float x, float y, const PixelBuffer* source, int32_t sourceX,
               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, RowKernel kernel,
               const void* context);

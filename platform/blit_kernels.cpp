@@ -68,6 +68,8 @@ bool selectBlitPath(BlitPath path) {
   return true;
 }
 
-void resetBlitPath() { chosenPath.store(static_cast<int32_t>(bestPath()), std::memory_order_relaxed); }
+void resetBlitPath() {
+  chosenPath.store(static_cast<int32_t>(bestPath()), std::memory_order_relaxed);
+}
 
 }  // namespace brindle

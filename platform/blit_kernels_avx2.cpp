@@ -17,6 +17,14 @@ constexpr size_t kVectorBytes = 32;
 inline __m256i load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 inline void store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
 inline void storeAligned(void* p, __m256i v) { _mm256_store_si256(static_cast<__m256i*>(p), v); }
+// A source vector loaded once into a register: without the empty asm the
+// compiler may fold the load into each instruction that uses it, and a source
+// off the destination's alignment then splits every one of those loads.
+inline __m256i loadSource(const uint32_t* p) {
+  __m256i v = load(p);
+  asm("" : "+x"(v));
+  return v;
+}
 inline __m128i load16(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void store16(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
@@ -84,16 +92,16 @@ inline void forEachVector(uint32_t* d, const uint32_t* s, size_t n, Op op) {
   const uintptr_t misalignment = reinterpret_cast<uintptr_t>(d) & (kVectorBytes - 1);
   size_t i = misalignment % 4 == 0 ? ((kVectorBytes - misalignment) % kVectorBytes) / 4 : 0;
   for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
-    const __m256i r0 = op(load(s + i), load(d + i));
-    const __m256i r1 = op(load(s + i + kLanes), load(d + i + kLanes));
-    const __m256i r2 = op(load(s + i + 2 * kLanes), load(d + i + 2 * kLanes));
-    const __m256i r3 = op(load(s + i + 3 * kLanes), load(d + i + 3 * kLanes));
+    const __m256i r0 = op(loadSource(s + i), load(d + i));
+    const __m256i r1 = op(loadSource(s + i + kLanes), load(d + i + kLanes));
+    const __m256i r2 = op(loadSource(s + i + 2 * kLanes), load(d + i + 2 * kLanes));
+    const __m256i r3 = op(loadSource(s + i + 3 * kLanes), load(d + i + 3 * kLanes));
     store(d + i, r0);
     store(d + i + kLanes, r1);
     store(d + i + 2 * kLanes, r2);
     store(d + i + 3 * kLanes, r3);
   }
-  for (; i + kLanes <= n; i += kLanes) store(d + i, op(load(s + i), load(d + i)));
+  for (; i + kLanes <= n; i += kLanes) store(d + i, op(loadSource(s + i), load(d + i)));
   store(d, first);
   store(d + n - kLanes, last);
 }

@@ -167,8 +167,8 @@ void modelBlit(PixelBuffer& target, float x, float y, const PixelBuffer& source,
       const int64_t ty = placedY + row;
       if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height) continue;
       uint32_t& d = pixelAt(target, static_cast<int32_t>(tx), static_cast<int32_t>(ty));
-      const uint32_t s = pixelAt(const_cast<PixelBuffer&>(source), static_cast<int32_t>(left + column),
-                                 static_cast<int32_t>(top + row));
+      const uint32_t s = reinterpret_cast<const uint32_t*>(
+          source.row(static_cast<int32_t>(top + row)))[left + column];
       d = referenceBlitPixel(mode, s, d, alpha);
     }
 }
