@@ -54,6 +54,12 @@ int32_t nearestPixel(double value, int32_t current) {
   return static_cast<int32_t>(rounded);
 }
 
+int32_t saturated(int64_t value) {
+  if (value < INT32_MIN) return INT32_MIN;
+  if (value > INT32_MAX) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
 float scaled(float factor, float value) {
   return static_cast<float>(static_cast<double>(factor) * static_cast<double>(value));
 }
@@ -81,8 +87,8 @@ bool keepInside(int32_t& position, int32_t size, int32_t limit) {
 
 void dragBall(Ball& ball, const InputEvent& event) {
   const Engine& e = engine();
-  ball.x = static_cast<int32_t>(static_cast<int64_t>(ball.x) + event.dx);
-  ball.y = static_cast<int32_t>(static_cast<int64_t>(ball.y) + event.dy);
+  ball.x = saturated(static_cast<int64_t>(ball.x) + event.dx);
+  ball.y = saturated(static_cast<int64_t>(ball.y) + event.dy);
   ball.vx = static_cast<float>(static_cast<int64_t>(kThrowFactor) * event.dx);
   ball.vy = static_cast<float>(static_cast<int64_t>(kThrowFactor) * event.dy);
   keepInside(ball.x, ball.boxWidth, e.screenWidth);

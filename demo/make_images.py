@@ -211,9 +211,9 @@ def ball_surface(nx, ny):
     diffuse = max(0.0, nx * lx + ny * ly + nz * lz)
     hx, hy, hz = lx, ly, lz + 1
     hl = math.sqrt(hx * hx + hy * hy + hz * hz)
-    spec = max(0.0, (nx * hx + ny * hy + nz * hz) / hl) ** 40
+    specular = max(0.0, (nx * hx + ny * hy + nz * hz) / hl) ** 40
     shade = 0.28 + 0.78 * diffuse
-    return tuple(min(255.0, c * shade + 255 * 0.7 * spec) for c in base)
+    return tuple(min(255.0, c * shade + 255 * 0.7 * specular) for c in base)
 
 
 def ball_pixel(x, y):

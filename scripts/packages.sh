@@ -24,4 +24,4 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libsdl2-dev)
 # What the tests, sanitizer runs, fuzzing, benchmarks and the real-window test add.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libpng-dev libspng-dev libstb-dev
-  libpixman-1-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-utils x11-apps python3)
+  libpixman-1-dev libx11-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-utils x11-apps python3)

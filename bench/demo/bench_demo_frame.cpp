@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "demo/demo_game.h"
 #include "engine/blend/blend.h"
@@ -148,12 +150,18 @@ void BM_DemoFrame_Reference(benchmark::State& state) {
   countFrames(state);
 }
 
-BENCHMARK(BM_DemoFrame_Fast);
-BENCHMARK(BM_DemoFrame_Avx2);
-BENCHMARK(BM_DemoFrame_Sse2);
-BENCHMARK(BM_DemoFrame_Scalar);
-BENCHMARK(BM_DemoFrame_BlenderPerPixel);
-BENCHMARK(BM_DemoFrame_Reference);
+// The fastest repetition is the least disturbed by other work on the machine:
+// run with --benchmark_repetitions=N to get it beside the mean and median.
+double fastest(const std::vector<double>& times) {
+  return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_DemoFrame_Fast)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DemoFrame_Avx2)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DemoFrame_Sse2)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DemoFrame_Scalar)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DemoFrame_BlenderPerPixel)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DemoFrame_Reference)->ComputeStatistics("min", fastest);
 
 }  // namespace
 }  // namespace brindle

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "demo/demo_game.h"
@@ -265,6 +266,26 @@ TEST_F(DemoPlaythrough, RightWallSendsA100PixelPerSecondBallBackAtAbout140) {
       play.press(kEscape);
     }
     play.expect(play.frame < 30, "never reached the wall");
+  }), ::testing::ExitedWithCode(1), kPassed);
+}
+
+// A speed far beyond the screen (possible after many wall bounces, each of
+// which multiplies it by 1.4) puts the ball against the wall it runs into.
+TEST_F(DemoPlaythrough, RunawaySpeedEndsAgainstTheWall) {
+  EXPECT_EXIT(playAndExit([](Play& play) {
+    Ball& ball = demoState().ball;
+    if (play.frame == 10) {
+      ball.y = 100;
+      ball.vx = 1e30f;
+    }
+    if (play.frame == 11) {
+      play.expect(ball.x == kRightWallX && ball.vx < 0.0f, "at " + at(ball.x, ball.y));
+      ball.vx = -std::numeric_limits<float>::infinity();
+    }
+    if (play.frame == 12) {
+      play.expect(ball.x == 0 && ball.vx > 0.0f, "at " + at(ball.x, ball.y));
+      play.press(kEscape);
+    }
   }), ::testing::ExitedWithCode(1), kPassed);
 }
 

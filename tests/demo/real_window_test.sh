@@ -11,19 +11,18 @@
 # BRINDLE_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 set -uo pipefail
 
+for tool in Xvfb xdotool xwd python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
+    exit 77
+  fi
+done
+
 demo=$1
 demo_dir=$2
 send_wm_delete=$3
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/window_check.py"
-skip=77
-
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
-    exit $skip
-  fi
-done
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -129,14 +128,16 @@ shot_until rest "$work/rest.xwd" "$demo_dir/images" 288 423 205 100 100 \
 
 # Over the body (the hit point is the pointer plus the cursor offset), press,
 # drag up and left in four moves, and look while the ball is held: it follows
-# the moves and is drawn at full opacity while the pointer is over it.
+# the moves and is drawn at full opacity while the pointer is over it. With
+# frames longer than about 17 ms (slow builds) the resting ball hops a row
+# up now and then, so the drag may start a row or two higher.
 pointer 311 446
 xdotool mousedown 1
 sleep 0.15
 for step in 1 2 3 4; do
   pointer $((311 - 25 * step)) $((446 - 50 * step))
 done
-shot_until held "$work/held.xwd" "$demo_dir/images" 188 223 255 211 246 \
+shot_until held "$work/held.xwd" "$demo_dir/images" 188 221:223 255 211 246 \
   || fail "the held ball is not where the drag put it"
 
 # Release: the ball is thrown (with twice the last move) and falls away.

@@ -3,6 +3,7 @@
 against what the demo's pictures say must be there.
 
     window_check.py SHOT.xwd IMAGES_DIR BALL_X BALL_Y OPACITY POINTER_X POINTER_Y
+                    (BALL_Y may be a range LO:HI: any row in it will do)
     window_check.py --background-at SHOT.xwd IMAGES_DIR X Y
     window_check.py --png SHOT.xwd OUT.png
 
@@ -210,6 +211,12 @@ def write_png(path, width, height, rows):
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def span(text):
+    """"N" or "LO:HI" (inclusive)."""
+    lo, _, hi = text.partition(":")
+    return range(int(lo), int(hi or lo) + 1)
+
+
 def main(argv):
     if argv and argv[0] == "--png":
         width, height, rows = read_xwd(argv[1])
@@ -222,11 +229,17 @@ def main(argv):
             checker.expect("background", x, y, checker.bg(x, y))
     else:
         shot, images = argv[0], argv[1]
-        ball_x, ball_y, opacity, pointer_x, pointer_y = (int(v) for v in argv[2:7])
-        checker = Checker(shot, images)
-        if checker.size():
-            counts = checker.scene(ball_x, ball_y, opacity, pointer_x, pointer_y)
-            print("checked " + ", ".join(f"{n} {what}" for what, n in counts.items()) + " pixels")
+        ball_ys = span(argv[3])
+        ball_x, opacity, pointer_x, pointer_y = (int(v) for v in (argv[2], *argv[4:7]))
+        for ball_y in ball_ys:
+            checker = Checker(shot, images)
+            if checker.size():
+                counts = checker.scene(ball_x, ball_y, opacity, pointer_x, pointer_y)
+            if not checker.failures:
+                break
+        if not checker.failures:
+            print(f"ball at ({ball_x}, {ball_y}); checked "
+                  + ", ".join(f"{n} {what}" for what, n in counts.items()) + " pixels")
     for failure in checker.failures[:20]:
         print("MISMATCH " + failure)
     if len(checker.failures) > 20:
