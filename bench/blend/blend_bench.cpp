@@ -20,13 +20,36 @@ constexpr int32_t kHeight = 480;
 constexpr int32_t kPixels = kWidth * kHeight;
 constexpr double kMegapixels = kPixels / 1e6;
 
-const char* const kModeNames[kBlendModeCount] = {
-    "KeepDestination", "Normal",       "Multiply",        "Screen",     "Darken",
-    "Lighten",         "Difference",   "Exclusion",       "Negation",   "Interpolation",
-    "LinearLight",     "Average",      "Overlay",         "HardLight",  "SoftLight",
-    "ColorDodge",      "InverseColorDodge", "SoftDodge",  "ColorBurn",  "InverseColorBurn",
-    "SoftBurn",        "Reflect",      "Glow",            "Freeze",     "Heat",
-    "Additive",        "Subtractive",  "RedChannel",      "GreenChannel", "BlueChannel"};
+const char* const kModeNames[kBlendModeCount] = {"KeepDestination",
+                                                 "Normal",
+                                                 "Multiply",
+                                                 "Screen",
+                                                 "Darken",
+                                                 "Lighten",
+                                                 "Difference",
+                                                 "Exclusion",
+                                                 "Negation",
+                                                 "Interpolation",
+                                                 "LinearLight",
+                                                 "Average",
+                                                 "Overlay",
+                                                 "HardLight",
+                                                 "SoftLight",
+                                                 "ColorDodge",
+                                                 "InverseColorDodge",
+                                                 "SoftDodge",
+                                                 "ColorBurn",
+                                                 "InverseColorBurn",
+                                                 "SoftBurn",
+                                                 "Reflect",
+                                                 "Glow",
+                                                 "Freeze",
+                                                 "Heat",
+                                                 "Additive",
+                                                 "Subtractive",
+                                                 "RedChannel",
+                                                 "GreenChannel",
+                                                 "BlueChannel"};
 
 // A source frame of random colours and alphas spread over 0 to 255, and a
 // destination frame whose first pixel sits one word past a 64-byte boundary.
@@ -51,7 +74,8 @@ Frames& frames() {
 }
 
 void setRate(benchmark::State& state) {
-  state.counters["MP/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] =
+      benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void rowKernelFrame(benchmark::State& state, int32_t mode, KernelPath path) {

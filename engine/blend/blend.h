@@ -63,8 +63,9 @@ void buildInterpolationCurve();
 Blender blenderForMode(int32_t mode);
 
 // A row kernel for drawing mode 8 to 37 from a 4-byte source: the same
-// pixels as the mode's blender with a parameter of 4, many at a time. Null for
-// any other number.
+// pixels as the mode's blender with a parameter of 4, many at a time, on the
+// fastest path this processor offers (engine/blend/blend_kernels.h). The
+// kernel reads no context. Null for any other number.
 RowKernel blendRowKernel(int32_t mode);
 
 }  // namespace brindle

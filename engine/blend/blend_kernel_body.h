@@ -1,6 +1,7 @@
 // The vector row loop shared by the SSE2 and AVX2 kernels, written once over
 // an instruction-set description `Isa`:
-//   Pixels, Lanes (unsigned 16-bit GCC vector), kPixels,
+//   Pixels, Lanes (unsigned 16-bit GCC vector), Words (unsigned 32-bit GCC
+//   vector of the same size), kPixels,
 //   load/store, unpackLo/unpackHi (bytes to 16-bit lanes), pack (back, with
 //   the same lane order), broadcastAlpha (each pixel's alpha lane into its
 //   four lanes), div255 (exact floor(x / 255) for x <= 65152),
@@ -8,7 +9,7 @@
 //
 // Pixels are unpacked to one 16-bit lane per channel, so a formula runs on
 // all four channels of several pixels at once (the alpha lane's result is
-// replaced by the source alpha), and the coverage rule runs in the same lanes.
+// replaced by the source alpha), and the coverage mix runs in the same lanes.
 // Include only from a translation unit built for that instruction set.
 #pragma once
 
@@ -32,19 +33,29 @@ inline Mask channelLanes() {
   return m;
 }
 
-// The coverage rule on 16-bit lanes: alpha up to 25 keeps d, otherwise
-// (d·(255 - a) + b·a + 127) div 255 with the alpha lane set to a (at a = 255
-// the mix is exactly b).
+// The mix of the coverage rule on 16-bit lanes:
+// (d·(255 - a) + b·a + 127) div 255, which at a = 255 is exactly b. The alpha
+// lanes come out meaningless; coverFinish sets them.
 template <class Isa>
-inline typename Isa::Lanes coverLanes(typename Isa::Lanes b, typename Isa::Lanes d,
-                                      typename Isa::Lanes s) {
+inline typename Isa::Lanes mixLanes(typename Isa::Lanes b, typename Isa::Lanes d,
+                                    typename Isa::Lanes s) {
   using Lanes = typename Isa::Lanes;
-  using Mask = decltype(Lanes{} < Lanes{});
   const Lanes a = Isa::broadcastAlpha(s);
-  const Lanes mixed = Isa::div255(d * (255 - a) + b * a + 127);
-  const Lanes out = channelLanes<Mask, 3>() ? a : mixed;
+  return Isa::div255(d * (255 - a) + b * a + 127);
+}
+
+// The rest of the coverage rule on whole pixels: the source alpha in the
+// mixed pixels, and the destination kept where the source alpha is 25 or less.
+template <class Isa>
+inline typename Isa::Pixels coverFinish(typename Isa::Pixels mixed, typename Isa::Pixels s,
+                                        typename Isa::Pixels d) {
+  using Words = typename Isa::Words;
+  using SignedWords = decltype(Words{} < Words{});
+  const Words out = (Words)Isa::withAlphaOf(mixed, s);
   // Alphas are below 256, so the signed compare (one instruction) serves.
-  return Mask(a) > static_cast<int16_t>(kCoverageKeepMaxAlpha) ? out : d;
+  const SignedWords covered =
+      SignedWords((Words)s >> 24) > static_cast<int32_t>(kCoverageKeepMaxAlpha);
+  return (typename Isa::Pixels)(covered ? out : (Words)d);
 }
 
 // Drawing mode 17 by table: the lanes (s << 8 | d) index the pair table
@@ -69,6 +80,16 @@ inline Lanes interpolatePairs(Lanes s, Lanes d) {
   return Isa::lanesFromWords(words);
 }
 
+// The coverage rule for one block whose blended lanes are b.
+template <class Isa>
+inline typename Isa::Pixels coverBlock(typename Isa::Lanes bLo, typename Isa::Lanes bHi,
+                                       typename Isa::Pixels s, typename Isa::Pixels d) {
+  const typename Isa::Lanes sLo = Isa::unpackLo(s), sHi = Isa::unpackHi(s);
+  const typename Isa::Lanes dLo = Isa::unpackLo(d), dHi = Isa::unpackHi(d);
+  return coverFinish<Isa>(Isa::pack(mixLanes<Isa>(bLo, dLo, sLo), mixLanes<Isa>(bHi, dHi, sHi)),
+                          s, d);
+}
+
 template <class Isa, class F>
 inline typename Isa::Pixels blendBlock(typename Isa::Pixels s, typename Isa::Pixels d,
                                        const typename Isa::CurveState& curve) {
@@ -87,7 +108,21 @@ inline typename Isa::Pixels blendBlock(typename Isa::Pixels s, typename Isa::Pix
     bLo = F::apply(sLo, dLo);
     bHi = F::apply(sHi, dHi);
   }
-  return Isa::pack(coverLanes<Isa>(bLo, dLo, sLo), coverLanes<Isa>(bHi, dHi, sHi));
+  return coverBlock<Isa>(bLo, bHi, s, d);
+}
+
+// Two blocks of drawing mode 17 at once, for an Isa whose interpolateTwo
+// shares its table lookups between them.
+template <class Isa>
+inline void interpolateTwoBlocks(uint32_t* destination, const uint32_t* source,
+                                 const typename Isa::CurveState& curve) {
+  constexpr int32_t kPixels = Isa::kPixels;
+  const typename Isa::Pixels s0 = Isa::load(source), s1 = Isa::load(source + kPixels);
+  const typename Isa::Pixels d0 = Isa::load(destination), d1 = Isa::load(destination + kPixels);
+  typename Isa::Pixels b0, b1;
+  Isa::interpolateTwo(curve, s0, d0, s1, d1, b0, b1);
+  Isa::store(destination, coverBlock<Isa>(Isa::unpackLo(b0), Isa::unpackHi(b0), s0, d0));
+  Isa::store(destination + kPixels, coverBlock<Isa>(Isa::unpackLo(b1), Isa::unpackHi(b1), s1, d1));
 }
 
 // The row kernel of formula F: whole blocks, then the tail through a small
@@ -101,15 +136,20 @@ void vectorRow(uint32_t* destination, const uint32_t* source, int32_t count, con
   }
   constexpr int32_t kPixels = Isa::kPixels;
   int32_t i = 0;
-  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
+  for (; count - i >= 2 * kPixels; i += 2 * kPixels) {
+    if constexpr (std::is_same_v<F, channel::Interpolation> && Isa::kInterpolatesTwo) {
+      interpolateTwoBlocks<Isa>(destination + i, source + i, curve);
+      continue;
+    }
     const typename Isa::Pixels s0 = Isa::load(source + i), s1 = Isa::load(source + i + kPixels);
     const typename Isa::Pixels d0 = Isa::load(destination + i);
     const typename Isa::Pixels d1 = Isa::load(destination + i + kPixels);
     Isa::store(destination + i, blendBlock<Isa, F>(s0, d0, curve));
     Isa::store(destination + i + kPixels, blendBlock<Isa, F>(s1, d1, curve));
   }
-  for (; i + kPixels <= count; i += kPixels) {
-    Isa::store(destination + i, blendBlock<Isa, F>(Isa::load(source + i), Isa::load(destination + i), curve));
+  for (; count - i >= kPixels; i += kPixels) {
+    Isa::store(destination + i,
+               blendBlock<Isa, F>(Isa::load(source + i), Isa::load(destination + i), curve));
   }
   const int32_t rest = count - i;
   if (rest > 0) {

@@ -17,12 +17,14 @@ constexpr int32_t kBlendModeCount = kLastBlendMode - kFirstBlendMode + 1;
 
 // The formulas of drawing modes 9 to 37, in mode order (mode 8 keeps the
 // destination and has no formula).
-#define BRINDLE_BLEND_FORMULAS_IN_MODE_ORDER(X)                                              \
-  X(Normal) X(Multiply) X(Screen) X(Darken) X(Lighten) X(Difference) X(Exclusion) X(Negation) \
-  X(Interpolation) X(LinearLight) X(Average) X(Overlay) X(HardLight) X(SoftLight)             \
-  X(ColorDodge) X(InverseColorDodge) X(SoftDodge) X(ColorBurn) X(InverseColorBurn)            \
-  X(SoftBurn) X(Reflect) X(Glow) X(Freeze) X(Heat) X(Additive) X(Subtractive) X(RedChannel)   \
-  X(GreenChannel) X(BlueChannel)
+// clang-format off
+#define BRINDLE_BLEND_FORMULAS_IN_MODE_ORDER(X)                                         \
+  X(Normal) X(Multiply) X(Screen) X(Darken) X(Lighten) X(Difference) X(Exclusion)       \
+  X(Negation) X(Interpolation) X(LinearLight) X(Average) X(Overlay) X(HardLight)        \
+  X(SoftLight) X(ColorDodge) X(InverseColorDodge) X(SoftDodge) X(ColorBurn)             \
+  X(InverseColorBurn) X(SoftBurn) X(Reflect) X(Glow) X(Freeze) X(Heat) X(Additive)      \
+  X(Subtractive) X(RedChannel) X(GreenChannel) X(BlueChannel)
+// clang-format on
 
 enum class KernelPath : int32_t {
   Portable,  // plain C++, one pixel at a time with the formula inlined

@@ -11,6 +11,7 @@
 #include "engine/blend/blend_kernel_body.h"
 
 typedef uint16_t Avx2Lanes __attribute__((vector_size(32)));
+typedef uint32_t Avx2Words __attribute__((vector_size(32)));
 
 namespace brindle {
 namespace channel {
@@ -51,18 +52,24 @@ namespace {
 struct Avx2 {
   using Pixels = __m256i;
   using Lanes = Avx2Lanes;
+  using Words = Avx2Words;
   static constexpr int32_t kPixels = 8;
 
-  static Pixels load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-  static void store(uint32_t* p, Pixels v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static Pixels load(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  static void store(uint32_t* p, Pixels v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  }
   static Lanes unpackLo(Pixels v) { return (Lanes)_mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
   static Lanes unpackHi(Pixels v) { return (Lanes)_mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
   static Pixels pack(Lanes lo, Lanes hi) { return _mm256_packus_epi16((__m256i)lo, (__m256i)hi); }
   // One byte shuffle: each pixel's alpha word (bytes 6, 7 of every 8) into
   // all four of its words.
   static Lanes broadcastAlpha(Lanes v) {
-    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
-                                                6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphaWords =
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     return (Lanes)_mm256_shuffle_epi8((__m256i)v, alphaWords);
   }
   // Mode 17 by byte shuffles. The curve is symmetric (entry i plus entry
@@ -78,7 +85,8 @@ struct Avx2 {
     CurveState state;
     __m128i previous = _mm_setzero_si128();
     for (int k = 0; k < 8; ++k) {
-      const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(interpolationCurve + 16 * k));
+      const __m128i entries =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(interpolationCurve + 16 * k));
       state.deltas[k] = _mm256_broadcastsi128_si256(_mm_sub_epi8(entries, previous));
       previous = entries;
     }
@@ -104,9 +112,30 @@ struct Avx2 {
     bLo = unpackLo(blended);
     bHi = unpackHi(blended);
   }
+  // Two blocks share three lookups instead of four: the three colour bytes
+  // of d1 ride in the alpha bytes of s0, s1 and d0.
+  static constexpr bool kInterpolatesTwo = true;
+  static void interpolateTwo(const CurveState& curve, Pixels s0, Pixels d0, Pixels s1, Pixels d1,
+                             Pixels& b0, Pixels& b1) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i x = curveOf(curve, _mm256_blendv_epi8(s0, _mm256_slli_epi32(d1, 24), alpha));
+    const __m256i y = curveOf(curve, _mm256_blendv_epi8(s1, _mm256_slli_epi32(d1, 16), alpha));
+    const __m256i z = curveOf(curve, _mm256_blendv_epi8(d0, _mm256_slli_epi32(d1, 8), alpha));
+    const __m256i curveD1 = _mm256_or_si256(
+        _mm256_srli_epi32(x, 24),
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(y, 16), _mm256_set1_epi32(0xFF00)),
+                        _mm256_and_si256(_mm256_srli_epi32(z, 8), _mm256_set1_epi32(0xFF0000))));
+    // curve[s] + curve[d] reaches 256 only at 128 + 128; saturation clamps it.
+    b0 = _mm256_adds_epu8(x, z);
+    b1 = _mm256_adds_epu8(y, curveD1);
+  }
+  static Pixels withAlphaOf(Pixels p, Pixels s) {
+    return _mm256_blendv_epi8(p, s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  }
   // floor(x · 0x8081 / 2^23) equals floor(x / 255) for every x below 65536.
   static Lanes div255(Lanes x) {
-    return (Lanes)_mm256_srli_epi16(_mm256_mulhi_epu16((__m256i)x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    return (Lanes)_mm256_srli_epi16(
+        _mm256_mulhi_epu16((__m256i)x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
   }
 };
 

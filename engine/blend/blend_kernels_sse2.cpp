@@ -11,6 +11,7 @@
 #include "engine/blend/blend_kernel_body.h"
 
 typedef uint16_t Sse2Lanes __attribute__((vector_size(16)));
+typedef uint32_t Sse2Words __attribute__((vector_size(16)));
 
 namespace brindle {
 namespace channel {
@@ -56,9 +57,12 @@ namespace {
 struct Sse2 {
   using Pixels = __m128i;
   using Lanes = Sse2Lanes;
+  using Words = Sse2Words;
   static constexpr int32_t kPixels = 4;
 
-  static Pixels load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Pixels load(const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
   static void store(uint32_t* p, Pixels v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static Lanes unpackLo(Pixels v) { return (Lanes)_mm_unpacklo_epi8(v, _mm_setzero_si128()); }
   static Lanes unpackHi(Pixels v) { return (Lanes)_mm_unpackhi_epi8(v, _mm_setzero_si128()); }
@@ -68,6 +72,7 @@ struct Sse2 {
   }
   // Mode 17 by the pair table.
   struct CurveState {};
+  static constexpr bool kInterpolatesTwo = false;
   static CurveState loadCurve() { return {}; }
   static void interpolate(const CurveState&, Pixels, Pixels, Lanes sLo, Lanes dLo, Lanes sHi,
                           Lanes dHi, Lanes& bLo, Lanes& bHi) {
@@ -77,9 +82,14 @@ struct Sse2 {
   static Lanes lanesFromWords(const uint64_t (&w)[2]) {
     return (Lanes)_mm_set_epi64x(static_cast<long long>(w[1]), static_cast<long long>(w[0]));
   }
+  static Pixels withAlphaOf(Pixels p, Pixels s) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(alpha, p), _mm_and_si128(alpha, s));
+  }
   // floor(x · 0x8081 / 2^23) equals floor(x / 255) for every x below 65536.
   static Lanes div255(Lanes x) {
-    return (Lanes)_mm_srli_epi16(_mm_mulhi_epu16((__m128i)x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    return (Lanes)_mm_srli_epi16(
+        _mm_mulhi_epu16((__m128i)x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
   }
 };
 

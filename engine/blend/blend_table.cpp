@@ -9,15 +9,38 @@ namespace brindle {
 
 namespace {
 
+// Drawing modes 8 to 37 in order.
 const Blender kBlenders[kBlendModeCount] = {
-    blendKeepDestination, blendNormal,        blendMultiply,       blendScreen,
-    blendDarken,          blendLighten,       blendDifference,     blendExclusion,
-    blendNegation,        blendInterpolation, blendLinearLight,    blendAverage,
-    blendOverlay,         blendHardLight,     blendSoftLight,      blendColorDodge,
-    blendInverseColorDodge, blendSoftDodge,   blendColorBurn,      blendInverseColorBurn,
-    blendSoftBurn,        blendReflect,       blendGlow,           blendFreeze,
-    blendHeat,            blendAdditive,      blendSubtractive,    blendRedChannel,
-    blendGreenChannel,    blendBlueChannel,
+    blendKeepDestination,
+    blendNormal,
+    blendMultiply,
+    blendScreen,
+    blendDarken,
+    blendLighten,
+    blendDifference,
+    blendExclusion,
+    blendNegation,
+    blendInterpolation,
+    blendLinearLight,
+    blendAverage,
+    blendOverlay,
+    blendHardLight,
+    blendSoftLight,
+    blendColorDodge,
+    blendInverseColorDodge,
+    blendSoftDodge,
+    blendColorBurn,
+    blendInverseColorBurn,
+    blendSoftBurn,
+    blendReflect,
+    blendGlow,
+    blendFreeze,
+    blendHeat,
+    blendAdditive,
+    blendSubtractive,
+    blendRedChannel,
+    blendGreenChannel,
+    blendBlueChannel,
 };
 
 bool isBlendMode(int32_t mode) { return mode >= kFirstBlendMode && mode <= kLastBlendMode; }

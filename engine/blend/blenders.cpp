@@ -24,8 +24,8 @@ inline uint32_t blendThrough(uint32_t source, uint32_t destination, void* parame
 
 uint32_t blendKeepDestination(uint32_t, uint32_t destination, void*) { return destination; }
 
-#define BRINDLE_BLENDER(name, formula)                                      \
-  uint32_t name(uint32_t source, uint32_t destination, void* parameter) {   \
+#define BRINDLE_BLENDER(name, formula)                                     \
+  uint32_t name(uint32_t source, uint32_t destination, void* parameter) {  \
     return blendThrough<channel::formula>(source, destination, parameter); \
   }
 

@@ -5,7 +5,7 @@
 // extensions) for the row kernels. The formulas are arranged so that every
 // intermediate value stays within 0 to 65535 and never goes negative in a
 // branch that is kept; that is what lets one text serve both lane types.
-// Division goes through Ops<V>, which each lane type specialises (integer
+// Division goes through Ops<V>, which each lane type provides (integer
 // division for scalars, single-precision division for vectors, exact for
 // these operand sizes).
 //
@@ -39,7 +39,7 @@ inline V maxOf(V a, V b) {
   return a < b ? b : a;
 }
 
-// Division helpers; the vector lane types specialise this.
+// Division helpers; each vector lane type provides its own.
 template <class V>
 struct Ops;
 

@@ -4,6 +4,9 @@
 // Alpha 0 to 25 is exactly the range where a / 255 stored in single precision
 // is below 0.1; the mix (1 - c)·dst + c·blend never lands on a half, so
 // rounding it equals (dst·(255 - a) + blend·a + 127) div 255.
+//
+// The functions have internal linkage for the same reason as the channel
+// formulas: this header reaches translation units built for other processors.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,8 @@ namespace brindle {
 constexpr uint32_t kCoverageKeepMaxAlpha = 25;
 constexpr uint32_t kFullAlpha = 255;
 constexpr int32_t kCoverageBytesPerPixel = 4;
+
+namespace {
 
 // One colour channel of the mix of `blended` over `destination` at alpha a
 // (26 to 254).
@@ -32,4 +37,5 @@ inline uint32_t coverFourByte(uint32_t blended, uint32_t destination, uint32_t a
   return out;
 }
 
+}  // namespace
 }  // namespace brindle

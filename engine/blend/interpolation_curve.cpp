@@ -1,5 +1,5 @@
 // The cosine curve of the interpolation blender, tabulated once so no
-// trigonometry runs per pixel, and the pair table the row kernels read.
+// trigonometry runs per pixel, and the pair table the SSE2 row kernels read.
 #include <cmath>
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // The interpolation blender's channel result for every (source, destination)
-// pair, derived from the curve whenever the curve is built, so the row
-// kernels need one lookup per channel instead of two and a clamp.
+// pair, derived from the curve whenever the curve is built, so row kernels
+// without a fast byte shuffle need one lookup per channel instead of two and
+// a clamp.
 #pragma once
 
 #include <cstdint>

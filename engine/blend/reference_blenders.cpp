@@ -29,41 +29,68 @@ int64_t overlayFormula(bool lowHalf, int64_t s, int64_t d) {
 
 int64_t channelOf(int32_t mode, int32_t channel, int64_t s, int64_t d) {
   switch (mode) {
-    case 9: return s;
-    case 10: return (s * d + 1) / 256;
-    case 11: return 255 - ((255 - s) * (255 - d) + 1) / 256;
-    case 12: return s < d ? s : d;
-    case 13: return s > d ? s : d;
-    case 14: return std::llabs(d - s);
-    case 15: return s + d - (s * d + 1) / 128;
-    case 16: return 255 - std::llabs(255 - d - s);
+    case 9:
+      return s;
+    case 10:
+      return (s * d + 1) / 256;
+    case 11:
+      return 255 - ((255 - s) * (255 - d) + 1) / 256;
+    case 12:
+      return s < d ? s : d;
+    case 13:
+      return s > d ? s : d;
+    case 14:
+      return std::llabs(d - s);
+    case 15:
+      return s + d - (s * d + 1) / 128;
+    case 16:
+      return 255 - std::llabs(255 - d - s);
     case 17:
       if (!interpolationCurveReady) buildInterpolationCurve();
       return clampByte(int64_t{interpolationCurve[s]} + interpolationCurve[d]);
-    case 18: return clampByte(d + 2 * s - 256);
-    case 19: return (s + d + 1) / 2;
-    case 20: return overlayFormula(d < 128, s, d);
-    case 21: return overlayFormula(s < 128, s, d);
+    case 18:
+      return clampByte(d + 2 * s - 256);
+    case 19:
+      return (s + d + 1) / 2;
+    case 20:
+      return overlayFormula(d < 128, s, d);
+    case 21:
+      return overlayFormula(s < 128, s, d);
     case 22: {
       const int64_t m = (s * d + 1) / 256;
       const int64_t k = 256 - ((255 - d) * (255 - s) + 1) / 256;
       return m + (d * (k - m)) / 256;
     }
-    case 23: return dodge(static_cast<double>(d) * 256.0 / static_cast<double>(256 - s));
-    case 24: return dodge(static_cast<double>(s) * 256.0 / static_cast<double>(256 - d));
-    case 25: return d + s < 256 ? (d * 128) / (256 - s) : 255 - ((255 - s) * 128) / (d + 1);
-    case 26: return clampByte(255 - ((255 - d) * 256) / (s + 1));
-    case 27: return clampByte(255 - ((255 - s) * 256) / (d + 1));
-    case 28: return d + s < 256 ? (s * 128) / (256 - d) : 255 - ((255 - d) * 128) / (s + 1);
-    case 29: return clampByte(square(d) / (256 - s));
-    case 30: return clampByte(square(s) / (256 - d));
-    case 31: return clampByte(255 - square(255 - d) / (s + 1));
-    case 32: return clampByte(255 - square(255 - s) / (d + 1));
-    case 33: return clampByte(s + d);
-    case 34: return clampByte(s + d - 256);
-    case 35: return channel == 2 ? s : d;
-    case 36: return channel == 1 ? s : d;
-    case 37: return channel == 0 ? s : d;
+    case 23:
+      return dodge(static_cast<double>(d) * 256.0 / static_cast<double>(256 - s));
+    case 24:
+      return dodge(static_cast<double>(s) * 256.0 / static_cast<double>(256 - d));
+    case 25:
+      return d + s < 256 ? (d * 128) / (256 - s) : 255 - ((255 - s) * 128) / (d + 1);
+    case 26:
+      return clampByte(255 - ((255 - d) * 256) / (s + 1));
+    case 27:
+      return clampByte(255 - ((255 - s) * 256) / (d + 1));
+    case 28:
+      return d + s < 256 ? (s * 128) / (256 - d) : 255 - ((255 - d) * 128) / (s + 1);
+    case 29:
+      return clampByte(square(d) / (256 - s));
+    case 30:
+      return clampByte(square(s) / (256 - d));
+    case 31:
+      return clampByte(255 - square(255 - d) / (s + 1));
+    case 32:
+      return clampByte(255 - square(255 - s) / (d + 1));
+    case 33:
+      return clampByte(s + d);
+    case 34:
+      return clampByte(s + d - 256);
+    case 35:
+      return channel == 2 ? s : d;
+    case 36:
+      return channel == 1 ? s : d;
+    case 37:
+      return channel == 0 ? s : d;
   }
   return d;
 }
@@ -92,8 +119,8 @@ struct ReferenceTable {
 };
 
 using ReferenceBlenders =
-    ReferenceTable<8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                   28, 29, 30, 31, 32, 33, 34, 35, 36, 37>;
+    ReferenceTable<8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                   29, 30, 31, 32, 33, 34, 35, 36, 37>;
 
 }  // namespace
 

@@ -28,8 +28,8 @@ TEST(Blenders, EveryChannelPairMatchesTheLiteralBlender) {
         const uint32_t expected = literal(source, destination, &bytesPerPixel);
         const uint32_t got = fast(source, destination, &bytesPerPixel);
         if (got != expected) {
-          ADD_FAILURE() << "mode " << mode << " s " << s << " d " << d << std::hex << ": "
-                        << got << " vs " << expected;
+          ADD_FAILURE() << "mode " << mode << " s " << s << " d " << d << std::hex << ": " << got
+                        << " vs " << expected;
           break;
         }
       }

@@ -2,13 +2,14 @@
 // all 256 x 256 source and destination values: once on plain integers (the
 // per-pixel blenders) and once on 16-bit vector lanes (the row kernels'
 // arithmetic, with single-precision division).
+#include "engine/blend/channel_formulas.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "engine/blend/blend.h"
 #include "engine/blend/blend_kernels.h"
-#include "engine/blend/channel_formulas.h"
 #include "engine/blend/reference_blenders.h"
 
 typedef uint16_t GenericLanes __attribute__((vector_size(16)));

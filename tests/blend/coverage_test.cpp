@@ -1,12 +1,13 @@
 // The integer coverage rule against the floating-point one: every alpha with
 // every pair of blended and destination channels, then whole pixels.
+#include "engine/blend/coverage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
 #include "engine/blend/blend.h"
-#include "engine/blend/coverage.h"
 #include "engine/blend/reference_blenders.h"
 #include "tests/blend/blend_test_support.h"
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/blend/blend.h"
@@ -22,17 +24,28 @@ constexpr int32_t kGuard = 9;
 
 const char* pathName(KernelPath path) {
   switch (path) {
-    case KernelPath::Portable: return "Portable";
-    case KernelPath::Sse2: return "Sse2";
-    case KernelPath::Avx2: return "Avx2";
+    case KernelPath::Portable:
+      return "Portable";
+    case KernelPath::Sse2:
+      return "Sse2";
+    case KernelPath::Avx2:
+      return "Avx2";
   }
   return "?";
 }
 
+}  // namespace
+
+// Names the path in failure messages.
+void PrintTo(KernelPath path, std::ostream* out);
+
+namespace {
+
 class RowKernels : public ::testing::TestWithParam<KernelPath> {
  protected:
   void SetUp() override {
-    if (!kernelPathAvailable(GetParam())) GTEST_SKIP() << pathName(GetParam()) << " not available here";
+    if (!kernelPathAvailable(GetParam()))
+      GTEST_SKIP() << pathName(GetParam()) << " not available here";
     buildInterpolationCurve();
   }
   RowKernel kernel(int32_t mode) const { return blendRowKernelOnPath(mode, GetParam()); }
@@ -43,7 +56,8 @@ std::vector<uint32_t> expectedRow(int32_t mode, const uint32_t* source, const ui
                                   int32_t count) {
   int32_t bytesPerPixel = 4;
   std::vector<uint32_t> out(destination, destination + count);
-  for (int32_t i = 0; i < count; ++i) out[i] = blenderForMode(mode)(source[i], out[i], &bytesPerPixel);
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = blenderForMode(mode)(source[i], out[i], &bytesPerPixel);
   return out;
 }
 
@@ -72,6 +86,31 @@ TEST_P(RowKernels, EveryChannelPairAtSeveralAlphas) {
   }
 }
 
+// The vector mix against the per-pixel one at every alpha for every
+// (blended, destination) channel pair: normal mode blends the source itself,
+// and each pixel carries three consecutive pairs.
+TEST_P(RowKernels, CoverageMixAtEveryAlphaForEveryChannelPair) {
+  constexpr int32_t kPairs = 256 * 256;
+  constexpr int32_t kPixels = (kPairs + 2) / 3;
+  std::vector<uint32_t> source(kPixels), destination(kPixels);
+  for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (int32_t i = 0; i < kPixels; ++i) {
+      uint32_t s = alpha << 24, d = 0xA5000000u;
+      for (int32_t channel = 0; channel < 3; ++channel) {
+        const uint32_t pair = static_cast<uint32_t>(3 * i + channel) % kPairs;
+        s |= (pair >> 8) << (8 * channel);
+        d |= (pair & 0xFF) << (8 * channel);
+      }
+      source[i] = s;
+      destination[i] = d;
+    }
+    const std::vector<uint32_t> expected =
+        expectedRow(9, source.data(), destination.data(), kPixels);
+    kernel(9)(destination.data(), source.data(), kPixels, nullptr);
+    ASSERT_EQ(destination, expected) << "alpha " << alpha;
+  }
+}
+
 TEST_P(RowKernels, RandomRowsOfEveryLengthAndOffset) {
   std::mt19937 random(23);
   std::vector<uint32_t> source(kMaxRowLength + 2 * kGuard), destination(source.size());
@@ -83,14 +122,15 @@ TEST_P(RowKernels, RandomRowsOfEveryLengthAndOffset) {
         const std::vector<uint32_t> before = destination;
         const int32_t sourceStart = kGuard - offset;
         const int32_t destinationStart = kGuard + offset / 2;
-        const std::vector<uint32_t> expected = expectedRow(
-            mode, &source[sourceStart], &destination[destinationStart], count);
+        const std::vector<uint32_t> expected =
+            expectedRow(mode, &source[sourceStart], &destination[destinationStart], count);
         kernel(mode)(&destination[destinationStart], &source[sourceStart], count, nullptr);
         for (int32_t i = 0; i < static_cast<int32_t>(destination.size()); ++i) {
           const bool inside = i >= destinationStart && i < destinationStart + count;
           const uint32_t want = inside ? expected[i - destinationStart] : before[i];
-          ASSERT_EQ(destination[i], want) << "mode " << mode << " count " << count << " offset "
-                                          << offset << " index " << i << (inside ? "" : " (outside)");
+          ASSERT_EQ(destination[i], want)
+              << "mode " << mode << " count " << count << " offset " << offset << " index " << i
+              << (inside ? "" : " (outside)");
         }
       }
     }
@@ -116,8 +156,15 @@ TEST_P(RowKernels, InterpolationKernelBuildsTheCurve) {
   EXPECT_EQ(destination[2], 0xFF808080u);
 }
 
+}  // namespace
+
+void PrintTo(KernelPath path, std::ostream* out) { *out << pathName(path); }
+
+namespace {
+
 INSTANTIATE_TEST_SUITE_P(Paths, RowKernels,
-                         ::testing::Values(KernelPath::Portable, KernelPath::Sse2, KernelPath::Avx2),
+                         ::testing::Values(KernelPath::Portable, KernelPath::Sse2,
+                                           KernelPath::Avx2),
                          [](const ::testing::TestParamInfo<KernelPath>& info) {
                            return std::string(pathName(info.param));
                          });
