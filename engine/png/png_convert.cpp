@@ -117,6 +117,30 @@ void convertIndexed(const RowConverter& self, const uint8_t* samples, uint8_t* p
   }
 }
 
+// Opaque 8-bit grey: the sample in red, green and blue, alpha 255.
+void convertGrey8(const RowConverter&, const uint8_t* s, uint8_t* pixels, uint32_t count) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
+  for (; i + 16 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i lowPairs = _mm_unpacklo_epi8(v, v);    // g g for samples 0..7
+    const __m128i highPairs = _mm_unpackhi_epi8(v, v);   // g g for samples 8..15
+    const __m128i lowAlpha = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+    const __m128i highAlpha = _mm_unpackhi_epi8(v, _mm_setzero_si128());
+    // Each pixel: (g, g) then (g, 255).
+    const __m128i ga0 = _mm_or_si128(lowAlpha, opaque);
+    const __m128i ga1 = _mm_or_si128(highAlpha, opaque);
+    __m128i* out = reinterpret_cast<__m128i*>(pixels + 4 * i);
+    _mm_storeu_si128(out + 0, _mm_unpacklo_epi16(lowPairs, ga0));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(lowPairs, ga0));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(highPairs, ga1));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(highPairs, ga1));
+  }
+#endif
+  for (; i < count; ++i) put<false>(pixels + 4 * i, s[i], s[i], s[i], 255);
+}
+
 template <bool HasKey>
 void convertGrey16(const RowConverter& self, const uint8_t* s, uint8_t* pixels, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i, s += 2) {
@@ -268,10 +292,13 @@ bool chooseRowConverter(const PngDecoder& d, int32_t target, RowConverter& conve
       std::memcpy(&converter.lookup[v], bytes, 4);
     }
     switch (d.bitDepth) {
+      case 8:
+        converter.convert = d.colourType == 0 && !d.hasTransparency ? convertGrey8 : convertIndexed<8>;
+        break;
       case 1: converter.convert = convertIndexed<1>; break;
       case 2: converter.convert = convertIndexed<2>; break;
       case 4: converter.convert = convertIndexed<4>; break;
-      default: converter.convert = convertIndexed<8>; break;
+      default: break;
     }
     return true;
   }

@@ -5,6 +5,7 @@
 
 #include "engine/png/png_convert.h"
 #include "engine/png/png_decoder.h"
+#include "engine/png/png_image_stream.h"
 #include "engine/png/png_unfilter.h"
 #include "platform/pixel_buffer.h"
 
@@ -46,6 +47,10 @@ uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
 uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
   const uint64_t width = static_cast<uint32_t>(d.width);
   const uint64_t height = static_cast<uint32_t>(d.height);
+  // Below 2^31 each, so no product here can wrap.
+  if (width == 0 || height == 0 || width > kPngMaxBlockSize || height > kPngMaxBlockSize) {
+    return nullptr;
+  }
   uint64_t size;
   switch (target) {
     case 1:
@@ -57,12 +62,9 @@ uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
     case 3: size = width * height * 4; break;
     default: return nullptr;
   }
-  if (width == 0 || height == 0 || width > kPngMaxBlockSize || height > kPngMaxBlockSize ||
-      size > kPngMaxBlockSize) {
-    return nullptr;
-  }
-  // Every pixel is written by decoding, so only the header and the row
-  // padding are cleared here.
+  if (size > kPngMaxBlockSize) return nullptr;
+  // Every pixel is written by decoding and the row padding is cleared with
+  // it (clearRowPadding), so only the header is written here.
   uint8_t* output = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
   if (!output) return nullptr;
   if (target == 1) {
@@ -80,15 +82,17 @@ uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
     header.height = d.height;
     header.pitch = static_cast<int32_t>(outputPitch(static_cast<uint32_t>(width)));
     std::memcpy(output, &header, sizeof header);
-    const size_t pitch = static_cast<size_t>(header.pitch);
-    const size_t used = static_cast<size_t>(width) * 4;
-    if (pitch > used) {
-      for (uint64_t y = 0; y < height; ++y) {
-        std::memset(output + sizeof(PixelBuffer) + y * pitch + used, 0, pitch - used);
-      }
-    }
   }
   return output;
+}
+
+void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& d, uint32_t y) {
+  if (target != 2) return;
+  const size_t used = static_cast<size_t>(static_cast<uint32_t>(d.width)) * 4;
+  const size_t pitch = static_cast<size_t>(outputPitch(static_cast<uint32_t>(d.width)));
+  // Rows are cleared as they are written, so a large block is touched only
+  // as far as decoding gets.
+  if (pitch > used) std::memset(outputRow(output, target, d, y) + used, 0, pitch - used);
 }
 
 void* decodePng(PngDecoder& decoder, int32_t target) {
@@ -120,6 +124,15 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     return nullptr;
   }
 
+  // Rows come from the decompressed block, or straight from the stream.
+  const bool streaming = decoder.streamImageData != 0;
+  ImageDataStream stream;
+  if (streaming && !stream.open(decoder, longestRow)) {
+    std::free(zeros);
+    std::free(scratch);
+    std::free(output);
+    return nullptr;
+  }
   uint8_t* data = decoder.inflated;
   bool failed = false;
   for (int32_t pass = 1; pass <= passCount(decoder) && !failed; ++pass) {
@@ -127,17 +140,24 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     const size_t rowBytes = static_cast<size_t>(passRowBytes(decoder, pass));
     const uint64_t rows = passRowCount(decoder, pass);
     const uint32_t pixels = passPixels(decoder, p);
-    const uint8_t* above = zeros + 1;
     uint32_t y = static_cast<uint32_t>(p.startRow);
     for (uint64_t r = 0; r < rows; ++r, y += static_cast<uint32_t>(p.rowStep)) {
-      const uint8_t filterType = data[0];
-      if (filterType >= kPngFilterTypeCount) {
+      uint8_t* filtered = data;
+      if (streaming) {
+        filtered = stream.next(rowBytes, r ? rowBytes : 0);
+      } else {
+        data += rowBytes;
+      }
+      if (!filtered || filtered[0] >= kPngFilterTypeCount) {
         failed = true;
         break;
       }
-      uint8_t* row = data + 1;
-      unfilter[filterType](row, above, rowBytes - 1);
+      // The previous row of the same pass lies just before this one.
+      uint8_t* row = filtered + 1;
+      const uint8_t* above = r ? row - rowBytes : zeros + 1;
+      unfilter[filtered[0]](row, above, rowBytes - 1);
       uint8_t* outRow = outputRow(output, target, decoder, y);
+      clearRowPadding(output, target, decoder, y);
       if (!interlaced) {
         converter.convert(converter, row, outRow, pixels);
       } else {
@@ -146,10 +166,9 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
         const size_t step = static_cast<size_t>(p.columnStep) * 4;
         for (uint32_t i = 0; i < pixels; ++i, out += step) std::memcpy(out, scratch + 4 * i, 4);
       }
-      above = row;
-      data += rowBytes;
     }
   }
+  if (streaming && !failed && !stream.finish()) failed = true;
   std::free(zeros);
   std::free(scratch);
   if (failed) {
@@ -160,7 +179,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
 }
 
 void* decodePngReference(PngDecoder& decoder, int32_t target) {
-  if (!decoder.ready) return nullptr;
+  if (!decoder.ready || !decoder.inflated) return nullptr;
   const PixelStore store = pixelStoreFor(target);
   if (!store) return nullptr;
   uint8_t* output = allocateOutput(decoder, target);
@@ -173,6 +192,7 @@ void* decodePngReference(PngDecoder& decoder, int32_t target) {
     int32_t y = p.startRow;
     for (uint32_t r = 0; r < rows; ++r, y += p.rowStep) {
       const int32_t filterType = *data++;
+      clearRowPadding(output, target, decoder, static_cast<uint32_t>(y));
       int32_t x = p.startColumn;
       for (uint32_t c = 0; c + 1 < rowBytes; ++c, ++data) {
         if (unfilterByte(data, filterType, c, r, rowBytes, decoder.pixelStride) != 0) {
@@ -186,30 +206,6 @@ void* decodePngReference(PngDecoder& decoder, int32_t target) {
     }
   }
   return output;
-}
-
-void* loadPngMemory(const void* data, int32_t length, int32_t target) {
-  if (!data || length < kPngMinInputLength) return nullptr;
-  PngDecoder decoder;
-  std::memset(&decoder, 0, sizeof decoder);
-  decoder.input = static_cast<const uint8_t*>(data);
-  decoder.inputLength = static_cast<uint32_t>(length);
-  readPng(decoder);
-  void* result = decodePng(decoder, target);
-  releaseDecoder(decoder);
-  return result;
-}
-
-void* loadPngFile(const char* fileName, int32_t target) {
-  uint32_t size = 0;
-  uint8_t* block = readWholeFile(fileName, &size);
-  if (!block) return nullptr;
-  // A file longer than a signed 32-bit length cannot be passed on whole.
-  void* result = size <= kPngMaxBlockSize
-                     ? loadPngMemory(block, static_cast<int32_t>(size), target)
-                     : nullptr;
-  std::free(block);
-  return result;
 }
 
 }  // namespace brindle

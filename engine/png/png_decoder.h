@@ -60,6 +60,10 @@ struct PngDecoder {
   int32_t chunkCount;
   int32_t chunkCapacity;   // slots allocated in `chunks`
   int32_t ready;
+  // -1: the image data is not joined and decompressed up front but streamed
+  // through decoding row by row (same result, far less memory traffic).
+  int32_t streamImageData;
+  uint32_t expectedSize;   // decompressed size, once known
 };
 
 // One Adam7 pass: starting column and row, column and row steps.
@@ -91,9 +95,11 @@ void readPng(PngDecoder& decoder);
 int32_t readHeader(PngDecoder& decoder);
 // -1 when the header's depth, colour type and methods are acceptable, else 0.
 int32_t validateHeader(const PngDecoder& decoder);
-// Joins all IDAT data in file order into `inflated`; 0 on success.
+// Joins all IDAT data in file order into `inflated` (when streaming, only
+// totals it in `inflatedSize`); 0 on success.
 int32_t collectImageData(PngDecoder& decoder);
-// Replaces the joined data by its decompression of exactly the expected size.
+// Replaces the joined data by its decompression of exactly the expected size
+// (when streaming, only checks that size); 0 on success.
 int32_t inflateImageData(PngDecoder& decoder);
 // Bytes per complete pixel (1 below 8 bits).
 int32_t computePixelStride(const PngDecoder& decoder);
@@ -114,10 +120,13 @@ uint64_t expectedDataSize(const PngDecoder& decoder);
 // (unfilters in place) the decompressed data.
 void* decodePng(PngDecoder& decoder, int32_t target);
 // The same result computed byte by byte and pixel by pixel through
-// unfilterByte and convertPixel; the rule the fast path is held to.
+// unfilterByte and convertPixel, from the decompressed block (not streamed);
+// the rule the fast path is held to.
 void* decodePngReference(PngDecoder& decoder, int32_t target);
-// A zeroed output block of `target` with its header written, or null when the
+// An output block of `target` with its header written, or null when the
 // target is unknown or its size does not fit.
 uint8_t* allocateOutput(const PngDecoder& decoder, int32_t target);
+// Zeroes the padding after output row y (target 2 only).
+void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& decoder, uint32_t y);
 
 }  // namespace brindle

@@ -15,6 +15,10 @@ int32_t collectImageData(PngDecoder& decoder) {
   }
   // The chunks lie inside the input, so the total cannot pass its length.
   if (total == 0 || total > kPngMaxBlockSize) return 1;
+  if (decoder.streamImageData) {
+    decoder.inflatedSize = static_cast<uint32_t>(total);
+    return 0;
+  }
   uint8_t* joined = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(total)));
   if (!joined) return 1;
   uint8_t* out = joined;
@@ -36,6 +40,8 @@ int32_t inflateImageData(PngDecoder& decoder) {
       expected > kPngMaxInflateRatio * compressed + kPngInflateSlack) {
     return 1;
   }
+  decoder.expectedSize = static_cast<uint32_t>(expected);
+  if (decoder.streamImageData) return 0;
   // One byte beyond the expected size is enough to tell over-long data apart.
   uLongf capacity = static_cast<uLongf>(expected + 1);
   uint8_t* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity)));

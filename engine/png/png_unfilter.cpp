@@ -30,32 +30,70 @@ void unfilterUp(uint8_t* __restrict row, const uint8_t* __restrict above, size_t
   for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
 }
 
+// The scalar loops carry the last pixel's unfiltered bytes (and those above
+// it) in registers rather than reading back what was just stored.
 template <int S>
 void unfilterSubScalar(uint8_t* row, const uint8_t*, size_t length) {
-  for (size_t i = S; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - S]);
+  if (length < S) return;
+  uint32_t a[S];
+  for (int k = 0; k < S; ++k) a[k] = row[k];
+  for (size_t i = S; i + S <= length; i += S) {
+    for (int k = 0; k < S; ++k) {
+      a[k] = static_cast<uint8_t>(row[i + k] + a[k]);
+      row[i + k] = static_cast<uint8_t>(a[k]);
+    }
+  }
+  // Rows of packed samples need not end on a whole pixel.
+  for (size_t i = length - length % S; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - S]);
 }
 
 template <int S>
 void unfilterAverageScalar(uint8_t* row, const uint8_t* above, size_t length) {
   const size_t head = length < S ? length : S;
-  for (size_t i = 0; i < head; ++i) row[i] = static_cast<uint8_t>(row[i] + (above[i] >> 1));
-  for (size_t i = S; i < length; ++i) {
+  uint32_t a[S] = {};
+  for (size_t k = 0; k < head; ++k) {
+    a[k] = static_cast<uint8_t>(row[k] + (above[k] >> 1));
+    row[k] = static_cast<uint8_t>(a[k]);
+  }
+  if (length < S) return;
+  for (size_t i = S; i + S <= length; i += S) {
+    for (int k = 0; k < S; ++k) {
+      a[k] = static_cast<uint8_t>(row[i + k] + ((a[k] + above[i + k]) >> 1));
+      row[i + k] = static_cast<uint8_t>(a[k]);
+    }
+  }
+  for (size_t i = length - length % S; i < length; ++i) {
     row[i] = static_cast<uint8_t>(row[i] + ((row[i - S] + above[i]) >> 1));
   }
+}
+
+// Branch-free form of the predictor: the same choice, in the same order.
+inline uint32_t paethPick(int a, int b, int d) {
+  const int pa = std::abs(b - d);
+  const int pb = std::abs(a - d);
+  const int pc = std::abs(a + b - 2 * d);
+  return static_cast<uint32_t>((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : d));
 }
 
 template <int S>
 void unfilterPaethScalar(uint8_t* row, const uint8_t* above, size_t length) {
   const size_t head = length < S ? length : S;
   // Without a left neighbour the predictor is the byte above.
-  for (size_t i = 0; i < head; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
-  for (size_t i = S; i < length; ++i) {
-    const int a = row[i - S], b = above[i], d = above[i - S];
-    // Branch-free form of the predictor: the same choice, in the same order.
-    const int pa = std::abs(b - d);
-    const int pb = std::abs(a - d);
-    const int pc = std::abs(a + b - 2 * d);
-    const int pick = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : d);
+  uint32_t a[S] = {};
+  for (size_t k = 0; k < head; ++k) {
+    a[k] = static_cast<uint8_t>(row[k] + above[k]);
+    row[k] = static_cast<uint8_t>(a[k]);
+  }
+  if (length < S) return;
+  for (size_t i = S; i + S <= length; i += S) {
+    for (int k = 0; k < S; ++k) {
+      const int b = above[i + k], d = above[i + k - S];
+      a[k] = static_cast<uint8_t>(row[i + k] + paethPick(static_cast<int>(a[k]), b, d));
+      row[i + k] = static_cast<uint8_t>(a[k]);
+    }
+  }
+  for (size_t i = length - length % S; i < length; ++i) {
+    const int pick = static_cast<int>(paethPick(row[i - S], above[i], above[i - S]));
     row[i] = static_cast<uint8_t>(row[i] + pick);
   }
 }

@@ -1,9 +1,11 @@
-// Fuzz target: any bytes through loadPngMemory for every target, and the fast
-// decoding held to the byte-by-byte rule on whatever decodes.
+// Fuzz target: any bytes through loadPngMemory for every target, and the
+// streamed fast decoding held to the one-shot byte-by-byte rule; each input
+// runs once as given and once with its chunk CRCs corrected.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <zlib.h>
 
 #include "engine/png/png.h"
 #include "engine/png/png_decoder.h"
@@ -19,24 +21,41 @@ size_t outputSize(const brindle::PngDecoder& d, int32_t target) {
   }
 }
 
-}  // namespace
+// Rewrites every chunk's CRC so that mutations get past the chunk walk and
+// reach the header, inflation and pixel code.
+void fixChunkCrcs(uint8_t* bytes, size_t size) {
+  size_t at = 8;
+  while (at + 12 <= size) {
+    const uint32_t length = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+                            bytes[at + 2] << 8 | bytes[at + 3];
+    if (length > size - at - 12) break;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0L, bytes + at + 4, length + 4));
+    uint8_t* out = bytes + at + 8 + length;
+    out[0] = static_cast<uint8_t>(crc >> 24);
+    out[1] = static_cast<uint8_t>(crc >> 16);
+    out[2] = static_cast<uint8_t>(crc >> 8);
+    out[3] = static_cast<uint8_t>(crc);
+    at += 12 + static_cast<size_t>(length);
+  }
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 0x7FFFFFFF) return 0;
+// Every target on `bytes`, checking that the input stays untouched, then the
+// fast decoding against the reference on one target.
+void exercise(const uint8_t* bytes, size_t size) {
   const int32_t length = static_cast<int32_t>(size);
-  // The memory is only read: keep a copy to check that.
   uint8_t* copy = static_cast<uint8_t*>(std::malloc(size ? size : 1));
-  std::memcpy(copy, data, size);
+  std::memcpy(copy, bytes, size);
   for (int32_t target = 0; target <= 4; ++target) {
     void* block = brindle::loadPngMemory(copy, length, target);
     if (block && (target < 1 || target > 3)) std::abort();
     std::free(block);
   }
-  if (size && std::memcmp(copy, data, size) != 0) std::abort();
+  if (size && std::memcmp(copy, bytes, size) != 0) std::abort();
 
   if (length >= brindle::kPngMinInputLength) {
-    const int32_t target = 1 + static_cast<int32_t>(data[size - 1] % 3);
+    const int32_t target = 1 + static_cast<int32_t>(bytes[size - 1] % 3);
     brindle::PngDecoder fast{}, reference{};
+    fast.streamImageData = -1;
     for (brindle::PngDecoder* d : {&fast, &reference}) {
       d->input = copy;
       d->inputLength = static_cast<uint32_t>(length);
@@ -52,5 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brindle::releaseDecoder(reference);
   }
   std::free(copy);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0x7FFFFFFF) return 0;
+  exercise(data, size);
+  // The same bytes with every CRC made right.
+  uint8_t* fixed = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+  std::memcpy(fixed, data, size);
+  fixChunkCrcs(fixed, size);
+  if (size && std::memcmp(fixed, data, size) != 0) exercise(fixed, size);
+  std::free(fixed);
   return 0;
 }

@@ -142,6 +142,14 @@ TEST(PngContainer, ReadWholeFileRefusesMissingEmptyAndNonRegularFiles) {
   EXPECT_EQ(readWholeFile(nullptr, &size), nullptr);
   EXPECT_EQ(readWholeFile("/tmp", &size), nullptr);
   EXPECT_EQ(readWholeFile("/dev/zero", &size), nullptr);
+  // A pipe without a writer is refused, not waited on.
+  char pipeName[] = "/tmp/brindle_png_fifo_XXXXXX";
+  ASSERT_NE(mkdtemp(pipeName), nullptr);
+  const std::string fifo = std::string(pipeName) + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(readWholeFile(fifo.c_str(), &size), nullptr);
+  std::remove(fifo.c_str());
+  rmdir(pipeName);
   EXPECT_EQ(loadPngFile("/tmp", 2), nullptr);
   EXPECT_EQ(loadPngFile(nullptr, 2), nullptr);
 

@@ -133,6 +133,7 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
                                               << " keyed " << keyed << " target " << target << " "
                                               << shape.width << "x" << shape.height);
             PngDecoder fast{}, reference{};
+            fast.streamImageData = -1;
             for (PngDecoder* d : {&fast, &reference}) {
               d->input = png.data();
               d->inputLength = static_cast<uint32_t>(png.size());
@@ -153,6 +154,76 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
       }
     }
   }
+}
+
+// Decodes `png` streamed and one-shot; both must agree on success and pixels.
+void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
+  SCOPED_TRACE(what);
+  PngDecoder streamed{}, whole{};
+  streamed.streamImageData = -1;
+  for (PngDecoder* d : {&streamed, &whole}) {
+    d->input = png.data();
+    d->inputLength = static_cast<uint32_t>(png.size());
+    readPng(*d);
+  }
+  Block a(decodePng(streamed, 2));
+  Block b(decodePng(whole, 2));
+  EXPECT_EQ(a != nullptr, loads);
+  EXPECT_EQ(b != nullptr, loads);
+  if (a && b) {
+    EXPECT_EQ(std::memcmp(a.get(), b.get(), outputSize(2, static_cast<uint32_t>(whole.width),
+                                                         static_cast<uint32_t>(whole.height))),
+              0);
+  }
+  releaseDecoder(streamed);
+  releaseDecoder(whole);
+}
+
+TEST(PngFastPath, StreamedImageDataMatchesOneShotDecompression) {
+  // 40 x 30 RGB with Paeth rows.
+  Bytes samples(40 * 30 * 3);
+  std::mt19937 random(5);
+  for (uint8_t& b : samples) b = static_cast<uint8_t>(random() % 7 + 100);
+  const Bytes filtered = filterImage(samples, 40 * 3, 3, 4);
+  const Bytes z = compress(filtered);
+  const Bytes ihdr = chunk("IHDR", headerData(40, 30, 8, 2));
+  const Bytes iend = chunk("IEND", {});
+  auto withData = [&](const std::vector<Bytes>& idats) {
+    std::vector<Bytes> chunks{ihdr};
+    for (const Bytes& d : idats) chunks.push_back(chunk("IDAT", d));
+    chunks.push_back(iend);
+    return file(chunks);
+  };
+  expectSameOutcome(withData({z}), true, "whole");
+  // One byte per IDAT, with empty ones between.
+  std::vector<Bytes> bytewise;
+  for (uint8_t b : z) {
+    bytewise.push_back({b});
+    bytewise.push_back({});
+  }
+  expectSameOutcome(withData(bytewise), true, "bytewise");
+  // Bytes after the end of the zlib stream are ignored.
+  Bytes trailing = z;
+  trailing.insert(trailing.end(), {1, 2, 3});
+  expectSameOutcome(withData({trailing}), true, "trailing");
+  // The stream cut short, its checksum spoiled, or one row too many / few.
+  expectSameOutcome(withData({Bytes(z.begin(), z.end() - 1)}), false, "cut short");
+  Bytes badSum = z;
+  badSum[badSum.size() - 1] ^= 1;
+  expectSameOutcome(withData({badSum}), false, "bad checksum");
+  Bytes longer = filtered;
+  longer.insert(longer.end(), filtered.begin(), filtered.begin() + 121);
+  expectSameOutcome(withData({compress(longer)}), false, "longer");
+  Bytes oneMore = filtered;
+  oneMore.push_back(0);
+  expectSameOutcome(withData({compress(oneMore)}), false, "one byte more");
+  expectSameOutcome(withData({compress(Bytes(filtered.begin(), filtered.end() - 1))}), false, "one byte less");
+  // A preset dictionary is refused by both.
+  Bytes dictionary = z;
+  const int withDictionary = 0x78 * 256 + 0xA0;  // level bits 2, FDICT set
+  dictionary[0] = 0x78;
+  dictionary[1] = static_cast<uint8_t>(0xA0 + (31 - withDictionary % 31) % 31);
+  expectSameOutcome(withData({dictionary}), false, "dictionary");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pixels and layouts: colours of every kind of sample, transparency and
 // palette rules, interlacing, filters and the three target layouts.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "engine/png/png.h"
 #include "tests/png/png_test_support.h"
@@ -145,7 +146,7 @@ TEST(PngPixels, InterlacedImagesWithEmptyPasses) {
   Bytes passes;
   auto row = [&](std::initializer_list<uint8_t> px) {
     passes.push_back(0);
-    passes.insert(passes.end(), px);
+    for (uint8_t v : px) passes.push_back(v);
   };
   row({v[0][0]});                    // pass 1: row 0, column 0
   // pass 2 empty (column 4); pass 3 empty (row 4)
@@ -170,6 +171,11 @@ TEST(PngPixels, InterlacedImagesWithEmptyPasses) {
 }
 
 TEST(PngPixels, TargetLayouts) {
+#if defined(__GLIBC__)
+  // Fresh blocks come filled with a non-zero byte, so padding left unwritten
+  // shows. (AddressSanitizer fills new blocks on its own.)
+  mallopt(M_PERTURB, 0x5A);
+#endif
   for (uint32_t width = 1; width <= 9; ++width) {
     Block block = load(image(width, 2, 8, 0, 0, Bytes((width + 1) * 2, 0)), 2);
     ASSERT_NE(block, nullptr);
@@ -185,6 +191,9 @@ TEST(PngPixels, TargetLayouts) {
       for (uint32_t i = width * 4; i < pitch; ++i) EXPECT_EQ(b[32 + y * pitch + i], 0) << width;
     }
   }
+#if defined(__GLIBC__)
+  mallopt(M_PERTURB, 0);
+#endif
   Block wide = load(image(640, 1, 8, 0, 0, Bytes(641, 0)), 1);
   ASSERT_NE(wide, nullptr);
   const uint8_t* w = static_cast<uint8_t*>(wide.get());
