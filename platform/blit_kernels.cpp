@@ -3,17 +3,11 @@
 
 #include <atomic>
 
+#include "platform/cpu_features.h"
+
 namespace brindle {
 
 namespace {
-
-bool processorHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
 
 BlitPath bestPath() {
   if (avx2BlitKernels() && processorHasAvx2()) return BlitPath::Avx2;

@@ -8,30 +8,22 @@
 
 #include <cstring>
 
+#include "platform/blit_kernel_body.h"
+
 namespace brindle {
 
 namespace {
 
-constexpr size_t kLanes = 4;  // pixels per vector
-constexpr size_t kVectorBytes = 16;
+struct Sse2 {
+  using Vector = __m128i;
+  static constexpr size_t kLanes = 4;
+  static constexpr size_t kVectorBytes = 16;
 
-inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-inline void store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-inline void storeAligned(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
+  static Vector load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+  static void store(void* p, Vector v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+  static void storeAligned(void* p, Vector v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
 
-// A source vector loaded once into a register: without the empty asm the
-// compiler may fold the load into each instruction that uses it, and a source
-// off the destination's alignment then splits every one of those loads.
-inline __m128i loadSource(const uint32_t* p) {
-  __m128i v = load(p);
-  asm("" : "+x"(v));
-  return v;
-}
-
-// Copies with unaligned loads and aligned stores: one unaligned vector at each
-// end, aligned vectors between (the ends may overlap the middle).
-void copyRow(uint8_t* d, const uint8_t* s, size_t bytes) {
-  if (bytes < kVectorBytes) {
+  static void copyShort(uint8_t* d, const uint8_t* s, size_t bytes) {
     size_t i = 0;
     if (bytes & 8) {
       uint64_t v;
@@ -46,157 +38,40 @@ void copyRow(uint8_t* d, const uint8_t* s, size_t bytes) {
       i += 4;
     }
     for (; i < bytes; ++i) d[i] = s[i];
-    return;
   }
-  const __m128i first = load(s);
-  const __m128i last = load(s + bytes - kVectorBytes);
-  size_t i = kVectorBytes - (reinterpret_cast<uintptr_t>(d) & (kVectorBytes - 1));
-  for (; i + 4 * kVectorBytes <= bytes; i += 4 * kVectorBytes) {
-    const __m128i a = load(s + i);
-    const __m128i b = load(s + i + 16);
-    const __m128i c = load(s + i + 32);
-    const __m128i e = load(s + i + 48);
-    storeAligned(d + i, a);
-    storeAligned(d + i + 16, b);
-    storeAligned(d + i + 32, c);
-    storeAligned(d + i + 48, e);
-  }
-  for (; i + kVectorBytes <= bytes; i += kVectorBytes) storeAligned(d + i, load(s + i));
-  store(d, first);
-  store(d + bytes - kVectorBytes, last);
-}
 
-// Runs `op` over a row. Rows of a vector or more: the first and last vectors
-// are computed from the original pixels before anything is stored, the
-// vectors between go at aligned destinations, and the first and last are
-// stored after them; where they overlap the middle they hold the same values.
-// Shorter rows go through a small buffer. Every pixel gets the same
-// arithmetic. The two rows must not overlap.
-template <class Op>
-inline void forEachVector(uint32_t* d, const uint32_t* s, size_t n, Op op) {
-  if (n < kLanes) {
-    alignas(16) uint32_t sv[kLanes] = {};
-    alignas(16) uint32_t dv[kLanes] = {};
-    for (size_t k = 0; k < n; ++k) {
-      sv[k] = s[k];
-      dv[k] = d[k];
+  static Vector bitAnd(Vector a, Vector b) { return _mm_and_si128(a, b); }
+  static Vector bitOr(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static Vector bitXor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
+  static Vector andNot(Vector a, Vector b) { return _mm_andnot_si128(a, b); }
+  static Vector equal32(Vector a, Vector b) { return _mm_cmpeq_epi32(a, b); }
+  // Where `mask` is set, `ifSet`; elsewhere `ifClear`.
+  static Vector select(Vector mask, Vector ifSet, Vector ifClear) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+  }
+  static Vector splat8(int8_t v) { return _mm_set1_epi8(v); }
+  static Vector splat16(int16_t v) { return _mm_set1_epi16(v); }
+  static Vector splat32(int32_t v) { return _mm_set1_epi32(v); }
+  static Vector add16(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+  static Vector sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+  static Vector mul16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
+  static Vector shiftLeft16(Vector v, int bits) { return _mm_slli_epi16(v, bits); }
+  static Vector shiftRight16(Vector v, int bits) { return _mm_srli_epi16(v, bits); }
+  static Vector addSaturated8(Vector a, Vector b) { return _mm_adds_epu8(a, b); }
+  static Vector subSaturated8(Vector a, Vector b) { return _mm_subs_epu8(a, b); }
+
+  // SSE2 has no byte shuffle: two shifts and an or.
+  struct AlphaSpreader {
+    Vector operator()(Vector v) const {
+      const Vector alpha32 = _mm_srli_epi32(v, 24);
+      return _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
     }
-    storeAligned(dv, op(load(sv), load(dv)));
-    for (size_t k = 0; k < n; ++k) d[k] = dv[k];
-    return;
-  }
-  const __m128i first = op(load(s), load(d));
-  const __m128i last = op(load(s + n - kLanes), load(d + n - kLanes));
-  // Pixels before the first aligned destination vector; none when the row is
-  // not word-aligned, and then every store is unaligned.
-  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(d) & (kVectorBytes - 1);
-  size_t i = misalignment % 4 == 0 ? ((kVectorBytes - misalignment) % kVectorBytes) / 4 : 0;
-  for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
-    const __m128i r0 = op(loadSource(s + i), load(d + i));
-    const __m128i r1 = op(loadSource(s + i + kLanes), load(d + i + kLanes));
-    const __m128i r2 = op(loadSource(s + i + 2 * kLanes), load(d + i + 2 * kLanes));
-    const __m128i r3 = op(loadSource(s + i + 3 * kLanes), load(d + i + 3 * kLanes));
-    store(d + i, r0);
-    store(d + i + kLanes, r1);
-    store(d + i + 2 * kLanes, r2);
-    store(d + i + 3 * kLanes, r3);
-  }
-  for (; i + kLanes <= n; i += kLanes) store(d + i, op(loadSource(s + i), load(d + i)));
-  store(d, first);
-  store(d + n - kLanes, last);
-}
-
-// Where `mask` is set, `ifSet`; elsewhere `ifClear`.
-inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
-  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
-}
-
-void invertRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
-  const __m128i ones = _mm_set1_epi32(-1);
-  forEachVector(d, s, n, [=](__m128i sv, __m128i) { return _mm_xor_si128(sv, ones); });
-}
-
-void andRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
-  forEachVector(d, s, n, [](__m128i sv, __m128i dv) { return _mm_and_si128(sv, dv); });
-}
-
-void orRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
-  forEachVector(d, s, n, [](__m128i sv, __m128i dv) { return _mm_or_si128(sv, dv); });
-}
-
-void xorRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
-  forEachVector(d, s, n, [](__m128i sv, __m128i dv) { return _mm_xor_si128(sv, dv); });
-}
-
-void transparentRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
-  const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i mask = _mm_set1_epi32(0x00FF00FF);
-  forEachVector(d, s, n, [=](__m128i sv, __m128i dv) {
-    const __m128i colour = _mm_and_si128(sv, colourBits);
-    return select(_mm_cmpeq_epi32(colour, mask), dv, colour);
-  });
-}
-
-// Bytes of 16-bit lanes: the low byte is blue or red, the high one green or
-// alpha.
-inline __m128i lowBytes() { return _mm_set1_epi16(0x00FF); }
-
-// Per byte (d * 256 + (s - d) * a) >> 8 in 16-bit lanes, the even bytes and
-// the odd bytes apart. The sum is taken modulo 2^16, but its true value lies
-// in 0..65280, so it is exact; its high byte is d + floor((s - d) a / 256).
-void alphaRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
-  const __m128i low = lowBytes();
-  forEachVector(d, s, n, [=](__m128i sv, __m128i dv) {
-    // Each pixel's alpha byte into both of its 16-bit lanes.
-    const __m128i alpha32 = _mm_srli_epi32(sv, 24);
-    const __m128i a = _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
-    const __m128i even = _mm_add_epi16(
-        _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(sv, low), _mm_and_si128(dv, low)), a),
-        _mm_slli_epi16(dv, 8));
-    const __m128i odd = _mm_add_epi16(
-        _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(sv, 8), _mm_srli_epi16(dv, 8)), a),
-        _mm_andnot_si128(low, dv));
-    return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_andnot_si128(low, odd));
-  });
-}
-
-// Per byte min(255, d + floor(s * alpha / 256)), mask-coloured sources
-// skipped (their scaled bytes zeroed). Factor 255, the usual one, needs no
-// product: floor(s * 255 / 256) is s - 1 for s >= 1 and 0 for s = 0. Other
-// factors multiply in 16-bit lanes, even and odd bytes apart, each floor the
-// high byte of its product. Factor 0 changes nothing.
-template <class Scale>
-inline void addRowWith(uint32_t* d, const uint32_t* s, size_t n, Scale scale) {
-  const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i mask = _mm_set1_epi32(0x00FF00FF);
-  forEachVector(d, s, n, [=](__m128i sv, __m128i dv) {
-    const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(sv, colourBits), mask);
-    return _mm_adds_epu8(dv, _mm_andnot_si128(skip, scale(sv)));
-  });
-}
-
-void addRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t alpha) {
-  if (alpha == 0) return;
-  if (alpha == 255) {
-    const __m128i ones = _mm_set1_epi8(1);
-    addRowWith(d, s, n, [=](__m128i sv) { return _mm_subs_epu8(sv, ones); });
-    return;
-  }
-  const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(alpha));
-  const __m128i low = lowBytes();
-  addRowWith(d, s, n, [=](__m128i sv) {
-    const __m128i even = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(sv, low), factor), 8);
-    const __m128i odd = _mm_andnot_si128(low, _mm_mullo_epi16(_mm_srli_epi16(sv, 8), factor));
-    return _mm_or_si128(even, odd);
-  });
-}
-
-const BlitKernels kKernels = {copyRow, invertRow, transparentRow, andRow,
-                              orRow,   xorRow,    alphaRow,       addRow};
+  };
+};
 
 }  // namespace
 
-const BlitKernels* sse2BlitKernels() { return &kKernels; }
+const BlitKernels* sse2BlitKernels() { return &kVectorBlitKernels<Sse2>; }
 
 }  // namespace brindle
 

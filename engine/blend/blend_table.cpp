@@ -4,6 +4,7 @@
 
 #include "engine/blend/blend.h"
 #include "engine/blend/blend_kernels.h"
+#include "platform/cpu_features.h"
 
 namespace brindle {
 
@@ -55,14 +56,6 @@ const RowKernel* kernelsOf(KernelPath path) {
       return avx2BlendKernels();
   }
   return nullptr;
-}
-
-bool processorHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
 }
 
 }  // namespace

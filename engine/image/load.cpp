@@ -3,14 +3,13 @@
 
 #include "engine/image/draw.h"
 #include "engine/png/png.h"
-#include "platform/blit.h"
 
 namespace brindle {
 
 namespace {
 
 // Installs the decoded buffer itself, or the part of it copied into a new
-// buffer; the image is already released.
+// buffer (and the decoded one freed); the image is already released.
 Truth installLoaded(Image& image, PixelBuffer* loaded, int32_t sourceX, int32_t sourceY,
                     int32_t sourceWidth, int32_t sourceHeight) {
   if (!loaded) return kFalse;
@@ -18,18 +17,9 @@ Truth installLoaded(Image& image, PixelBuffer* loaded, int32_t sourceX, int32_t 
     attachBuffer(image, loaded);
     return kTrue;
   }
-  const int32_t width = sourceWidth > 0 ? sourceWidth : loaded->width;
-  const int32_t height = sourceHeight > 0 ? sourceHeight : loaded->height;
-  PixelBuffer* part = createPixelBuffer(width, height, kMaskFill, loaded->bytesPerPixel * 8);
-  if (!part) {
-    destroyPixelBuffer(loaded);
-    return kFalse;
-  }
-  attachBuffer(image, part);
-  blit(part, 0.0f, 0.0f, loaded, sourceX, sourceY, width, height, BlitMode::Copy, 0, nullptr,
-       nullptr);
+  const Truth copied = copyFromBuffer(image, loaded, sourceX, sourceY, sourceWidth, sourceHeight);
   destroyPixelBuffer(loaded);
-  return kTrue;
+  return copied;
 }
 
 }  // namespace
