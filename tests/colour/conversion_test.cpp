@@ -60,6 +60,38 @@ TEST(HslToRgb, KnownColours) {
   }
 }
 
+// Colours whose result depends on which steps are held in single precision:
+// every step in double gives another value for each, every step in single for
+// most of them.
+TEST(Conversions, SinglePrecisionStepsShowInTheResult) {
+  const Triple rgbToHsl[][2] = {
+      {{0, 7, 120}, {237, 100, 24}},
+      {{0, 21, 120}, {229, 100, 24}},
+      {{0, 105, 120}, {187, 100, 24}},
+      {{0, 1, 24}, {237, 100, 5}},
+  };
+  for (const auto& c : rgbToHsl) {
+    HslColor hsl(0, 0, 0);
+    hsl.setRgbValues(c[0].a, c[0].b, c[0].c);
+    EXPECT_EQ(hsl.h, c[1].a) << c[0].a << "," << c[0].b << "," << c[0].c;
+    EXPECT_EQ(hsl.s, c[1].b) << c[0].a << "," << c[0].b << "," << c[0].c;
+    EXPECT_EQ(hsl.l, c[1].c) << c[0].a << "," << c[0].b << "," << c[0].c;
+  }
+  const Triple hslToRgb[][2] = {
+      {{0, 100, 15}, {77, 0, 0}},  // q = 2 x 0.15f; 76.5000031 rounds up
+      {{0, 75, 60}, {229, 77, 77}},
+      {{15, 40, 75}, {217, 178, 166}},
+      {{0, 20, 25}, {77, 51, 51}},
+  };
+  for (const auto& c : hslToRgb) {
+    RgbColor rgb(0, 0, 0);
+    rgb.setHslValues(c[0].a, c[0].b, c[0].c);
+    EXPECT_EQ(rgb.r, c[1].a) << c[0].a << "," << c[0].b << "," << c[0].c;
+    EXPECT_EQ(rgb.g, c[1].b) << c[0].a << "," << c[0].b << "," << c[0].c;
+    EXPECT_EQ(rgb.b, c[1].c) << c[0].a << "," << c[0].b << "," << c[0].c;
+  }
+}
+
 // The whole cube in optimised builds; under the sanitisers or without
 // optimisation, where the whole cube takes seconds, a dense lattice that
 // keeps both ends of every channel.

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "screen_fixture.h"
@@ -52,6 +53,20 @@ TEST_F(DrawTest, FadedImageWithoutSavedAlphaIsSkippedInEveryMode) {
   image.opacity = 4;
   drawImage(image, target, 2, 2, 0, 0, 0, 0, kDrawCopy);
   EXPECT_EQ(pixelAt(target, 2, 2), patternPixel(0, 0));
+  destroyPixelBuffer(target);
+}
+
+// The skip rule is for 4-byte images: a faded 2-byte image is still drawn.
+TEST_F(DrawTest, FadedImageOfAnotherDepthIsDrawn) {
+  Image image(3, 2, 0x00123456u, 16);
+  image.opacity = 0;
+  PixelBuffer* target = createPixelBuffer(4, 4, 0u, 16);
+  const std::vector<uint8_t> before = blockBytes(target);
+  drawImage(image, target, 0, 0, 0, 0, 0, 0, kDrawCopy);
+  EXPECT_NE(blockBytes(target), before);
+  uint16_t first;
+  std::memcpy(&first, target->rows(), 2);
+  EXPECT_EQ(first, image.buffer->rows()[0] | image.buffer->rows()[1] << 8);
   destroyPixelBuffer(target);
 }
 

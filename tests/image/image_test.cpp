@@ -89,6 +89,30 @@ TEST_F(ImageTest, CopyFromBufferCopiesTheClampedPartAndMaskFillsTheRest) {
   destroyPixelBuffer(source);
 }
 
+// A copy keeps the source's bytes per pixel: its new buffer has the source's
+// depth and holds the source's bytes.
+TEST_F(ImageTest, CopyOfASmallerDepthKeepsItsBytesPerPixel) {
+  for (const int32_t depth : {8, 16}) {
+    SCOPED_TRACE(::testing::Message() << "depth " << depth);
+    PixelBuffer* source = createPixelBuffer(20, 3, 0u, depth);
+    ASSERT_NE(source, nullptr);
+    const int32_t bytes = source->bytesPerPixel;
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t i = 0; i < 20 * bytes; ++i) source->row(y)[i] = static_cast<uint8_t>(i + 50 * y);
+    Image image;
+    ASSERT_EQ(copyFromBuffer(image, source, 2, 1, 10, 2), kTrue);
+    ASSERT_NE(getBuffer(image), nullptr);
+    EXPECT_EQ(getBytesPerPixel(image), bytes);
+    EXPECT_EQ(getBuffer(image)->bytesPerPixel, bytes);
+    EXPECT_EQ(getWidth(image), 10);
+    EXPECT_EQ(getPitch(image), 16 * ((10 * bytes + 15) / 16));
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t i = 0; i < 10 * bytes; ++i)
+        ASSERT_EQ(getBuffer(image)->row(y)[i], source->row(1 + y)[2 * bytes + i]) << y << "," << i;
+    destroyPixelBuffer(source);
+  }
+}
+
 TEST_F(ImageTest, CopyFromNullBufferFailsAndLeavesTheImageReleased) {
   Image image(8, 6, 0, 32);
   image.savedAlpha = static_cast<uint8_t*>(std::calloc(48, 1));

@@ -152,6 +152,30 @@ TEST_F(Effects, EveryEffectMatchesTheFormulaOnEveryChannelValue) {
   }
 }
 
+// Rows are found through the pitch: on a picture whose pitch is more than
+// its width in bytes, every pixel of every row changes and the padding does not.
+TEST_F(Effects, EveryRowIsReachedThroughThePitch) {
+  constexpr int32_t kWidth = 5, kHeight = 3;  // pitch 32, not 20
+  Image image(kWidth, kHeight, 0u, 32);
+  ASSERT_NE(image.pitch, kWidth * 4);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      putWord(image, x, y, 0x80000000u | static_cast<uint32_t>(x * 40 + y) << 8);
+  const auto before = bytesOf(image);
+  applyEffect(image, kEffectInvert, nullptr, nullptr);
+  const auto after = bytesOf(image);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint32_t green = static_cast<uint32_t>(x * 40 + y);
+      EXPECT_EQ(wordAt(image, x, y), rgb(255, 255 - green, 255) & 0x80FFFFFFu) << x << "," << y;
+    }
+    for (int32_t byte = kWidth * 4; byte < image.pitch; ++byte) {
+      const size_t at = sizeof(PixelBuffer) + static_cast<size_t>(y) * image.pitch + byte;
+      EXPECT_EQ(after[at], before[at]) << "row " << y << " byte " << byte;
+    }
+  }
+}
+
 TEST_F(Effects, BuiltInEffectsLeaveAlphaOpacityAndSavedAlphaAlone) {
   RgbColor colour(40, -20, 300);
   for (ImageEffect effect = kEffectInvert; effect <= kEffectColourShift; ++effect) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/image/draw.h"
@@ -120,6 +121,43 @@ TEST_F(Opacity, ASavedAlphaOfAnotherSizeIsNotRead) {
   saveAlpha(image);
   setOpacity(image, 255);
   EXPECT_EQ(wordAt(image, 63, 63) >> 24, 78u);
+}
+
+// A picture wider than one row of its pitch and taller than one row, with a
+// different alpha in every pixel: each pixel is faded from its own saved
+// byte (kept column by column), and rows are found through the pitch.
+TEST_F(Opacity, EachPixelFadesFromItsOwnAlpha) {
+  constexpr int32_t kWidth = 5, kHeight = 3;  // pitch 32, not 20
+  auto alphaOf = [](int32_t x, int32_t y) { return static_cast<uint32_t>(200 - 40 * x - 10 * y); };
+  Image image(kWidth, kHeight, 0u, 32);
+  ASSERT_NE(image.pitch, kWidth * 4);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) putWord(image, x, y, alphaOf(x, y) << 24 | 0x123456u);
+  saveAlpha(image);
+  const auto before = bytesOf(image);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) putWord(image, x, y, 0x00123456u);
+  setOpacity(image, 255);  // back to the snapshot exactly
+  EXPECT_EQ(bytesOf(image), before);
+
+  // Without the snapshot, each alpha is scaled on its own: 100/255 of it.
+  std::free(image.savedAlpha);
+  image.savedAlpha = nullptr;
+  setOpacity(image, 100);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const double f = static_cast<float>(100 / 255.0);
+      const double expected = std::nearbyint(alphaOf(x, y) * f);
+      EXPECT_EQ(wordAt(image, x, y), static_cast<uint32_t>(expected) << 24 | 0x123456u)
+          << x << "," << y;
+    }
+  // The padding after each row is no pixel and keeps its bytes.
+  const auto after = bytesOf(image);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t byte = kWidth * 4; byte < image.pitch; ++byte) {
+      const size_t at = sizeof(PixelBuffer) + static_cast<size_t>(y) * image.pitch + byte;
+      EXPECT_EQ(after[at], before[at]) << "row " << y << " byte " << byte;
+    }
 }
 
 // Every alpha against the fade formulas, for pairs of old and new opacity.
