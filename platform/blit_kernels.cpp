@@ -9,8 +9,9 @@ namespace brindle {
 
 namespace {
 
+// The processor is asked first: nothing in the AVX2 build runs before it says yes.
 BlitPath bestPath() {
-  if (avx2BlitKernels() && processorHasAvx2()) return BlitPath::Avx2;
+  if (processorHasAvx2() && avx2BlitKernels()) return BlitPath::Avx2;
   if (sse2BlitKernels()) return BlitPath::Sse2;
   return BlitPath::Scalar;
 }
@@ -27,7 +28,7 @@ bool blitPathAvailable(BlitPath path) {
     case BlitPath::Sse2:
       return sse2BlitKernels() != nullptr;
     case BlitPath::Avx2:
-      return avx2BlitKernels() != nullptr && processorHasAvx2();
+      return processorHasAvx2() && avx2BlitKernels() != nullptr;
   }
   return false;
 }

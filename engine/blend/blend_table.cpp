@@ -64,9 +64,10 @@ Blender blenderForMode(int32_t mode) {
   return isBlendMode(mode) ? kBlenders[mode - kFirstBlendMode] : nullptr;
 }
 
+// The processor is asked first: nothing in the AVX2 build runs before it says yes.
 bool kernelPathAvailable(KernelPath path) {
-  if (kernelsOf(path) == nullptr) return false;
-  return path != KernelPath::Avx2 || processorHasAvx2();
+  if (path == KernelPath::Avx2 && !processorHasAvx2()) return false;
+  return kernelsOf(path) != nullptr;
 }
 
 KernelPath bestKernelPath() {

@@ -27,6 +27,8 @@ TEST(BlitGeometry, ClampsEachCornerAndClips) {
        true, {7, 0, 19, 0, 1, 2}},
       {"part wholly above shrinks to row 0", 640, 480, 20, 10, 0, 9, 0, -20, 3, 5, true,
        {0, 9, 0, 0, 3, 1}},
+      {"part wholly left (right corner < 0) shrinks to column 0", 640, 480, 20, 10, 5, 0, -20, 0,
+       10, 2, true, {5, 0, 0, 0, 1, 2}},
       {"part below the last row draws that row", 640, 480, 20, 10, 0, 0, 2, 40, 3, 5, true,
        {0, 0, 2, 9, 3, 1}},
       {"100x100 at (-10,-10) writes its lower-right 90x90 at 0,0", 640, 480, 100, 100, -10, -10, 0,

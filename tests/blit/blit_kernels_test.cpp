@@ -102,17 +102,22 @@ TEST(BlitKernels, EveryPathMatchesTheReferenceAtEveryWidthAndAlignment) {
   }
 }
 
-TEST(BlitKernels, AlphaAndAddMatchTheReferenceForEveryByteAndAlpha) {
-  // Every (source byte, destination byte) pair under every alpha, through
-  // whole vectors: red and green see destinations 0..127, blue 128..255
-  // (its source runs through every value too, shifted by the alpha).
+// Every (source byte, destination byte) pair under every alpha, through
+// whole vectors. The vector code treats even bytes (blue, red) and odd bytes
+// (green, alpha) apart, so each half of the destination values must reach
+// both kinds: red sees destinations 0..127 and blue 128..255 (its source runs
+// through every value too, shifted by the alpha); green sees 0..127 or, with
+// `highOddBytes`, 128..255 (alpha with it: opaque destinations).
+void expectAlphaAndAddMatchTheReference(bool highOddBytes) {
   std::vector<uint32_t> source(256), destination(256), expected(256);
   const std::vector<BlitPath> paths = availablePaths();
+  const uint32_t oddBias = highOddBytes ? 128 : 0;
   for (uint32_t a = 0; a < 256; ++a) {
     for (uint32_t sByte = 0; sByte < 256; ++sByte)
       source[sByte] = (a << 24) | (sByte << 16) | (sByte << 8) | ((sByte + a) & 0xFF);
     for (uint32_t dLow = 0; dLow < 128; ++dLow) {
-      const uint32_t before = (dLow << 24) | (dLow << 16) | (dLow << 8) | (dLow + 128);
+      const uint32_t before = ((dLow + oddBias) << 24) | (dLow << 16) | ((dLow + oddBias) << 8) |
+                              (dLow + 128);
       for (BlitMode mode : {BlitMode::Alpha, BlitMode::Add}) {
         std::fill(expected.begin(), expected.end(), before);
         referenceBlitRow(mode, expected.data(), source.data(), 256, static_cast<int32_t>(a),
@@ -122,11 +127,37 @@ TEST(BlitKernels, AlphaAndAddMatchTheReferenceForEveryByteAndAlpha) {
           runKernel(*blitKernelsFor(path), mode, destination.data(), source.data(), 256, a);
           ASSERT_EQ(destination, expected)
               << pathName(path) << " mode " << static_cast<int>(mode) << " alpha " << a
-              << " d " << dLow;
+              << " d " << dLow << " odd bias " << oddBias;
         }
       }
     }
   }
+}
+
+TEST(BlitKernels, AlphaAndAddMatchTheReferenceForEveryByteAndAlpha) {
+  expectAlphaAndAddMatchTheReference(false);
+}
+
+TEST(BlitKernels, AlphaAndAddMatchTheReferenceForEveryHighOddByteAndAlpha) {
+  expectAlphaAndAddMatchTheReference(true);
+}
+
+// AVX2 is offered exactly when the processor runs it, and blit takes the
+// fastest path offered.
+TEST(BlitKernels, PathChoiceFollowsTheProcessor) {
+  EXPECT_TRUE(blitPathAvailable(BlitPath::Scalar));
+#if defined(__x86_64__)
+  EXPECT_TRUE(blitPathAvailable(BlitPath::Sse2));
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  EXPECT_EQ(blitPathAvailable(BlitPath::Avx2), avx2);
+  EXPECT_EQ(blitKernelsFor(BlitPath::Avx2) != nullptr, avx2);
+  EXPECT_EQ(selectBlitPath(BlitPath::Avx2), avx2);
+  resetBlitPath();
+  EXPECT_EQ(activeBlitPath(), avx2 ? BlitPath::Avx2 : BlitPath::Sse2);
+#endif
+  ASSERT_TRUE(selectBlitPath(BlitPath::Scalar));
+  EXPECT_EQ(&activeBlitKernels(), blitKernelsFor(BlitPath::Scalar));
+  resetBlitPath();
 }
 
 TEST(BlitKernels, CopyMovesEveryByteLengthAtEveryAlignment) {
