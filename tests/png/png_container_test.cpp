@@ -72,6 +72,12 @@ TEST(PngContainer, StrictFramingFails) {
                                      return d;
                                    }()),
                                    imageData(), end()})},
+      {"IHDR of length 12", file({chunk("IHDR", [] {
+                                     Bytes d = headerData(2, 2, 8, 0);
+                                     d.pop_back();
+                                     return d;
+                                   }()),
+                                   imageData(), end()})},
       {"no IDAT", file({header(), text, end()})},
       {"empty IDAT only", file({header(), chunk("IDAT", {}), end()})},
   };
@@ -89,6 +95,20 @@ TEST(PngContainer, OnlyIhdrAndIendFailWhileUnknownChunksPass) {
   const Bytes withUnknown =
       file({header(), chunk("ABCD", {1, 2, 3}), chunk("zzZz", {}), imageData(), end()});
   EXPECT_NE(load(withUnknown, 2), nullptr);
+}
+
+TEST(PngContainer, OnlyTheFirstIhdrCountsAndIendDataIsNotLookedAt) {
+  // A later IHDR, even one describing another image, is just another chunk.
+  const Bytes laterHeader = file({header(), imageData(), chunk("IHDR", headerData(5, 7, 16, 6)), end()});
+  // IEND carrying data still ends the file.
+  const Bytes fullEnd = file({header(), imageData(), chunk("IEND", {1, 2, 3, 4})});
+  for (const Bytes& bytes : {laterHeader, fullEnd}) {
+    for (int32_t target = 1; target <= 3; ++target) {
+      Block block = load(bytes, target);
+      ASSERT_NE(block, nullptr) << target;
+      EXPECT_EQ(pixelAt(block.get(), target, 2, 2, 1, 1), 0xFF282828u);
+    }
+  }
 }
 
 TEST(PngContainer, ImageDataSplitAroundOtherChunksIsJoinedInOrder) {

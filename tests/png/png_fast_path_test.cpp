@@ -3,6 +3,7 @@
 // random images of every colour type, depth, interlace, target and key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -224,6 +225,116 @@ TEST(PngFastPath, StreamedImageDataMatchesOneShotDecompression) {
   dictionary[0] = 0x78;
   dictionary[1] = static_cast<uint8_t>(0xA0 + (31 - withDictionary % 31) % 31);
   expectSameOutcome(withData({dictionary}), false, "dictionary");
+}
+
+// Decodes `png` streamed and one-shot; true when both load, and then with the
+// same pixels. A disagreement is a test failure.
+bool bothAgree(const Bytes& png) {
+  PngDecoder streamed{}, whole{};
+  streamed.streamImageData = -1;
+  for (PngDecoder* d : {&streamed, &whole}) {
+    d->input = png.data();
+    d->inputLength = static_cast<uint32_t>(png.size());
+    readPng(*d);
+  }
+  Block a(decodePng(streamed, 2));
+  Block b(decodePng(whole, 2));
+  EXPECT_EQ(a != nullptr, b != nullptr);
+  if (a && b) {
+    EXPECT_EQ(std::memcmp(a.get(), b.get(), outputSize(2, static_cast<uint32_t>(whole.width),
+                                                         static_cast<uint32_t>(whole.height))),
+              0);
+  }
+  releaseDecoder(streamed);
+  releaseDecoder(whole);
+  return a && b;
+}
+
+// `raw` compressed with a sync flush after every `step` bytes, so that the
+// stream holds empty stored blocks and can be cut where all output so far is
+// complete but the stream has not ended.
+Bytes compressFlushed(const Bytes& raw, size_t step) {
+  z_stream z{};
+  if (deflateInit(&z, 6) != Z_OK) std::abort();
+  Bytes out(compressBound(static_cast<uLong>(raw.size())) + 64 * (raw.size() / step + 2));
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  for (size_t at = 0; at < raw.size(); at += step) {
+    const size_t n = std::min(step, raw.size() - at);
+    z.next_in = const_cast<Bytef*>(raw.data() + at);
+    z.avail_in = static_cast<uInt>(n);
+    if (deflate(&z, Z_SYNC_FLUSH) != Z_OK) std::abort();
+  }
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(PngFastPath, StreamedAndOneShotAgreeOnEveryCutFlipAndSplit) {
+  // 9 x 5 RGB with Paeth rows: stored, fast, best and row-by-row flushed data.
+  Bytes samples(9 * 5 * 3);
+  std::mt19937 random(8);
+  for (uint8_t& b : samples) b = static_cast<uint8_t>(random() % 5 + 60);
+  const Bytes filtered = filterImage(samples, 9 * 3, 3, 4);
+  const Bytes ihdr = chunk("IHDR", headerData(9, 5, 8, 2));
+  const Bytes text = chunk("tEXt", {'k', 0, 'v'});
+  const Bytes iend = chunk("IEND", {});
+  for (int level : {0, 1, 9, -1}) {
+    SCOPED_TRACE(level);
+    // -1: flushed after every row.
+    const Bytes z = level >= 0 ? compress(filtered, level) : compressFlushed(filtered, 9 * 3 + 1);
+    for (size_t n = 0; n <= z.size(); ++n) {
+      SCOPED_TRACE(n);
+      const Bytes prefix(z.begin(), z.begin() + static_cast<ptrdiff_t>(n));
+      // Only the whole stream loads; what follows its end does not matter.
+      EXPECT_EQ(bothAgree(file({ihdr, chunk("IDAT", prefix), iend})), n == z.size());
+      Bytes padded = prefix;
+      padded.insert(padded.end(), {0, 0xFF, 3});
+      EXPECT_EQ(bothAgree(file({ihdr, chunk("IDAT", padded), iend})), n == z.size());
+      // Split anywhere, with another chunk between the halves.
+      const Bytes rest(z.begin() + static_cast<ptrdiff_t>(n), z.end());
+      EXPECT_TRUE(bothAgree(file({ihdr, chunk("IDAT", prefix), text, chunk("IDAT", rest), iend})));
+    }
+    for (size_t i = 0; i < z.size(); ++i) {
+      for (uint8_t flip : {0x01, 0x80}) {
+        SCOPED_TRACE(::testing::Message() << "flip " << i << " by " << int(flip));
+        Bytes spoiled = z;
+        spoiled[i] ^= flip;
+        bothAgree(file({ihdr, chunk("IDAT", spoiled), iend}));
+      }
+    }
+  }
+}
+
+TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
+  // Well over the streaming window: 640 x 160 RGBA with random filters, plain
+  // and interlaced, in one IDAT and in many small ones.
+  std::mt19937 random(77);
+  for (uint8_t interlace : {0, 1}) {
+    SCOPED_TRACE(int(interlace));
+    PngDecoder shape{};
+    shape.width = 640;
+    shape.height = 160;
+    shape.bitDepth = 8;
+    shape.colourType = 6;
+    shape.interlaceMethod = interlace;
+    const Bytes data = randomData(shape, random);
+    ASSERT_GT(data.size(), 3 * 256 * 1024u / 2);
+    const Bytes z = compress(data, 1);
+    std::vector<Bytes> chunks{chunk("IHDR", headerData(640, 160, 8, 6, interlace)),
+                              chunk("IDAT", z), chunk("IEND", {})};
+    EXPECT_TRUE(bothAgree(file(chunks)));
+    chunks.pop_back();
+    chunks.pop_back();
+    for (size_t at = 0; at < z.size(); at += 4093) {
+      const size_t end = std::min(z.size(), at + 4093);
+      chunks.push_back(chunk("IDAT", Bytes(z.begin() + static_cast<ptrdiff_t>(at),
+                                           z.begin() + static_cast<ptrdiff_t>(end))));
+    }
+    chunks.push_back(chunk("IEND", {}));
+    EXPECT_TRUE(bothAgree(file(chunks)));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // palette rules, interlacing, filters and the three target layouts.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <random>
 
 #include "engine/png/png.h"
 #include "tests/png/png_test_support.h"
@@ -101,6 +102,10 @@ TEST(PngPixels, PaletteAndTransparencyRules) {
       {"grey tRNS of 2", image(1, 1, 8, 0, 0, {0, 0}, {chunk("tRNS", {0, 0})}), true},
       {"grey tRNS of 1", image(1, 1, 8, 0, 0, {0, 0}, {chunk("tRNS", {0})}), false},
       {"grey tRNS of 6", image(1, 1, 8, 0, 0, {0, 0}, {chunk("tRNS", Bytes(6, 0))}), false},
+      {"only the first tRNS counts (good, then bad)",
+       image(1, 1, 8, 0, 0, {0, 0}, {chunk("tRNS", {0, 0}), chunk("tRNS", {0})}), true},
+      {"only the first tRNS counts (bad, then good)",
+       image(1, 1, 8, 0, 0, {0, 0}, {chunk("tRNS", {0}), chunk("tRNS", {0, 0})}), false},
       {"RGB tRNS of 6", image(1, 1, 8, 2, 0, {0, 1, 2, 3}, {chunk("tRNS", Bytes(6, 0))}), true},
       {"RGB tRNS of 2", image(1, 1, 8, 2, 0, {0, 1, 2, 3}, {chunk("tRNS", Bytes(2, 0))}), false},
       {"RGB tRNS of 7", image(1, 1, 8, 2, 0, {0, 1, 2, 3}, {chunk("tRNS", Bytes(7, 0))}), false},
@@ -168,6 +173,101 @@ TEST(PngPixels, InterlacedImagesWithEmptyPasses) {
   Bytes bad = passes;
   bad[bad.size() - 5] = 5;
   EXPECT_EQ(load(image(4, 4, 8, 0, 1, bad), 2), nullptr);
+}
+
+// The Adam7 pass (1..7) of each pixel of an 8 x 8 tile.
+constexpr uint8_t kAdam7Tile[8][8] = {
+    {1, 6, 4, 6, 2, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7}, {5, 6, 5, 6, 5, 6, 5, 6},
+    {7, 7, 7, 7, 7, 7, 7, 7}, {3, 6, 4, 6, 3, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
+    {5, 6, 5, 6, 5, 6, 5, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
+};
+
+// Packs one row of pixels (`channels` samples each) at `depth` bits.
+Bytes packRow(const std::vector<uint16_t>& samples, uint8_t depth) {
+  Bytes out;
+  if (depth == 16) {
+    for (uint16_t v : samples) {
+      out.push_back(static_cast<uint8_t>(v >> 8));
+      out.push_back(static_cast<uint8_t>(v));
+    }
+    return out;
+  }
+  out.assign((samples.size() * depth + 7) / 8, 0);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const size_t bit = i * depth;
+    out[bit / 8] |= static_cast<uint8_t>(samples[i] << (8 - depth - bit % 8));
+  }
+  return out;
+}
+
+TEST(PngPixels, InterlacedEqualsPlainForEverySizeUpTo8x8) {
+  struct Kind {
+    uint8_t colourType, depth, channels;
+  } kinds[] = {{0, 1, 1}, {0, 2, 1}, {3, 4, 1}, {0, 8, 1}, {2, 8, 3}, {4, 16, 2}, {6, 16, 4}};
+  std::mt19937 random(31);
+  Bytes palette(16 * 3);
+  for (uint8_t& b : palette) b = static_cast<uint8_t>(random());
+  for (const Kind& kind : kinds) {
+    const size_t stride = kind.depth < 8 ? 1 : kind.channels * kind.depth / 8;
+    const std::vector<Bytes> extra =
+        kind.colourType == 3 ? std::vector<Bytes>{chunk("PLTE", palette)} : std::vector<Bytes>{};
+    for (uint32_t width = 1; width <= 8; ++width) {
+      for (uint32_t height = 1; height <= 8; ++height) {
+        SCOPED_TRACE(::testing::Message() << "type " << int(kind.colourType) << " depth "
+                                          << int(kind.depth) << " " << width << "x" << height);
+        std::vector<uint16_t> pixels(width * height * kind.channels);
+        for (uint16_t& v : pixels) v = static_cast<uint16_t>(random() & ((1u << kind.depth) - 1));
+        auto samplesOf = [&](uint32_t x, uint32_t y) {
+          const auto at = pixels.begin() + (y * width + x) * kind.channels;
+          return std::vector<uint16_t>(at, at + kind.channels);
+        };
+        Bytes plain;
+        for (uint32_t y = 0; y < height; ++y) {
+          std::vector<uint16_t> row;
+          for (uint32_t x = 0; x < width; ++x) {
+            const std::vector<uint16_t> s = samplesOf(x, y);
+            row.insert(row.end(), s.begin(), s.end());
+          }
+          plain.push_back(0);
+          append(plain, packRow(row, kind.depth));
+        }
+        // Each pass: its rows top to bottom, its pixels left to right, every
+        // row with a random filter against the pass's previous row.
+        Bytes interlaced;
+        for (int pass = 1; pass <= 7; ++pass) {
+          Bytes above;
+          for (uint32_t y = 0; y < height; ++y) {
+            std::vector<uint16_t> row;
+            for (uint32_t x = 0; x < width; ++x) {
+              if (kAdam7Tile[y % 8][x % 8] != pass) continue;
+              const std::vector<uint16_t> s = samplesOf(x, y);
+              row.insert(row.end(), s.begin(), s.end());
+            }
+            if (row.empty()) continue;
+            const Bytes packed = packRow(row, kind.depth);
+            const int type = static_cast<int>(random() % 5);
+            Bytes filtered(packed.size());
+            filterRow(type, packed.data(), above.empty() ? nullptr : above.data(), packed.size(),
+                      stride, filtered.data());
+            interlaced.push_back(static_cast<uint8_t>(type));
+            append(interlaced, filtered);
+            above = packed;
+          }
+        }
+        const Bytes plainPng = image(width, height, kind.depth, kind.colourType, 0, plain, extra);
+        const Bytes interlacedPng =
+            image(width, height, kind.depth, kind.colourType, 1, interlaced, extra);
+        for (int32_t target = 1; target <= 3; ++target) {
+          Block a = load(plainPng, target);
+          Block b = load(interlacedPng, target);
+          ASSERT_NE(a, nullptr) << target;
+          ASSERT_NE(b, nullptr) << target;
+          EXPECT_EQ(rgbaRows(a.get(), target, width, height), rgbaRows(b.get(), target, width, height))
+              << target;
+        }
+      }
+    }
+  }
 }
 
 TEST(PngPixels, TargetLayouts) {
