@@ -15,8 +15,11 @@ done
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+# The demo goes too on every path out, so neither outlives the script.
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 (cd "$demo_dir" && exec "$demo") &
 pid=$!
@@ -29,6 +32,7 @@ read -r -a after <"/proc/$pid/stat"
 end=$(date +%s.%N)
 xdotool key Escape
 wait "$pid" || true
+pid=
 # Fields 14 and 15 of /proc/PID/stat (indices 13, 14): user and system time.
 python3 - "$ticks" "$start" "$end" "${before[13]}" "${before[14]}" "${after[13]}" "${after[14]}" <<'PY'
 import sys

@@ -107,6 +107,12 @@ void SdlBackend::translate(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       restoreTexture(true);
       break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+      // A file or text dropped on the window: the game has no use for it,
+      // but the name is ours to free.
+      SDL_free(event.drop.file);
+      break;
     default:
       break;
   }

@@ -263,6 +263,23 @@ TEST_F(SdlEvents, EmptyQueueLeavesTheRecordAlone) {
   expectEvent(event, kWheel, 5, 6, 7, 8);
 }
 
+TEST_F(SdlEvents, DroppedFilesAreIgnoredAndTheirNamesFreed) {
+  // Events through SDL's queue first, so that its own pool of entries has
+  // grown past what the drops need.
+  for (int i = 0; i < 16; ++i) pushWheel(0, 1);
+  drainEvents();
+  const int before = SDL_GetNumAllocations();
+  for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT}) {
+    SDL_Event event{};
+    event.type = type;
+    event.drop.windowID = windowId();
+    event.drop.file = SDL_strdup("/tmp/dropped.png");
+    push(event);
+  }
+  EXPECT_TRUE(drainEvents().empty());
+  EXPECT_EQ(SDL_GetNumAllocations(), before);
+}
+
 TEST_F(SdlEvents, QueueIsBounded) {
   for (size_t i = 0; i < SdlBackend::kMaxQueuedEvents + 100; ++i) pushWheel(0, 1);
   // The first poll takes all of SDL's queue; what does not fit is dropped.
