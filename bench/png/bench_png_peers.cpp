@@ -1,7 +1,6 @@
 // The peer decoders, each set up to give 8-bit RGBA with transparency applied.
 #include "bench/png/bench_png_peers.h"
 
-#include <png.h>
 #include <spng.h>
 #include <stb_image.h>
 #include <zlib.h>
@@ -10,59 +9,18 @@
 #include <cstring>
 
 #include "engine/png/png.h"
+#include "tests/png/libpng_rgba.h"
 
 namespace brindle {
 namespace pngbench {
-
-namespace {
-
-struct MemoryReader {
-  const std::vector<uint8_t>* bytes;
-  size_t at;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  MemoryReader* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (reader->at + length > reader->bytes->size()) png_error(png, "read past end");
-  std::memcpy(out, reader->bytes->data() + reader->at, length);
-  reader->at += length;
-}
-
-}  // namespace
 
 void* decodeBrindle(const std::vector<uint8_t>& png) {
   return loadPngMemory(png.data(), static_cast<int32_t>(png.size()), kPngPixelBuffer);
 }
 
 void* decodeLibpng(const std::vector<uint8_t>& bytes) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  MemoryReader reader{&bytes, 0};
-  uint8_t* volatile out = nullptr;
-  png_bytep* volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
-    std::free(out);
-    std::free(rows);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return nullptr;
-  }
-  png_set_read_fn(png, &reader, readFromMemory);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const size_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  out = static_cast<uint8_t*>(std::malloc(width * height * 4));
-  rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
-  for (size_t y = 0; y < height; ++y) rows[y] = out + y * width * 4;
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::free(rows);
-  return out;
+  uint32_t width = 0, height = 0;
+  return pngtest::decodeWithLibpng(bytes, width, height);
 }
 
 void* decodeSpng(const std::vector<uint8_t>& png) {
