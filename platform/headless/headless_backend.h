@@ -28,6 +28,17 @@ class HeadlessBackend : public Backend {
   // --- What a test sets up.
   // Events handed out by pollEvent, oldest first.
   void queueEvent(const InputEvent& event) { events.push_back(event); }
+  // The same from its five words.
+  void queueEvent(int32_t type, int32_t word1 = 0, int32_t word2 = 0, int32_t dx = 0,
+                  int32_t dy = 0) {
+    InputEvent event{};
+    event.type = type;
+    event.x = word1;
+    event.y = word2;
+    event.dx = dx;
+    event.dy = dy;
+    events.push_back(event);
+  }
   std::deque<InputEvent> events;
   // The clock, in seconds; sleepMs advances it by the milliseconds asked.
   double clock = 0.0;

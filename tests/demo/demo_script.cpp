@@ -58,13 +58,7 @@ void Play::fail(const std::string& what) {
 }
 
 void Play::queue(int32_t type, int32_t word1, int32_t word2, int32_t dx, int32_t dy) {
-  InputEvent event{};
-  event.type = type;
-  event.x = word1;
-  event.y = word2;
-  event.dx = dx;
-  event.dy = dy;
-  backend.queueEvent(event);
+  backend.queueEvent(type, word1, word2, dx, dy);
 }
 
 void Play::movePointer(int32_t x, int32_t y) {

@@ -55,13 +55,7 @@ inline void note(const char* format, ...) {
 
 inline void queueEvent(int32_t type, int32_t word1 = 0, int32_t word2 = 0, int32_t dx = 0,
                        int32_t dy = 0) {
-  InputEvent event{};
-  event.type = type;
-  event.x = word1;
-  event.y = word2;
-  event.dx = dx;
-  event.dy = dy;
-  game()->backend.queueEvent(event);
+  game()->backend.queueEvent(type, word1, word2, dx, dy);
 }
 
 inline std::string text(const Rect& rect) {
