@@ -157,9 +157,9 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
   }
 }
 
-// Decodes `png` streamed and one-shot; both must agree on success and pixels.
-void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
-  SCOPED_TRACE(what);
+// Decodes `png` streamed and one-shot; true when both load, and then with the
+// same pixels. A disagreement is a test failure.
+bool bothAgree(const Bytes& png) {
   PngDecoder streamed{}, whole{};
   streamed.streamImageData = -1;
   for (PngDecoder* d : {&streamed, &whole}) {
@@ -169,8 +169,7 @@ void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
   }
   Block a(decodePng(streamed, 2));
   Block b(decodePng(whole, 2));
-  EXPECT_EQ(a != nullptr, loads);
-  EXPECT_EQ(b != nullptr, loads);
+  EXPECT_EQ(a != nullptr, b != nullptr);
   if (a && b) {
     EXPECT_EQ(std::memcmp(a.get(), b.get(), outputSize(2, static_cast<uint32_t>(whole.width),
                                                          static_cast<uint32_t>(whole.height))),
@@ -178,6 +177,13 @@ void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
   }
   releaseDecoder(streamed);
   releaseDecoder(whole);
+  return a && b;
+}
+
+// Both decodings must agree, and load exactly when `loads` says.
+void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(bothAgree(png), loads);
 }
 
 TEST(PngFastPath, StreamedImageDataMatchesOneShotDecompression) {
@@ -227,28 +233,6 @@ TEST(PngFastPath, StreamedImageDataMatchesOneShotDecompression) {
   expectSameOutcome(withData({dictionary}), false, "dictionary");
 }
 
-// Decodes `png` streamed and one-shot; true when both load, and then with the
-// same pixels. A disagreement is a test failure.
-bool bothAgree(const Bytes& png) {
-  PngDecoder streamed{}, whole{};
-  streamed.streamImageData = -1;
-  for (PngDecoder* d : {&streamed, &whole}) {
-    d->input = png.data();
-    d->inputLength = static_cast<uint32_t>(png.size());
-    readPng(*d);
-  }
-  Block a(decodePng(streamed, 2));
-  Block b(decodePng(whole, 2));
-  EXPECT_EQ(a != nullptr, b != nullptr);
-  if (a && b) {
-    EXPECT_EQ(std::memcmp(a.get(), b.get(), outputSize(2, static_cast<uint32_t>(whole.width),
-                                                         static_cast<uint32_t>(whole.height))),
-              0);
-  }
-  releaseDecoder(streamed);
-  releaseDecoder(whole);
-  return a && b;
-}
 
 // `raw` compressed with a sync flush after every `step` bytes, so that the
 // stream holds empty stored blocks and can be cut where all output so far is
