@@ -17,3 +17,16 @@ function(brindle_avx2_sources)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-mavx2")
   endif()
 endfunction()
+
+# brindle_add_subfolders(): adds every folder beside the calling CMakeLists.txt
+# that has a CMakeLists.txt of its own, in name order.
+function(brindle_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT entries)
+  foreach(entry IN LISTS entries)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()

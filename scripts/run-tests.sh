@@ -2,9 +2,9 @@
 # Installs what is missing, then builds and runs every test: the release
 # build (unit, conformance, playthrough, real-window and memory-check tests,
 # and the benchmarks compiled), the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the lock tests under ThreadSanitizer, the
-# installed package with the README's example game built against it, and a
-# short bounded fuzz run of the PNG reader.
+# UndefinedBehaviorSanitizer, the tests labelled tsan under ThreadSanitizer,
+# the installed package with every example program built against it, and a
+# short bounded fuzz run of every reader of outside data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -27,23 +27,40 @@ cmake --build "$out/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$out/asan" --output-on-failure -j "$jobs" -LE "window|valgrind"
 
-step "ThreadSanitizer: lock tests"
+step "ThreadSanitizer: the tests labelled tsan"
 cmake -S "$root" -B "$out/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBRINDLE_SANITIZE=thread -DBRINDLE_BUILD_SDL=OFF >/dev/null
-cmake --build "$out/tsan" -j "$jobs" --target tests_engine_locks
-TSAN_OPTIONS=halt_on_error=1 "$out/tsan/tests/engine/tests_engine_locks" --gtest_filter='*Lock*'
+  -DBRINDLE_SANITIZE=thread >/dev/null
+cmake --build "$out/tsan" -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$out/tsan" --output-on-failure -j "$jobs" -L tsan
 
-step "Installed package and the example game"
+step "Installed package and the example programs built against it"
 prefix="$out/prefix"
-rm -rf "$prefix" "$out/example"
+rm -rf "$prefix" "$out/examples"
 cmake --install "$out/release" --prefix "$prefix" >/dev/null
-cmake -S "$root/examples/hello" -B "$out/example" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$out/example" -j "$jobs"
+for example in "$root"/examples/*/; do
+  name=$(basename "$example")
+  cmake -S "$example" -B "$out/examples/$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$out/examples/$name" -j "$jobs"
+done
 
-step "Fuzzing the PNG reader for ${fuzz_seconds} s"
+step "Fuzzing every reader of outside data for ${fuzz_seconds} s, side by side"
 CC=clang CXX=clang++ cmake -S "$root" -B "$out/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRINDLE_BUILD_FUZZ=ON -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_SDL=OFF >/dev/null
-cmake --build "$out/fuzz" -j "$jobs" --target fuzz_png
-bash "$root/fuzz/png/run.sh" "$out/fuzz/fuzz/png/fuzz_png" "$fuzz_seconds"
+cmake --build "$out/fuzz" -j "$jobs"
+pids=() areas=()
+for runner in "$root"/fuzz/*/run.sh; do
+  area=$(basename "$(dirname "$runner")")
+  bash "$runner" "$out/fuzz/fuzz/$area/fuzz_$area" "$fuzz_seconds" >"$out/fuzz/$area.log" 2>&1 &
+  pids+=($!) areas+=("$area")
+done
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz_${areas[$i]}: $(grep -m1 -o 'Done [0-9]* runs.*' "$out/fuzz/${areas[$i]}.log" || echo done)"
+  else
+    echo "fuzz_${areas[$i]} FAILED:"; tail -n 60 "$out/fuzz/${areas[$i]}.log"; failed=1
+  fi
+done
+[ "$failed" -eq 0 ]
 
 step "All tests passed"
