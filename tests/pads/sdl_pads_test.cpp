@@ -35,7 +35,7 @@ struct PadLog {
   std::vector<std::pair<int, int>> rumbles;
 };
 
-class SdlPads : public testing::Test {
+class VirtualPads : public testing::Test {
  protected:
   void SetUp() override {
     // No window is needed for pads; SDL keeps pad input from a game whose
@@ -129,7 +129,7 @@ class SdlPads : public testing::Test {
 
 using W = std::vector<Words>;
 
-TEST_F(SdlPads, StartOnlyWhenTheGameAsksAndFindPadsAlreadyPluggedIn) {
+TEST_F(VirtualPads, StartOnlyWhenTheGameAsksAndFindPadsAlreadyPluggedIn) {
   // A game that never asks, with a window open and polling, starts nothing.
   backend->setScreenMode(64, 48, 32, 1, 0, 0);
   drain();
@@ -149,7 +149,7 @@ TEST_F(SdlPads, StartOnlyWhenTheGameAsksAndFindPadsAlreadyPluggedIn) {
   installBackend(nullptr);
 }
 
-TEST_F(SdlPads, ButtonsAndAxesCarryOurNumbersAndThePlayer) {
+TEST_F(VirtualPads, ButtonsAndAxesCarryOurNumbersAndThePlayer) {
   ASSERT_EQ(backend->padCount(), 0);
   plug("Pad");
   EXPECT_EQ(drain(), (W{{kPadConnected, 0, 0, 0}}));
@@ -209,7 +209,7 @@ TEST_F(SdlPads, ButtonsAndAxesCarryOurNumbersAndThePlayer) {
   }
 }
 
-TEST_F(SdlPads, AxisMotionsMergeButButtonsKeepTheirPlaceAndOrder) {
+TEST_F(VirtualPads, AxisMotionsMergeButButtonsKeepTheirPlaceAndOrder) {
   backend->padCount();
   plug("First");
   plug("Second");
@@ -237,7 +237,7 @@ TEST_F(SdlPads, AxisMotionsMergeButButtonsKeepTheirPlaceAndOrder) {
                         {kPadAxisMotion, kPadLeftX, 3, 0}}));
 }
 
-TEST_F(SdlPads, DisconnectReleasesHeldButtonsAndReconnectTakesTheLowestFreePlayer) {
+TEST_F(VirtualPads, DisconnectReleasesHeldButtonsAndReconnectTakesTheLowestFreePlayer) {
   backend->padCount();
   plug("Zero");
   plug("One");
@@ -274,7 +274,7 @@ TEST_F(SdlPads, DisconnectReleasesHeldButtonsAndReconnectTakesTheLowestFreePlaye
   EXPECT_EQ(backend->padCount(), 0);
 }
 
-TEST_F(SdlPads, FocusLossReleasesHeldPadButtonsOnce) {
+TEST_F(VirtualPads, FocusLossReleasesHeldPadButtonsOnce) {
   backend->padCount();
   plug("Pad");
   drain();
@@ -297,7 +297,7 @@ TEST_F(SdlPads, FocusLossReleasesHeldPadButtonsOnce) {
   EXPECT_EQ(drain(), (W{{kPadButtonPress, kPadX, 0, 0}, {kPadButtonRelease, kPadX, 0, 0}}));
 }
 
-TEST_F(SdlPads, RumbleReachesPadsWithMotorsAndPlayerLightsShowTheNumber) {
+TEST_F(VirtualPads, RumbleReachesPadsWithMotorsAndPlayerLightsShowTheNumber) {
   PadLog rumbling, still;
   backend->padCount();
   plug("Rumbler", &rumbling, true);
@@ -335,7 +335,7 @@ std::string writeFile(const char* name, const std::string& text) {
   return path;
 }
 
-TEST_F(SdlPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
+TEST_F(VirtualPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
@@ -369,6 +369,81 @@ TEST_F(SdlPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
   EXPECT_STREQ(backend->padName(0), "Odd pad");
   button(0, 1, true);
   EXPECT_EQ(drain(), (W{{kPadConnected, 0, 0, 0}, {kPadButtonPress, kPadB, 0, 0}}));
+}
+
+// Pads with the window a game has, on a real X display (the script beside
+// this file runs it under Xvfb): input flows while the window has the
+// focus; when it loses it, held buttons are released at once, and SDL holds
+// back the pad's input until the focus is back.
+class SdlPadsInAWindow : public VirtualPads {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (pads_real_window runs this)";
+    VirtualPads::SetUp();
+    if (IsSkipped()) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    backend = std::make_unique<SdlBackend>();
+    backend->setScreenMode(160, 120, 32, 1, 0, 0);
+    ASSERT_NE(backend->window(), nullptr) << SDL_GetError();
+  }
+
+  // Polls until `done` or about five seconds have passed; keeps what came.
+  template <class Done>
+  bool pollUntil(std::vector<Words>& seen, Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      std::vector<Words> more = drain();
+      seen.insert(seen.end(), more.begin(), more.end());
+      if (done()) break;
+      SDL_Delay(10);
+    }
+    return done();
+  }
+
+  static std::vector<Words> padEvents(const std::vector<Words>& all) {
+    std::vector<Words> pads;
+    for (const Words& w : all)
+      if (w.type >= kPadButtonPress || w.type == kFocusLost) pads.push_back(w);
+    return pads;
+  }
+};
+
+TEST_F(SdlPadsInAWindow, HeldButtonsAreReleasedWhenTheFocusGoes) {
+  SDL_Window* window = backend->window();
+  std::vector<Words> seen;
+  SDL_SetWindowInputFocus(window);
+  ASSERT_TRUE(pollUntil(seen, [&] { return SDL_GetKeyboardFocus() == window; }))
+      << "the window never got the focus";
+  backend->padCount();
+  plug("Pad");
+  seen.clear();
+  ASSERT_TRUE(pollUntil(seen, [&] { return !padEvents(seen).empty(); }));
+  EXPECT_EQ(padEvents(seen), (W{{kPadConnected, 0, 0, 0}}));
+
+  seen.clear();
+  button(0, SDL_CONTROLLER_BUTTON_A, true);
+  axis(0, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  button(0, SDL_CONTROLLER_BUTTON_B, true);
+  ASSERT_TRUE(pollUntil(seen, [&] { return padEvents(seen).size() >= 3; }));
+  EXPECT_EQ(padEvents(seen), (W{{kPadButtonPress, kPadA, 0, 0},
+                                {kPadAxisMotion, kPadLeftX, 20000, 0},
+                                {kPadButtonPress, kPadB, 0, 0}}));
+
+  // Hiding the window takes the focus from it.
+  seen.clear();
+  SDL_HideWindow(window);
+  ASSERT_TRUE(pollUntil(seen, [&] { return SDL_GetKeyboardFocus() == nullptr; }));
+  pollUntil(seen, [&] { return padEvents(seen).size() >= 3; });
+  EXPECT_EQ(padEvents(seen), (W{{kFocusLost, 0, 0, 0},
+                                {kPadButtonRelease, kPadA, 0, 0},
+                                {kPadButtonRelease, kPadB, 0, 0}}));
+  seen.clear();
+  button(0, SDL_CONTROLLER_BUTTON_A, false);
+  button(0, SDL_CONTROLLER_BUTTON_X, true);
+  axis(0, SDL_CONTROLLER_AXIS_LEFTX, -5);
+  SDL_Delay(50);
+  std::vector<Words> more = drain();
+  seen.insert(seen.end(), more.begin(), more.end());
+  EXPECT_EQ(padEvents(seen), W{});
 }
 
 }  // namespace
