@@ -11,8 +11,13 @@
 //
 // The buttons follow the common layout of today's pads, named by position
 // as on an Xbox pad (A is the bottom face button, a PlayStation pad's cross).
-// Consecutive motions of one axis of one pad are merged by the backend, so a
-// stick never builds a backlog; the order of button events is never changed.
+// The backend merges motions of one axis of one pad that only other axis
+// motions separate (a stick's x and y in turn) into the first, with the
+// newest value, so a stick never builds a backlog behind the one event per
+// frame; button events and all the others keep their order and place.
+// When the window loses focus, or a pad goes, the releases of its held
+// buttons come at once (before the disconnect event); a pad that goes
+// reports no axis back to rest, so a game lets its disconnect stand for that.
 //
 // A backend may listen for pads only once the game asks: the SDL backend
 // starts its pad support at the first call of any function here (a game

@@ -113,7 +113,16 @@ SdlPads::~SdlPads() {
 
 bool SdlPads::start(std::deque<InputEvent>& queue, size_t maxQueued) {
   if (started_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+  // A game may ask every frame: a system without the subsystem is asked once.
+  if (startFailed_) return false;
+  // Buttons by position on every pad, as the table names them: SDL would
+  // otherwise follow the labels of Nintendo pads, whose A sits on the right.
+  // A user's environment setting still wins.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    startFailed_ = true;
+    return false;
+  }
   started_ = true;
   // SDL also queues an added event for each of these; it finds them open.
   openNewPads(queue, maxQueued);

@@ -30,7 +30,8 @@ class SdlPads {
   // Whether the controller subsystem runs (its events then need pumping).
   bool started() const { return started_; }
   // Starts the subsystem once and opens the pads already plugged in, each
-  // with a connect event in `queue`. False when SDL cannot start it.
+  // with a connect event in `queue`. False when SDL cannot start it (then
+  // it is not tried again).
   bool start(std::deque<InputEvent>& queue, size_t maxQueued);
 
   // Turns one SDL event into pad events at the end of `queue` (at most
@@ -70,6 +71,7 @@ class SdlPads {
                      size_t maxQueued);
 
   bool started_ = false;
+  bool startFailed_ = false;
   std::vector<Pad> pads_;
 };
 
