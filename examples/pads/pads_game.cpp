@@ -108,8 +108,11 @@ Game& game() {
 void step() {
   Game& g = game();
   const uint32_t held = g.keys | g.dpad;
-  double vx = ((held & kGoRight) ? 1.0 : 0.0) - ((held & kGoLeft) ? 1.0 : 0.0) + stickShare(g.stickX);
-  double vy = ((held & kGoDown) ? 1.0 : 0.0) - ((held & kGoUp) ? 1.0 : 0.0) + stickShare(g.stickY);
+  const auto axis = [held](uint32_t minus, uint32_t plus) {
+    return ((held & plus) ? 1.0 : 0.0) - ((held & minus) ? 1.0 : 0.0);
+  };
+  double vx = axis(kGoLeft, kGoRight) + stickShare(g.stickX);
+  double vy = axis(kGoUp, kGoDown) + stickShare(g.stickY);
   const double travel = kSpeed * g.clock.step;
   if (g.chasing) {
     // Heads for the pointer, putting the square's middle under it.

@@ -362,8 +362,8 @@ TEST_F(VirtualPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
 
   char guid[64];
   SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(handles[0]), guid, sizeof guid);
-  const std::string mapping =
-      std::string("# a comment\n") + guid + ",Odd pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+  const std::string mapping = std::string("# a comment\n") + guid +
+                              ",Odd pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
   EXPECT_EQ(backend->addPadMappings(writeFile("pads-mapping.txt", mapping).c_str()), kTrue);
   EXPECT_EQ(backend->padCount(), 1);
   EXPECT_STREQ(backend->padName(0), "Odd pad");
@@ -384,7 +384,8 @@ class SdlPadsInAWindow : public VirtualPads {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     backend = std::make_unique<SdlBackend>();
     backend->setScreenMode(160, 120, 32, 1, 0, 0);
-    ASSERT_NE(backend->window(), nullptr) << SDL_GetError();
+    // The script fails a skip; elsewhere a stale DISPLAY is no failure.
+    if (!backend->window()) GTEST_SKIP() << "no window on " << std::getenv("DISPLAY");
   }
 
   // Polls until `done` or about five seconds have passed; keeps what came.
