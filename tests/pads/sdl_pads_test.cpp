@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,62 @@ class VirtualPads : public testing::Test {
 };
 
 using W = std::vector<Words>;
+
+// The merge rule on its own, over small queues: what stands between two
+// motions of one axis of one pad decides, and a full queue still merges.
+TEST(PadAxisMerge, MergesOnlyAcrossOtherAxisMotions) {
+  const InputEvent x0 = padEvent(kPadAxisMotion, kPadLeftX, 1, 0);
+  const InputEvent y0 = padEvent(kPadAxisMotion, kPadLeftY, 2, 0);
+  const InputEvent x1 = padEvent(kPadAxisMotion, kPadLeftX, 3, 1);
+  const InputEvent press = padEvent(kPadButtonPress, kPadA, 0, 0);
+  InputEvent mouse{};
+  mouse.type = kMouseMove;
+  struct Case {
+    const char* what;
+    std::vector<InputEvent> queue;
+    size_t limit;
+    bool queued;
+    std::vector<Words> after;
+  };
+  const Case cases[] = {
+      {"empty", {}, 8, true, {{kPadAxisMotion, kPadLeftX, 99, 0}}},
+      {"same axis last", {x0}, 8, true, {{kPadAxisMotion, kPadLeftX, 99, 0}}},
+      {"other axis between",
+       {x0, y0, x1},
+       8,
+       true,
+       {{kPadAxisMotion, kPadLeftX, 99, 0},
+        {kPadAxisMotion, kPadLeftY, 2, 0},
+        {kPadAxisMotion, kPadLeftX, 3, 1}}},
+      {"button between",
+       {x0, press},
+       8,
+       true,
+       {{kPadAxisMotion, kPadLeftX, 1, 0},
+        {kPadButtonPress, kPadA, 0, 0},
+        {kPadAxisMotion, kPadLeftX, 99, 0}}},
+      {"mouse between",
+       {x0, mouse},
+       8,
+       true,
+       {{kPadAxisMotion, kPadLeftX, 1, 0},
+        {kMouseMove, 0, 0, 0},
+        {kPadAxisMotion, kPadLeftX, 99, 0}}},
+      {"full, merges", {x0, y0}, 2, true,
+       {{kPadAxisMotion, kPadLeftX, 99, 0}, {kPadAxisMotion, kPadLeftY, 2, 0}}},
+      {"full, dropped", {press, y0}, 2, false,
+       {{kPadButtonPress, kPadA, 0, 0}, {kPadAxisMotion, kPadLeftY, 2, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::deque<InputEvent> queue(c.queue.begin(), c.queue.end());
+    EXPECT_EQ(queuePadAxisMotion(queue, padEvent(kPadAxisMotion, kPadLeftX, 99, 0), c.limit),
+              c.queued)
+        << c.what;
+    std::vector<Words> after;
+    for (const InputEvent& e : queue) after.push_back({e.type, e.padAxis, e.padValue, e.padPlayer});
+    EXPECT_EQ(after, c.after) << c.what;
+  }
+}
 
 TEST_F(VirtualPads, StartOnlyWhenTheGameAsksAndFindPadsAlreadyPluggedIn) {
   // A game that never asks, with a window open and polling, starts nothing.
