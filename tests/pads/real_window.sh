@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the pad tests that need a real window on a fresh Xvfb display.
+# Runs the pad tests that need a real window (sdl_pads_window_test.cpp) on a
+# fresh Xvfb display.
 #
 #   real_window.sh TEST_BINARY
 #
@@ -29,7 +30,7 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 # The window system's libraries keep some blocks to the end.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-"$1" --gtest_filter='SdlPadsInAWindow.*' >"$work/out.log" 2>&1
+"$1" >"$work/out.log" 2>&1
 status=$?
 cat "$work/out.log"
 # Here the tests must run, not skip.

@@ -1,134 +1,27 @@
 // Gamepads through the SDL backend, with SDL's virtual joysticks standing in
 // for pads: start-up only on demand, connect, buttons, axes, merging,
 // disconnect, reconnect, focus loss, rumble, player lights and mapping files.
+// The same with a real window is sdl_pads_window_test.cpp.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pads.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/pads/virtual_pads.h"
 
 namespace brindle {
 namespace {
 
-struct Words {
-  int32_t type, buttonOrAxis, value, player;
-  bool operator==(const Words& o) const {
-    return type == o.type && buttonOrAxis == o.buttonOrAxis && value == o.value &&
-           player == o.player;
-  }
-};
-std::ostream& operator<<(std::ostream& out, const Words& w) {
-  return out << "{" << w.type << ", " << w.buttonOrAxis << ", " << w.value << ", " << w.player
-             << "}";
-}
-
-// What a virtual pad's callbacks saw.
-struct PadLog {
-  int playerIndex = -99;
-  std::vector<std::pair<int, int>> rumbles;
-};
-
-class VirtualPads : public testing::Test {
- protected:
-  void SetUp() override {
-    // No window is needed for pads; SDL keeps pad input from a game whose
-    // window lacks focus, and the dummy driver gives its windows none.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    // The test's own hold on the joystick subsystem, to plug pads in with.
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a physical joystick is plugged in";
-    backend = std::make_unique<SdlBackend>();
-  }
-
-  void TearDown() override {
-    while (!handles.empty()) unplug(0);
-    backend.reset();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-  }
-
-  // Plugs in a virtual game controller with every button and axis; yields
-  // its place in `handles`.
-  size_t plug(const char* name, PadLog* log = nullptr, bool canRumble = false) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = name;
-    desc.userdata = log;
-    if (log) {
-      desc.SetPlayerIndex = [](void* data, int index) {
-        static_cast<PadLog*>(data)->playerIndex = index;
-      };
-    }
-    if (canRumble) {
-      desc.Rumble = [](void* data, Uint16 low, Uint16 high) {
-        static_cast<PadLog*>(data)->rumbles.push_back({low, high});
-        return 0;
-      };
-    }
-    return attach(desc);
-  }
-
-  size_t attach(const SDL_VirtualJoystickDesc& desc) {
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* handle = SDL_JoystickOpen(index);
-    EXPECT_NE(handle, nullptr) << SDL_GetError();
-    // A virtual trigger rests at the lowest raw value.
-    if (desc.type == SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
-      SDL_JoystickSetVirtualAxis(handle, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-      SDL_JoystickSetVirtualAxis(handle, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
-      SDL_JoystickUpdate();
-    }
-    handles.push_back(handle);
-    return handles.size() - 1;
-  }
-
-  void unplug(size_t pad) {
-    const SDL_JoystickID id = SDL_JoystickInstanceID(handles[pad]);
-    for (int index = 0; index < SDL_NumJoysticks(); ++index)
-      if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
-    SDL_JoystickClose(handles[pad]);
-    handles.erase(handles.begin() + static_cast<std::ptrdiff_t>(pad));
-  }
-
-  // Sets a button or an axis and lets SDL see it, as a pad's report would.
-  void button(size_t pad, int sdlButton, bool down) {
-    SDL_JoystickSetVirtualButton(handles[pad], sdlButton, down ? 1 : 0);
-    SDL_PumpEvents();
-  }
-  void axis(size_t pad, int sdlAxis, int value) {
-    SDL_JoystickSetVirtualAxis(handles[pad], sdlAxis, static_cast<Sint16>(value));
-    SDL_PumpEvents();
-  }
-
-  // Every event the backend has now, as a game would poll them.
-  std::vector<Words> drain() {
-    std::vector<Words> words;
-    InputEvent event{};
-    while (backend->pollEvent(event)) {
-      EXPECT_EQ(event.dy, 0) << "type " << event.type;
-      words.push_back({event.type, event.padButton, event.padValue, event.padPlayer});
-    }
-    return words;
-  }
-
-  std::unique_ptr<SdlBackend> backend;
-  std::vector<SDL_Joystick*> handles;
-};
-
-using W = std::vector<Words>;
+using test::PadLog;
+using test::VirtualPads;
+using test::W;
+using test::Words;
 
 // The merge rule on its own, over small queues: what stands between two
 // motions of one axis of one pad decides, and a full queue still merges.
@@ -426,82 +319,6 @@ TEST_F(VirtualPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
   EXPECT_STREQ(backend->padName(0), "Odd pad");
   button(0, 1, true);
   EXPECT_EQ(drain(), (W{{kPadConnected, 0, 0, 0}, {kPadButtonPress, kPadB, 0, 0}}));
-}
-
-// Pads with the window a game has, on a real X display (the script beside
-// this file runs it under Xvfb): input flows while the window has the
-// focus; when it loses it, held buttons are released at once, and SDL holds
-// back the pad's input until the focus is back.
-class SdlPadsInAWindow : public VirtualPads {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (pads_real_window runs this)";
-    VirtualPads::SetUp();
-    if (IsSkipped()) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    backend = std::make_unique<SdlBackend>();
-    backend->setScreenMode(160, 120, 32, 1, 0, 0);
-    // The script fails a skip; elsewhere a stale DISPLAY is no failure.
-    if (!backend->window()) GTEST_SKIP() << "no window on " << std::getenv("DISPLAY");
-  }
-
-  // Polls until `done` or about five seconds have passed; keeps what came.
-  template <class Done>
-  bool pollUntil(std::vector<Words>& seen, Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
-      std::vector<Words> more = drain();
-      seen.insert(seen.end(), more.begin(), more.end());
-      if (done()) break;
-      SDL_Delay(10);
-    }
-    return done();
-  }
-
-  static std::vector<Words> padEvents(const std::vector<Words>& all) {
-    std::vector<Words> pads;
-    for (const Words& w : all)
-      if (w.type >= kPadButtonPress || w.type == kFocusLost) pads.push_back(w);
-    return pads;
-  }
-};
-
-TEST_F(SdlPadsInAWindow, HeldButtonsAreReleasedWhenTheFocusGoes) {
-  SDL_Window* window = backend->window();
-  std::vector<Words> seen;
-  SDL_SetWindowInputFocus(window);
-  ASSERT_TRUE(pollUntil(seen, [&] { return SDL_GetKeyboardFocus() == window; }))
-      << "the window never got the focus";
-  backend->padCount();
-  plug("Pad");
-  seen.clear();
-  ASSERT_TRUE(pollUntil(seen, [&] { return !padEvents(seen).empty(); }));
-  EXPECT_EQ(padEvents(seen), (W{{kPadConnected, 0, 0, 0}}));
-
-  seen.clear();
-  button(0, SDL_CONTROLLER_BUTTON_A, true);
-  axis(0, SDL_CONTROLLER_AXIS_LEFTX, 20000);
-  button(0, SDL_CONTROLLER_BUTTON_B, true);
-  ASSERT_TRUE(pollUntil(seen, [&] { return padEvents(seen).size() >= 3; }));
-  EXPECT_EQ(padEvents(seen), (W{{kPadButtonPress, kPadA, 0, 0},
-                                {kPadAxisMotion, kPadLeftX, 20000, 0},
-                                {kPadButtonPress, kPadB, 0, 0}}));
-
-  // Hiding the window takes the focus from it.
-  seen.clear();
-  SDL_HideWindow(window);
-  ASSERT_TRUE(pollUntil(seen, [&] { return SDL_GetKeyboardFocus() == nullptr; }));
-  pollUntil(seen, [&] { return padEvents(seen).size() >= 3; });
-  EXPECT_EQ(padEvents(seen), (W{{kFocusLost, 0, 0, 0},
-                                {kPadButtonRelease, kPadA, 0, 0},
-                                {kPadButtonRelease, kPadB, 0, 0}}));
-  seen.clear();
-  button(0, SDL_CONTROLLER_BUTTON_A, false);
-  button(0, SDL_CONTROLLER_BUTTON_X, true);
-  axis(0, SDL_CONTROLLER_AXIS_LEFTX, -5);
-  SDL_Delay(50);
-  std::vector<Words> more = drain();
-  seen.insert(seen.end(), more.begin(), more.end());
-  EXPECT_EQ(padEvents(seen), W{});
 }
 
 }  // namespace
