@@ -4,6 +4,8 @@
 #include "platform/sdl/sdl_pads.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/pads.h"
 #include "platform/sdl/sdl_backend.h"
@@ -58,9 +60,12 @@ uint32_t bitOf(int32_t button) { return 1u << button; }
 // Largest mapping file read; the whole community database is about 1 MiB.
 constexpr int64_t kMaxMappingFileBytes = 16 << 20;
 
-// Reads the file whole. Its size is taken first and only that much is read,
-// so a device or a pipe given as the name can neither hang nor flood memory.
+// Reads the file whole. Only a regular file is opened, and only the size it
+// had is read, so a device, a folder or a pipe given as the name can neither
+// hang the game nor flood its memory.
 bool readMappingFile(const char* fileName, std::vector<char>& text) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return false;
   SDL_RWops* file = SDL_RWFromFile(fileName, "rb");
   if (!file) return false;
   const int64_t size = SDL_RWsize(file);

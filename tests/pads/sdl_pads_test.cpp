@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <deque>
@@ -304,6 +305,12 @@ TEST_F(VirtualPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
   EXPECT_EQ(backend->addPadMappings(writeFile("pads-empty.txt", "").c_str()), kFalse);
   EXPECT_EQ(backend->addPadMappings(testing::TempDir().c_str()), kFalse);  // a folder
   EXPECT_EQ(backend->addPadMappings("/dev/zero"), kFalse);
+  // A pipe nobody writes to would block whoever opens it.
+  const std::string pipe = testing::TempDir() + "pads-pipe";
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(backend->addPadMappings(pipe.c_str()), kFalse);
+  std::remove(pipe.c_str());
   // Lines SDL cannot use are passed over.
   EXPECT_EQ(backend->addPadMappings(
                 writeFile("pads-garbage.txt", "garbage\n,,,\nxx,yy,a:b99\n\xff\xfe\n").c_str()),
