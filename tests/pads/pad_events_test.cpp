@@ -147,7 +147,7 @@ SCENARIO_TEST(PadLoop, TheCursorIsDrawnInFramesWithAPadEvent) {
                 switchScene(0);
               }),
               kTrue);
-  // A key press keeps the cursor off, as specified for keys and buttons.
+  // A key press still keeps the cursor off, as it always has for keys and buttons.
   SCENARIO_EQ(g.log, (Log{"-1 drawn=1", "17 drawn=1", "15 drawn=1", "1 drawn=0"}));
 }
 
