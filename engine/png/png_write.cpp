@@ -145,7 +145,12 @@ Truth encodePng(const uint8_t* rows, int32_t width, int32_t height, int32_t pitc
 
   PngLayout* layout = static_cast<PngLayout*>(std::malloc(sizeof(PngLayout)));
   if (!layout) return kFalse;
-  choosePngLayout(*layout, rows, width, height, pitch);
+  // Pixel indices, should the picture fit a palette: one byte per pixel,
+  // pages touched only as far as the palette holds.
+  Scratch indices;
+  indices.block = static_cast<uint8_t*>(
+      std::malloc(static_cast<size_t>(width) * static_cast<size_t>(height)));
+  choosePngLayout(*layout, rows, width, height, pitch, indices.block);
   const size_t rowBytes = layoutRowBytes(*layout, width);
   const size_t stride = static_cast<size_t>(layoutStride(*layout));
   const bool filtered = layout->colourType != kPngColourPalette && level != 0;
@@ -198,7 +203,10 @@ Truth encodePng(const uint8_t* rows, int32_t width, int32_t height, int32_t pitc
         above = swap;
       } else {
         line[0] = 0;
-        packRow(*layout, pixels, width, line + 1);
+        if (layout->colourType == kPngColourPalette && indices.block)
+          packIndexRow(*layout, indices.block + static_cast<size_t>(y) * width, width, line + 1);
+        else
+          packRow(*layout, pixels, width, line + 1);
       }
       if (++inStrip == stripRows) {
         ok = idat.deflateBytes(strip, stripBytes, Z_NO_FLUSH);

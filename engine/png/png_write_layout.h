@@ -26,8 +26,11 @@ constexpr int32_t kPngMaxPaletteEntries = 256;
 struct PaletteIndex {
   static constexpr uint32_t kSlotBits = 10;
   static constexpr uint32_t kSlots = 1u << kSlotBits;
-  uint32_t keys[kSlots];
-  int16_t indices[kSlots];  // -1: empty slot
+  struct Slot {
+    uint32_t key;
+    int32_t index;  // -1: empty
+  };
+  Slot slots[kSlots];
 };
 
 struct PngLayout {
@@ -39,13 +42,17 @@ struct PngLayout {
   int32_t paletteCount;
   int32_t translucentCount;
   uint32_t palette[kPngMaxPaletteEntries];
+  // The index of each value in order of first appearance -> its entry above.
+  uint8_t remap[kPngMaxPaletteEntries];
   PaletteIndex index;
 };
 
 // Chooses the layout of `width` x `height` pixels (0xAARRGGBB words, row y at
-// `rows + y * pitch`; sizes at least 1).
+// `rows + y * pitch`; sizes at least 1). When `indices` (width * height bytes)
+// is given and the layout is a palette, it receives every pixel's palette
+// index, rows without padding (see packIndexRow).
 void choosePngLayout(PngLayout& layout, const uint8_t* rows, int32_t width, int32_t height,
-                     int32_t pitch);
+                     int32_t pitch, uint8_t* indices = nullptr);
 
 // Bytes per pixel the filters step over (1 for palette images), and bytes of
 // one row of samples.
@@ -55,5 +62,8 @@ size_t layoutRowBytes(const PngLayout& layout, int32_t width);
 // Writes one row of `width` pixels (0xAARRGGBB words) as samples of the layout (padding bits of
 // the last byte 0).
 void packRow(const PngLayout& layout, const uint8_t* pixels, int32_t width, uint8_t* out);
+// The same for a palette layout from one row of the indices choosePngLayout
+// wrote: faster than looking every pixel up again.
+void packIndexRow(const PngLayout& layout, const uint8_t* indices, int32_t width, uint8_t* out);
 
 }  // namespace brindle
