@@ -52,26 +52,29 @@ struct Kernel {
   template <int32_t kType>
   static void writeRow(const uint8_t* row, const uint8_t* above, size_t length, size_t stride,
                        uint8_t* out) {
+    // The left neighbours start in the padding, which stands in for the
+    // missing neighbours of the first bytes.
+    const uint8_t* left = row - stride;
+    const uint8_t* upperLeft = above - stride;
     size_t i = 0;
     for (; i + kWidth <= length; i += kWidth) {
-      const V v = filtered<kType>(Ops::load(row + i), Ops::load(row + i - stride),
-                                  Ops::load(above + i), Ops::load(above + i - stride));
+      const V v = filtered<kType>(Ops::load(row + i), Ops::load(left + i), Ops::load(above + i),
+                                  Ops::load(upperLeft + i));
       Ops::store(out + i, v);
     }
-    // The padding stands in for the missing neighbours of the first bytes.
-    for (; i < length; ++i)
-      out[i] = filterByte(kType, row[i], row[i - stride], above[i], above[i - stride]);
+    for (; i < length; ++i) out[i] = filterByte(kType, row[i], left[i], above[i], upperLeft[i]);
   }
 
   static int32_t choose(const uint8_t* row, const uint8_t* above, size_t length, int32_t stride,
                         uint8_t* out) {
-    const size_t step = static_cast<size_t>(stride);
+    const uint8_t* left = row - stride;
+    const uint8_t* upperLeft = above - stride;
     V sum0 = Ops::zero(), sum1 = Ops::zero(), sum2 = Ops::zero(), sum3 = Ops::zero(),
       sum4 = Ops::zero();
     size_t i = 0;
     for (; i + kWidth <= length; i += kWidth) {
-      const V x = Ops::load(row + i), a = Ops::load(row + i - step);
-      const V b = Ops::load(above + i), c = Ops::load(above + i - step);
+      const V x = Ops::load(row + i), a = Ops::load(left + i);
+      const V b = Ops::load(above + i), c = Ops::load(upperLeft + i);
       sum0 = Ops::add64(sum0, magnitudes(x));
       sum1 = Ops::add64(sum1, magnitudes(filtered<1>(x, a, b, c)));
       sum2 = Ops::add64(sum2, magnitudes(filtered<2>(x, a, b, c)));
@@ -82,7 +85,7 @@ struct Kernel {
                         Ops::total(sum4)};
     for (; i < length; ++i) {
       for (int32_t type = 0; type < 5; ++type) {
-        const uint8_t v = filterByte(type, row[i], row[i - step], above[i], above[i - step]);
+        const uint8_t v = filterByte(type, row[i], left[i], above[i], upperLeft[i]);
         sums[type] += v < 128 ? v : 256u - v;
       }
     }
