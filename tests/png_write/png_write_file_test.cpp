@@ -168,6 +168,7 @@ TEST_F(PngWriteFile, RefusedNamesAndImagesLeaveTheFolderAsItWas) {
       {"trailing slash", &small_, path("keep.png/"), 6, false},
       {"dot", &small_, path("."), 6, false},
       {"under a file", &small_, path("keep.png/x.png"), 6, false},
+      {"name too long", &small_, path(std::string(300, 'n') + ".png"), 6, false},
       {"no buffer", &empty, path("keep.png"), 6, false},
       {"level 10", &small_, path("keep.png"), 10, false},
   };
@@ -178,6 +179,30 @@ TEST_F(PngWriteFile, RefusedNamesAndImagesLeaveTheFolderAsItWas) {
     EXPECT_TRUE(listFolder(path("sub")).empty());
     EXPECT_EQ(readText(path("keep.png")), "keep");
   }
+}
+
+TEST_F(PngWriteFile, ReadersSeeTheOldFileOrTheNewOneNeverAPart) {
+  const Bytes first = memoryPng(big_), second = memoryPng(small_);
+  const std::string name = path("shared.png");
+  ASSERT_EQ(savePngFile(big_, name.c_str(), 6), kTrue);
+  // A reader in another process reads the name over and over while this one
+  // keeps replacing it: every read is one whole version.
+  const pid_t reader = fork();
+  if (reader == 0) {
+    for (int i = 0; i < 3000; ++i) {
+      Bytes seen;
+      if (!pngtest::readFile(name, seen)) _exit(1);
+      if (seen != first && seen != second) _exit(2);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(reader, 0);
+  int status = 0;
+  for (int round = 0; waitpid(reader, &status, WNOHANG) == 0; ++round)
+    ASSERT_EQ(savePngFile(round % 2 ? big_ : small_, name.c_str(), 6), kTrue);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the name was missing, 2: a read saw a partial file";
+  EXPECT_EQ(listFolder(folder_), std::vector<std::string>{"shared.png"});
 }
 
 TEST_F(PngWriteFile, NoPermissionYieldsFalseAndNoFile) {
