@@ -265,6 +265,41 @@ TEST_F(PngWriteFile, FullAndReadOnlyFileSystemsLeaveNoFileAndTheOldOneWhole) {
   EXPECT_EQ(readText(disk + "/keep.png"), "keep");
 }
 
+TEST_F(PngWriteFile, NoMemoryYieldsFalseAndNoFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit and a sanitizer's shadow memory do not mix";
+#else
+  // 4096 x 4096 of noise: the encoder needs tens of megabytes more than the
+  // picture, which the child's address-space limit then refuses.
+  Image huge;
+  const int32_t side = 4096;
+  std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
+  uint32_t state = 9;
+  for (uint32_t& p : pixels) p = (state = state * 1664525u + 1013904223u);
+  pngwritetest::makeImage(huge, side, side, side * 4, pixels);
+  pixels = {};
+  const int status = runInChild([&] {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (pages <= 0) return 2;
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                        (rlim_t{16} << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(1);
+    size_t size = 1;
+    const bool memoryRefused = savePngMemory(huge, 1, bytes, size) == kFalse && !bytes && !size;
+    const bool fileRefused = savePngFile(huge, path("huge.png").c_str(), 1) == kFalse;
+    return memoryRefused && fileRefused ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(listFolder(folder_).empty());
+#endif
+}
+
 TEST(PngWriteScreenshot, SavesTheScreenOpaque) {
   HeadlessBackend backend;
   ScopedBackend scoped(backend);
