@@ -26,7 +26,10 @@ void Backend::presentChangedRows() {
   present(first, last);
 }
 
-void installBackend(Backend* backend) { current = backend; }
+void installBackend(Backend* backend) {
+  if (current && current != backend) current->closeAudio();
+  current = backend;
+}
 Backend* installedBackend() { return current; }
 
 void setWindowTitle(const char* text) {
@@ -80,5 +83,17 @@ void sleepMs(int32_t milliseconds, int32_t kind) {
   }
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
+  if (!current || !pull || rate <= 0 || channels <= 0) return kFalse;
+  current->closeAudio();
+  return current->openAudio(rate, channels, pull, context);
+}
+
+void closeAudio() {
+  if (current) current->closeAudio();
+}
+
+Truth audioIsOpen() { return current ? current->audioIsOpen() : kFalse; }
 
 }  // namespace brindle

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace brindle {
 
@@ -63,6 +64,13 @@ class SdlBackend : public Backend {
   double timerSeconds() override;
   // Sleeps, then presents if a presentation is due.
   void sleepMs(int32_t milliseconds, int32_t kind) override;
+  // SDL's audio device, opened on first use (sdl_audio.h).
+  Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override {
+    return audio.open(rate, channels, pull, context);
+  }
+  void closeAudio() override { audio.close(); }
+  Truth audioIsOpen() override { return audio.isOpen(); }
+  SdlAudio audio;
 
   // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }

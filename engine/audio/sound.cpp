@@ -1,0 +1,70 @@
+// Sound records: loading from files or memory (the format told by its first
+// bytes), release, and the destructor.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound_decode.h"
+
+namespace brindle {
+
+namespace {
+
+// Largest sound file read (2 GiB): beyond it the samples could not fit anyway.
+constexpr long kMaxFileBytes = 0x7FFFFFFF;
+
+}  // namespace
+
+Sound::~Sound() { releaseSound(*this); }
+
+void releaseSound(Sound& sound) {
+  if (sound.samples) retireSamples(sound.samples);
+  sound.samples = nullptr;
+  sound.frameCount = 0;
+}
+
+Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
+  if (!bytes || size < 4) return kFalse;
+  const uint8_t* data = static_cast<const uint8_t*>(bytes);
+  StereoBuffer buffer;
+  int32_t rate = 0;
+  bool decoded = false;
+  if (std::memcmp(data, "RIFF", 4) == 0) decoded = decodeWav(data, size, buffer, rate);
+  else if (std::memcmp(data, "OggS", 4) == 0) decoded = decodeVorbis(data, size, buffer, rate);
+  else if (std::memcmp(data, "fLaC", 4) == 0) decoded = decodeFlac(data, size, buffer, rate);
+  if (!decoded || !resampleToOutputRate(buffer, rate)) return kFalse;
+  // Give back what growing left over.
+  if (buffer.capacity > buffer.frames) {
+    void* fitted = std::realloc(buffer.data, static_cast<size_t>(buffer.frames) * 2 * sizeof(float));
+    if (fitted) {
+      buffer.data = static_cast<float*>(fitted);
+      buffer.capacity = buffer.frames;
+    }
+  }
+  releaseSound(sound);
+  sound.frameCount = buffer.frames;
+  sound.samples = takeSamples(buffer);
+  return kTrue;
+}
+
+Truth loadSoundFile(Sound& sound, const char* fileName) {
+  if (!fileName) return kFalse;
+  FILE* file = std::fopen(fileName, "rb");
+  if (!file) return kFalse;
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  void* bytes = nullptr;
+  bool read = false;
+  if (size > 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+    bytes = std::malloc(static_cast<size_t>(size));
+    read = bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) ==
+                        static_cast<size_t>(size);
+  }
+  std::fclose(file);
+  const Truth loaded = read ? loadSoundMemory(sound, bytes, static_cast<size_t>(size)) : kFalse;
+  std::free(bytes);
+  return loaded;
+}
+
+}  // namespace brindle

@@ -1,0 +1,176 @@
+// The WAV reader: a strict walk over the RIFF chunks, then PCM (unsigned
+// 8-bit, signed 16/24/32-bit) or IEEE float (32/64-bit) frames, plain or
+// WAVE_FORMAT_EXTENSIBLE, folded to stereo.
+#include <cstring>
+
+#include "engine/audio/sound_decode.h"
+
+namespace brindle {
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+// The sub-format GUID's tail shared by PCM and float (after its 16-bit code).
+constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+enum class SampleKind { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32, kFloat64 };
+
+struct WavFormat {
+  SampleKind kind;
+  int32_t channels;
+  int32_t rate;
+  int32_t blockAlign;
+  ChannelFold fold;
+};
+
+// Reads the `fmt ` chunk; false for anything not playable as it stands.
+bool readFormat(const uint8_t* body, uint32_t size, WavFormat& format) {
+  if (size < 16) return false;
+  uint16_t tag = read16(body);
+  const int32_t channels = read16(body + 2);
+  const uint32_t rate = read32(body + 4);
+  const int32_t blockAlign = read16(body + 12);
+  const int32_t bits = read16(body + 14);
+  uint32_t channelMask = 0;
+  if (tag == kFormatExtensible) {
+    if (size < 40 || read16(body + 16) < 22) return false;
+    const int32_t validBits = read16(body + 18);
+    if (validBits > bits) return false;
+    channelMask = read32(body + 20);
+    if (std::memcmp(body + 26, kGuidTail, sizeof kGuidTail) != 0) return false;
+    tag = read16(body + 24);
+  }
+  if (channels < 1 || channels > kMaxSourceChannels) return false;
+  if (rate < static_cast<uint32_t>(kMinSourceRate) || rate > static_cast<uint32_t>(kMaxSourceRate))
+    return false;
+  if (tag == kFormatPcm) {
+    switch (bits) {
+      case 8: format.kind = SampleKind::kUnsigned8; break;
+      case 16: format.kind = SampleKind::kSigned16; break;
+      case 24: format.kind = SampleKind::kSigned24; break;
+      case 32: format.kind = SampleKind::kSigned32; break;
+      default: return false;
+    }
+  } else if (tag == kFormatFloat) {
+    if (bits == 32) format.kind = SampleKind::kFloat32;
+    else if (bits == 64) format.kind = SampleKind::kFloat64;
+    else return false;
+  } else {
+    return false;
+  }
+  if (blockAlign != channels * (bits / 8)) return false;
+
+  // Speakers from the mask, lowest bit first; without one (or with too few
+  // bits for the channels) the usual layout for the count.
+  uint32_t positions[kMaxSourceChannels] = {};
+  int32_t assigned = 0;
+  for (uint32_t bit = 1; bit != 0 && assigned < channels; bit <<= 1)
+    if (channelMask & bit) positions[assigned++] = bit;
+  if (assigned < channels || !makeFold(format.fold, channels, positions)) {
+    if (!makeWaveFold(format.fold, channels)) return false;
+  }
+  format.channels = channels;
+  format.rate = static_cast<int32_t>(rate);
+  format.blockAlign = blockAlign;
+  return true;
+}
+
+float readSample(SampleKind kind, const uint8_t* p) {
+  switch (kind) {
+    case SampleKind::kUnsigned8:
+      return static_cast<float>(static_cast<int32_t>(p[0]) - 128) * (1.0f / 128.0f);
+    case SampleKind::kSigned16:
+      return static_cast<float>(static_cast<int16_t>(read16(p))) * (1.0f / 32768.0f);
+    case SampleKind::kSigned24: {
+      int32_t value = p[0] | p[1] << 8 | p[2] << 16;
+      if (value & 0x800000) value -= 0x1000000;
+      return static_cast<float>(value) * (1.0f / 8388608.0f);
+    }
+    case SampleKind::kSigned32:
+      return static_cast<float>(static_cast<int32_t>(read32(p))) * (1.0f / 2147483648.0f);
+    case SampleKind::kFloat32: {
+      const uint32_t bits = read32(p);
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      return tameSample(value);
+    }
+    case SampleKind::kFloat64: {
+      const uint64_t bits = static_cast<uint64_t>(read32(p)) |
+                            static_cast<uint64_t>(read32(p + 4)) << 32;
+      double value;
+      std::memcpy(&value, &bits, sizeof value);
+      return tameSample(static_cast<float>(value));
+    }
+  }
+  return 0.0f;
+}
+
+}  // namespace
+
+bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate) {
+  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+    return false;
+  const uint64_t riffEnd = 8 + static_cast<uint64_t>(read32(bytes + 4));
+  // One byte past the file is allowed only for a final pad byte left out.
+  if (riffEnd < 12 || riffEnd > static_cast<uint64_t>(size) + 1) return false;
+  const size_t end = riffEnd > size ? size : static_cast<size_t>(riffEnd);
+
+  WavFormat format{};
+  bool haveFormat = false, haveData = false, padMissing = false;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  size_t at = 12;
+  while (at < end) {
+    if (end - at < 8) return false;
+    const uint8_t* id = bytes + at;
+    const uint32_t chunkSize = read32(bytes + at + 4);
+    const size_t body = at + 8;
+    if (chunkSize > end - body) return false;  // Truncated, or lying about its size.
+    size_t next = body + chunkSize;
+    if (chunkSize & 1) {
+      if (next == end) padMissing = true;
+      else next += 1;
+    }
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      if (haveFormat || haveData || !readFormat(bytes + body, chunkSize, format)) return false;
+      haveFormat = true;
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      if (haveData || !haveFormat) return false;
+      haveData = true;
+      data = bytes + body;
+      dataSize = chunkSize;
+    }
+    at = next;
+  }
+  if (riffEnd > size && !padMissing) return false;
+  if (!haveData) return false;
+
+  // A partial last frame is dropped; no whole frame at all is refused.
+  const int64_t frames = static_cast<int64_t>(dataSize / static_cast<size_t>(format.blockAlign));
+  if (frames == 0) return false;
+  StereoBuffer decoded;
+  if (!reserveFrames(decoded, frames)) return false;
+  const int32_t sampleBytes = format.blockAlign / format.channels;
+  float frame[kMaxSourceChannels];
+  float* stereo = decoded.data;
+  for (int64_t f = 0; f < frames; ++f) {
+    const uint8_t* p = data + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign);
+    for (int32_t c = 0; c < format.channels; ++c) frame[c] = readSample(format.kind, p + c * sampleBytes);
+    foldFrame(format.fold, frame, stereo + 2 * f);
+  }
+  decoded.frames = frames;
+  swapFrames(out, decoded);
+  rate = format.rate;
+  return true;
+}
+
+}  // namespace brindle
