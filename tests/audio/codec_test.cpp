@@ -38,7 +38,7 @@ TEST(VorbisTest, AStereoStreamKeepsEachSidesFrequencyAndLevel) {
 TEST(VorbisTest, FiveOneFoldsFromVorbisChannelOrder) {
   // Vorbis order: FL FC FR BL BR LFE, each its own tone.
   const std::vector<double> frequencies = {500, 700, 900, 1100, 1300, 1500};
-  const Bytes ogg = encodeVorbis(tones(48000, 1.0, frequencies, 0.3), 6, 48000, 0.8f);
+  const Bytes ogg = encodeVorbis(tones(48000, 1.0, frequencies, 0.3), 6, 48000, 0.5f);
   ASSERT_FALSE(ogg.empty());
   Sound sound;
   ASSERT_EQ(loadSoundMemory(sound, ogg.data(), ogg.size()), kTrue);
