@@ -84,7 +84,7 @@ bool readFormat(const uint8_t* body, uint32_t size, WavFormat& format) {
   return true;
 }
 
-float readSample(SampleKind kind, const uint8_t* p) {
+inline float readSample(SampleKind kind, const uint8_t* p) {
   switch (kind) {
     case SampleKind::kUnsigned8:
       return static_cast<float>(static_cast<int32_t>(p[0]) - 128) * (1.0f / 128.0f);
@@ -112,6 +112,43 @@ float readSample(SampleKind kind, const uint8_t* p) {
     }
   }
   return 0.0f;
+}
+
+// Frames of one sample kind to stereo; mono and stereo, the usual cases,
+// without the general fold's loops (the same values).
+template <SampleKind kKind>
+void convertKind(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo) {
+  const size_t sampleBytes = static_cast<size_t>(format.blockAlign / format.channels);
+  const size_t frameBytes = static_cast<size_t>(format.blockAlign);
+  if (format.channels == 1) {
+    for (int64_t f = 0; f < frames; ++f)
+      stereo[2 * f] = stereo[2 * f + 1] = readSample(kKind, data + static_cast<size_t>(f) * frameBytes);
+    return;
+  }
+  if (format.channels == 2 && format.fold.left.fullCount == 1 && format.fold.left.halfCount == 0 &&
+      format.fold.right.halfCount == 0 && format.fold.left.full[0] == 0 &&
+      format.fold.right.full[0] == 1) {
+    for (int64_t f = 0; f < frames * 2; ++f)
+      stereo[f] = readSample(kKind, data + static_cast<size_t>(f) * sampleBytes);
+    return;
+  }
+  float frame[kMaxSourceChannels];
+  for (int64_t f = 0; f < frames; ++f) {
+    const uint8_t* p = data + static_cast<size_t>(f) * frameBytes;
+    for (int32_t c = 0; c < format.channels; ++c) frame[c] = readSample(kKind, p + c * sampleBytes);
+    foldFrame(format.fold, frame, stereo + 2 * f);
+  }
+}
+
+void convertFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo) {
+  switch (format.kind) {
+    case SampleKind::kUnsigned8: return convertKind<SampleKind::kUnsigned8>(format, data, frames, stereo);
+    case SampleKind::kSigned16: return convertKind<SampleKind::kSigned16>(format, data, frames, stereo);
+    case SampleKind::kSigned24: return convertKind<SampleKind::kSigned24>(format, data, frames, stereo);
+    case SampleKind::kSigned32: return convertKind<SampleKind::kSigned32>(format, data, frames, stereo);
+    case SampleKind::kFloat32: return convertKind<SampleKind::kFloat32>(format, data, frames, stereo);
+    case SampleKind::kFloat64: return convertKind<SampleKind::kFloat64>(format, data, frames, stereo);
+  }
 }
 
 }  // namespace
@@ -159,14 +196,7 @@ bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& ra
   if (frames == 0) return false;
   StereoBuffer decoded;
   if (!reserveFrames(decoded, frames)) return false;
-  const int32_t sampleBytes = format.blockAlign / format.channels;
-  float frame[kMaxSourceChannels];
-  float* stereo = decoded.data;
-  for (int64_t f = 0; f < frames; ++f) {
-    const uint8_t* p = data + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign);
-    for (int32_t c = 0; c < format.channels; ++c) frame[c] = readSample(format.kind, p + c * sampleBytes);
-    foldFrame(format.fold, frame, stereo + 2 * f);
-  }
+  convertFrames(format, data, frames, decoded.data);
   decoded.frames = frames;
   swapFrames(out, decoded);
   rate = format.rate;
