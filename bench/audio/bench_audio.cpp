@@ -37,8 +37,8 @@ std::vector<float> piece(int32_t rate) {
   const int64_t frames = static_cast<int64_t>(kPieceSeconds * rate);
   std::vector<float> out(static_cast<size_t>(frames) * 2);
   uint32_t noise = 12345;
-  const double notes[4][3] = {{220, 277.2, 329.6}, {196, 246.9, 293.7}, {174.6, 220, 261.6},
-                              {196, 246.9, 329.6}};
+  const double notes[4][3] = {
+      {220, 277.2, 329.6}, {196, 246.9, 293.7}, {174.6, 220, 261.6}, {196, 246.9, 329.6}};
   for (int64_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double* chord = notes[static_cast<int64_t>(t / 2.0) % 4];
@@ -79,7 +79,8 @@ std::vector<uint8_t> wav16(const std::vector<float>& stereo, int32_t rate) {
   put16(16);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   put32(dataBytes);
-  for (float s : stereo) put16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
+  for (float s : stereo)
+    put16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
   return out;
 }
 
@@ -224,8 +225,9 @@ int main(int argc, char** argv) {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
-  std::printf("SDL_mixer %d.%d.%d opened %d Hz, format 0x%x, %d channels\n", SDL_MIXER_MAJOR_VERSION,
-              SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL, frequency, format, channels);
+  std::printf("SDL_mixer %d.%d.%d opened %d Hz, format 0x%x, %d channels\n",
+              SDL_MIXER_MAJOR_VERSION, SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL, frequency,
+              format, channels);
   benchmark::RunSpecifiedBenchmarks();
   for (const std::string& path : brindle::pieceFiles().all()) std::remove(path.c_str());
   Mix_CloseAudio();

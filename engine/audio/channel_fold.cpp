@@ -9,8 +9,8 @@ namespace {
 // for the centre ones); the low-frequency channel and unknown bits on none.
 constexpr uint32_t kLeftFull = kFrontLeft | kFrontLeftOfCenter;
 constexpr uint32_t kRightFull = kFrontRight | kFrontRightOfCenter;
-constexpr uint32_t kCenterHalf = kFrontCenter | kBackCenter | kTopCenter | kTopFrontCenter |
-                                 kTopBackCenter;
+constexpr uint32_t kCenterHalf =
+    kFrontCenter | kBackCenter | kTopCenter | kTopFrontCenter | kTopBackCenter;
 constexpr uint32_t kLeftHalf = kBackLeft | kSideLeft | kTopFrontLeft | kTopBackLeft | kCenterHalf;
 constexpr uint32_t kRightHalf =
     kBackRight | kSideRight | kTopFrontRight | kTopBackRight | kCenterHalf;
@@ -19,8 +19,10 @@ bool makeSide(ChannelFold::Side& side, int32_t channels, const uint32_t* positio
               uint32_t fullMask, uint32_t halfMask) {
   side = {};
   for (int32_t c = 0; c < channels; ++c) {
-    if (positions[c] & fullMask) side.full[side.fullCount++] = c;
-    else if (positions[c] & halfMask) side.half[side.halfCount++] = c;
+    if (positions[c] & fullMask)
+      side.full[side.fullCount++] = c;
+    else if (positions[c] & halfMask)
+      side.half[side.halfCount++] = c;
   }
   if (side.fullCount + side.halfCount == 0) return false;
   side.divisor = static_cast<float>(side.fullCount + 0.7071 * side.halfCount);

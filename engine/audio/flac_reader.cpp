@@ -76,8 +76,7 @@ FLAC__StreamDecoderWriteStatus writeFrame(const FLAC__StreamDecoder*, const FLAC
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void readMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
-                  void* context) {
+void readMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* context) {
   if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
     static_cast<FlacState*>(context)->promised = metadata->data.stream_info.total_samples;
 }
@@ -95,8 +94,8 @@ bool decodeFlac(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& r
   // The stream's MD5 signature, when it has one, is checked at the end.
   FLAC__stream_decoder_set_md5_checking(decoder, true);
   bool ok = FLAC__stream_decoder_init_stream(decoder, readBytes, nullptr, nullptr, nullptr, atEnd,
-                                             writeFrame, readMetadata, noteError, &state) ==
-            FLAC__STREAM_DECODER_INIT_STATUS_OK;
+                                             writeFrame, readMetadata, noteError,
+                                             &state) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
   ok = ok && FLAC__stream_decoder_process_until_end_of_stream(decoder) &&
        FLAC__stream_decoder_get_state(decoder) == FLAC__STREAM_DECODER_END_OF_STREAM;
   ok = FLAC__stream_decoder_finish(decoder) && ok;

@@ -21,9 +21,9 @@ struct MixCommand {
   Kind kind;
   int32_t slot;
   int32_t voice;
-  float value;  // volume, pan or master volume
-  float pan;    // kPlay
-  bool loop;    // kPlay
+  float value;           // volume, pan or master volume
+  float pan;             // kPlay
+  bool loop;             // kPlay
   const float* samples;  // kPlay
   int64_t frames;        // kPlay
 };

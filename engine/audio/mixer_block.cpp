@@ -38,9 +38,12 @@ void apply(Mixer& mixer, const MixCommand& command) {
   }
   // The rest name a voice that may have ended since.
   if (voice.voice != command.voice) return;
-  if (command.kind == MixCommand::kStop) endVoice(mixer, command.slot);
-  else if (command.kind == MixCommand::kVolume) voice.volume = command.value;
-  else if (command.kind == MixCommand::kPan) voice.pan = command.value;
+  if (command.kind == MixCommand::kStop)
+    endVoice(mixer, command.slot);
+  else if (command.kind == MixCommand::kVolume)
+    voice.volume = command.value;
+  else if (command.kind == MixCommand::kPan)
+    voice.pan = command.value;
 }
 
 // out[j] += in[j] x gain of j's side, for `frames` stereo frames. Four floats

@@ -26,8 +26,7 @@ bool resampleToOutputRate(StereoBuffer& buffer, int32_t rate) {
   if (rate == kSoundRate) return true;
   if (rate <= 0 || buffer.frames <= 0) return false;
   // soxr gives about frames x ratio frames; a few more are room to spare.
-  const int64_t wanted =
-      (buffer.frames * static_cast<int64_t>(kSoundRate) + rate - 1) / rate + 64;
+  const int64_t wanted = (buffer.frames * static_cast<int64_t>(kSoundRate) + rate - 1) / rate + 64;
   if (wanted > kMaxSoundFrames + 64) return false;
   StereoBuffer resampled;
   if (!reserveFrames(resampled, wanted > kMaxSoundFrames ? kMaxSoundFrames : wanted)) return false;

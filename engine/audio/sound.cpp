@@ -30,13 +30,17 @@ Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
   StereoBuffer buffer;
   int32_t rate = 0;
   bool decoded = false;
-  if (std::memcmp(data, "RIFF", 4) == 0) decoded = decodeWav(data, size, buffer, rate);
-  else if (std::memcmp(data, "OggS", 4) == 0) decoded = decodeVorbis(data, size, buffer, rate);
-  else if (std::memcmp(data, "fLaC", 4) == 0) decoded = decodeFlac(data, size, buffer, rate);
+  if (std::memcmp(data, "RIFF", 4) == 0)
+    decoded = decodeWav(data, size, buffer, rate);
+  else if (std::memcmp(data, "OggS", 4) == 0)
+    decoded = decodeVorbis(data, size, buffer, rate);
+  else if (std::memcmp(data, "fLaC", 4) == 0)
+    decoded = decodeFlac(data, size, buffer, rate);
   if (!decoded || !resampleToOutputRate(buffer, rate)) return kFalse;
   // Give back what growing left over.
   if (buffer.capacity > buffer.frames) {
-    void* fitted = std::realloc(buffer.data, static_cast<size_t>(buffer.frames) * 2 * sizeof(float));
+    void* fitted =
+        std::realloc(buffer.data, static_cast<size_t>(buffer.frames) * 2 * sizeof(float));
     if (fitted) {
       buffer.data = static_cast<float*>(fitted);
       buffer.capacity = buffer.frames;
@@ -58,8 +62,8 @@ Truth loadSoundFile(Sound& sound, const char* fileName) {
   bool read = false;
   if (size > 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
     bytes = std::malloc(static_cast<size_t>(size));
-    read = bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) ==
-                        static_cast<size_t>(size);
+    read =
+        bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
   }
   std::fclose(file);
   const Truth loaded = read ? loadSoundMemory(sound, bytes, static_cast<size_t>(size)) : kFalse;

@@ -32,11 +32,24 @@ void swapFrames(StereoBuffer& to, StereoBuffer& from);
 
 // Speaker positions, as the bits of a WAVE_FORMAT_EXTENSIBLE channel mask.
 enum Speaker : uint32_t {
-  kFrontLeft = 0x1, kFrontRight = 0x2, kFrontCenter = 0x4, kLowFrequency = 0x8,
-  kBackLeft = 0x10, kBackRight = 0x20, kFrontLeftOfCenter = 0x40, kFrontRightOfCenter = 0x80,
-  kBackCenter = 0x100, kSideLeft = 0x200, kSideRight = 0x400, kTopCenter = 0x800,
-  kTopFrontLeft = 0x1000, kTopFrontCenter = 0x2000, kTopFrontRight = 0x4000,
-  kTopBackLeft = 0x8000, kTopBackCenter = 0x10000, kTopBackRight = 0x20000,
+  kFrontLeft = 0x1,
+  kFrontRight = 0x2,
+  kFrontCenter = 0x4,
+  kLowFrequency = 0x8,
+  kBackLeft = 0x10,
+  kBackRight = 0x20,
+  kFrontLeftOfCenter = 0x40,
+  kFrontRightOfCenter = 0x80,
+  kBackCenter = 0x100,
+  kSideLeft = 0x200,
+  kSideRight = 0x400,
+  kTopCenter = 0x800,
+  kTopFrontLeft = 0x1000,
+  kTopFrontCenter = 0x2000,
+  kTopFrontRight = 0x4000,
+  kTopBackLeft = 0x8000,
+  kTopBackCenter = 0x10000,
+  kTopBackRight = 0x20000,
 };
 constexpr int32_t kMaxSourceChannels = 8;
 // 1/sqrt(2) as the fold's rule writes it.

@@ -20,7 +20,9 @@ namespace {
 float holdVolume(float volume) {
   return volume > 0.0f ? (volume < kMaxVolume ? volume : kMaxVolume) : 0.0f;
 }
-float holdPan(float pan) { return pan > -1.0f ? (pan < 1.0f ? pan : 1.0f) : (pan <= -1.0f ? -1.0f : 0.0f); }
+float holdPan(float pan) {
+  return pan > -1.0f ? (pan < 1.0f ? pan : 1.0f) : (pan <= -1.0f ? -1.0f : 0.0f);
+}
 
 void flushOverflow(Mixer& mixer) {
   while (!mixer.overflow.empty() && mixer.queue.push(mixer.overflow.front()))
@@ -68,8 +70,10 @@ void collect(Mixer& mixer) {
   const uint64_t taken = mixer.queue.taken();
   size_t kept = 0;
   for (const Mixer::Retired& retired : mixer.retired) {
-    if (taken >= retired.after) std::free(retired.samples);
-    else mixer.retired[kept++] = retired;
+    if (taken >= retired.after)
+      std::free(retired.samples);
+    else
+      mixer.retired[kept++] = retired;
   }
   mixer.retired.resize(kept);
 }
@@ -187,8 +191,10 @@ void retireSamples(float* samples) {
   end(mixer);
   // Silent, the stops are applied already; with a device, the samples wait
   // until the consumer has taken the stops.
-  if (!playing || !mixer.deviceOpen) std::free(samples);
-  else mixer.retired.push_back({samples, mixer.made});
+  if (!playing || !mixer.deviceOpen)
+    std::free(samples);
+  else
+    mixer.retired.push_back({samples, mixer.made});
 }
 
 }  // namespace brindle

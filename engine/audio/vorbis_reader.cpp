@@ -30,9 +30,12 @@ size_t readMemory(void* into, size_t itemSize, size_t count, void* source) {
 int seekMemory(void* source, ogg_int64_t offset, int whence) {
   MemoryFile& file = *static_cast<MemoryFile*>(source);
   ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(file.at);
-  else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(file.size);
-  else if (whence != SEEK_SET) return -1;
+  if (whence == SEEK_CUR)
+    base = static_cast<ogg_int64_t>(file.at);
+  else if (whence == SEEK_END)
+    base = static_cast<ogg_int64_t>(file.size);
+  else if (whence != SEEK_SET)
+    return -1;
   if (offset < -base || offset > static_cast<ogg_int64_t>(file.size) - base) return -1;
   file.at = static_cast<size_t>(base + offset);
   return 0;

@@ -61,9 +61,12 @@ bool readFormat(const uint8_t* body, uint32_t size, WavFormat& format) {
       default: return false;
     }
   } else if (tag == kFormatFloat) {
-    if (bits == 32) format.kind = SampleKind::kFloat32;
-    else if (bits == 64) format.kind = SampleKind::kFloat64;
-    else return false;
+    if (bits == 32)
+      format.kind = SampleKind::kFloat32;
+    else if (bits == 64)
+      format.kind = SampleKind::kFloat64;
+    else
+      return false;
   } else {
     return false;
   }
@@ -104,8 +107,8 @@ inline float readSample(SampleKind kind, const uint8_t* p) {
       return tameSample(value);
     }
     case SampleKind::kFloat64: {
-      const uint64_t bits = static_cast<uint64_t>(read32(p)) |
-                            static_cast<uint64_t>(read32(p + 4)) << 32;
+      const uint64_t bits = static_cast<uint64_t>(read32(p)) | static_cast<uint64_t>(read32(p + 4))
+                                                                   << 32;
       double value;
       std::memcpy(&value, &bits, sizeof value);
       return tameSample(static_cast<float>(value));
@@ -122,7 +125,8 @@ void convertKind(const WavFormat& format, const uint8_t* data, int64_t frames, f
   const size_t frameBytes = static_cast<size_t>(format.blockAlign);
   if (format.channels == 1) {
     for (int64_t f = 0; f < frames; ++f)
-      stereo[2 * f] = stereo[2 * f + 1] = readSample(kKind, data + static_cast<size_t>(f) * frameBytes);
+      stereo[2 * f] = stereo[2 * f + 1] =
+          readSample(kKind, data + static_cast<size_t>(f) * frameBytes);
     return;
   }
   if (format.channels == 2 && format.fold.left.fullCount == 1 && format.fold.left.halfCount == 0 &&
@@ -142,12 +146,18 @@ void convertKind(const WavFormat& format, const uint8_t* data, int64_t frames, f
 
 void convertFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo) {
   switch (format.kind) {
-    case SampleKind::kUnsigned8: return convertKind<SampleKind::kUnsigned8>(format, data, frames, stereo);
-    case SampleKind::kSigned16: return convertKind<SampleKind::kSigned16>(format, data, frames, stereo);
-    case SampleKind::kSigned24: return convertKind<SampleKind::kSigned24>(format, data, frames, stereo);
-    case SampleKind::kSigned32: return convertKind<SampleKind::kSigned32>(format, data, frames, stereo);
-    case SampleKind::kFloat32: return convertKind<SampleKind::kFloat32>(format, data, frames, stereo);
-    case SampleKind::kFloat64: return convertKind<SampleKind::kFloat64>(format, data, frames, stereo);
+    case SampleKind::kUnsigned8:
+      return convertKind<SampleKind::kUnsigned8>(format, data, frames, stereo);
+    case SampleKind::kSigned16:
+      return convertKind<SampleKind::kSigned16>(format, data, frames, stereo);
+    case SampleKind::kSigned24:
+      return convertKind<SampleKind::kSigned24>(format, data, frames, stereo);
+    case SampleKind::kSigned32:
+      return convertKind<SampleKind::kSigned32>(format, data, frames, stereo);
+    case SampleKind::kFloat32:
+      return convertKind<SampleKind::kFloat32>(format, data, frames, stereo);
+    case SampleKind::kFloat64:
+      return convertKind<SampleKind::kFloat64>(format, data, frames, stereo);
   }
 }
 
@@ -174,8 +184,10 @@ bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& ra
     if (chunkSize > end - body) return false;  // Truncated, or lying about its size.
     size_t next = body + chunkSize;
     if (chunkSize & 1) {
-      if (next == end) padMissing = true;
-      else next += 1;
+      if (next == end)
+        padMissing = true;
+      else
+        next += 1;
     }
     if (std::memcmp(id, "fmt ", 4) == 0) {
       if (haveFormat || haveData || !readFormat(bytes + body, chunkSize, format)) return false;

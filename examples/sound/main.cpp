@@ -28,7 +28,8 @@ void draw(Image& screen, Rect&) {
 
 void update(float, int32_t type, InputEvent& event) {
   if (type == kKeyPress && event.scancode == kEscapeScancode) engineQuit(kFalse);
-  if (type == kKeyPress && event.scancode == kSpaceScancode) playSound(blip, 1.0f, panAt(barX), kFalse);
+  if (type == kKeyPress && event.scancode == kSpaceScancode)
+    playSound(blip, 1.0f, panAt(barX), kFalse);
   if (type != kMouseMove) return;
   barX = event.x < 0 ? 0 : event.x >= kWidth ? kWidth - 1 : event.x;
   setVoicePan(musicVoice, panAt(barX));

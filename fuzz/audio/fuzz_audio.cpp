@@ -23,9 +23,10 @@ brindle::HeadlessBackend& backend() {
 }
 
 // A two-frame 8-bit mono WAV (0.5, -0.5): the sound a refusal must leave alone.
-const uint8_t kKnownWav[] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't',
-                             ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0x80, 0xBB, 0, 0, 1,
-                             0, 8, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 192, 64};
+const uint8_t kKnownWav[] = {'R',  'I',  'F', 'F', 38,   0,    0, 0, 'W', 'A', 'V', 'E',
+                             'f',  'm',  't', ' ', 16,   0,    0, 0, 1,   0,   1,   0,
+                             0x80, 0xBB, 0,   0,   0x80, 0xBB, 0, 0, 1,   0,   8,   0,
+                             'd',  'a',  't', 'a', 2,    0,    0, 0, 192, 64};
 
 void loadKnown(brindle::Sound& sound) {
   if (!brindle::loadSoundMemory(sound, kKnownWav, sizeof kKnownWav)) std::abort();
@@ -65,9 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (data[0] % 3) {
     case 0: {
       const uint32_t riffSize = static_cast<uint32_t>(restSize + 4);
-      wrapped = {'R', 'I', 'F', 'F', static_cast<uint8_t>(riffSize),
-                 static_cast<uint8_t>(riffSize >> 8), static_cast<uint8_t>(riffSize >> 16),
-                 static_cast<uint8_t>(riffSize >> 24), 'W', 'A', 'V', 'E'};
+      wrapped = {'R',
+                 'I',
+                 'F',
+                 'F',
+                 static_cast<uint8_t>(riffSize),
+                 static_cast<uint8_t>(riffSize >> 8),
+                 static_cast<uint8_t>(riffSize >> 16),
+                 static_cast<uint8_t>(riffSize >> 24),
+                 'W',
+                 'A',
+                 'V',
+                 'E'};
       break;
     }
     case 1: wrapped = {'f', 'L', 'a', 'C'}; break;

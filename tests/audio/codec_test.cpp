@@ -46,12 +46,12 @@ TEST(VorbisTest, FiveOneFoldsFromVorbisChannelOrder) {
     return toneLevel(sound.samples, 2, side, 4800, 32768, frequency, kSoundRate);
   };
   const double full = 0.3 / 2.4142, half = 0.3 * 0.7071 / 2.4142, tolerance = 0.01;
-  EXPECT_NEAR(level(0, 500), full, tolerance);    // FL
-  EXPECT_NEAR(level(0, 700), half, tolerance);    // FC
-  EXPECT_NEAR(level(0, 1100), half, tolerance);   // BL
-  EXPECT_NEAR(level(1, 900), full, tolerance);    // FR
-  EXPECT_NEAR(level(1, 700), half, tolerance);    // FC
-  EXPECT_NEAR(level(1, 1300), half, tolerance);   // BR
+  EXPECT_NEAR(level(0, 500), full, tolerance);   // FL
+  EXPECT_NEAR(level(0, 700), half, tolerance);   // FC
+  EXPECT_NEAR(level(0, 1100), half, tolerance);  // BL
+  EXPECT_NEAR(level(1, 900), full, tolerance);   // FR
+  EXPECT_NEAR(level(1, 700), half, tolerance);   // FC
+  EXPECT_NEAR(level(1, 1300), half, tolerance);  // BR
   for (double absent : {900.0, 1300.0, 1500.0}) EXPECT_LT(level(0, absent), 0.003) << absent;
   for (double absent : {500.0, 1100.0, 1500.0}) EXPECT_LT(level(1, absent), 0.003) << absent;
 }

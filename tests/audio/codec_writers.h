@@ -131,8 +131,8 @@ inline std::vector<uint8_t> encodeFlac(const std::vector<int32_t>& samples, int3
   FLAC__stream_encoder_set_compression_level(encoder, 5);
   FLAC__stream_encoder_set_total_samples_estimate(encoder, frames);
   bool ok = FLAC__stream_encoder_init_stream(encoder, detail::flacWrite, detail::flacSeek,
-                                             detail::flacTell, nullptr, &sink) ==
-            FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+                                             detail::flacTell, nullptr,
+                                             &sink) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
   ok = ok && FLAC__stream_encoder_process_interleaved(encoder, samples.data(), frames);
   ok = FLAC__stream_encoder_finish(encoder) && ok;
   FLAC__stream_encoder_delete(encoder);

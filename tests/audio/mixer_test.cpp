@@ -39,12 +39,11 @@ TEST_F(MixerTest, VolumeAndPanScaleEachSideAndAreHeldToTheirRanges) {
   makeSound(sound, ramp);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
-    float volume, pan;       // as asked
+    float volume, pan;  // as asked
     float heldVolume, heldPan;
-  } cases[] = {{1, 0, 1, 0},         {0.5f, 0, 0.5f, 0},  {2, 0.25f, 2, 0.25f},
-               {3, -0.75f, 3, -0.75f}, {1, 1, 1, 1},        {1, -1, 1, -1},
-               {40, 0, 16, 0},       {-2, 0.5f, 0, 0.5f}, {1, 7, 1, 1},
-               {1, -9, 1, -1},       {nan, 0, 0, 0},      {0.25f, nan, 0.25f, 0}};
+  } cases[] = {{1, 0, 1, 0}, {0.5f, 0, 0.5f, 0}, {2, 0.25f, 2, 0.25f}, {3, -0.75f, 3, -0.75f},
+               {1, 1, 1, 1}, {1, -1, 1, -1},     {40, 0, 16, 0},       {-2, 0.5f, 0, 0.5f},
+               {1, 7, 1, 1}, {1, -9, 1, -1},     {nan, 0, 0, 0},       {0.25f, nan, 0.25f, 0}};
   for (const Case& c : cases) {
     const int32_t voice = playSound(sound, c.volume, c.pan, kFalse);
     ASSERT_GT(voice, 0);

@@ -51,24 +51,36 @@ TEST(MixerThreadTest, CommandsRaceTheAudioThreadSafely) {
   for (int32_t step = 0; step < 20000; ++step) {
     Sound& sound = sounds[random() % 4];
     switch (random() % 10) {
-      case 0: case 1: case 2: {
-        const int32_t v = playSound(sound, static_cast<float>(random() % 300) / 100.0f,
-                                    static_cast<float>(random() % 200) / 100.0f - 1.0f,
-                                    toTruth(random() % 2));
+      case 0:
+      case 1:
+      case 2: {
+        const int32_t v =
+            playSound(sound, static_cast<float>(random() % 300) / 100.0f,
+                      static_cast<float>(random() % 200) / 100.0f - 1.0f, toTruth(random() % 2));
         if (v) voices.push_back(v);
         break;
       }
-      case 3: if (!voices.empty()) stopVoice(voices[random() % voices.size()]); break;
-      case 4: if (!voices.empty()) setVoiceVolume(voices[random() % voices.size()], 0.5f); break;
-      case 5: if (!voices.empty()) setVoicePan(voices[random() % voices.size()], -0.5f); break;
-      case 6: if (!voices.empty()) voicePlaying(voices[random() % voices.size()]); break;
+      case 3:
+        if (!voices.empty()) stopVoice(voices[random() % voices.size()]);
+        break;
+      case 4:
+        if (!voices.empty()) setVoiceVolume(voices[random() % voices.size()], 0.5f);
+        break;
+      case 5:
+        if (!voices.empty()) setVoicePan(voices[random() % voices.size()], -0.5f);
+        break;
+      case 6:
+        if (!voices.empty()) voicePlaying(voices[random() % voices.size()]);
+        break;
       case 7: setMasterVolume(static_cast<float>(random() % 200) / 100.0f); break;
       case 8: {  // Release a sound that may be playing, then load it again.
         releaseSound(sound);
         makeSound(sound, rampSamples(100 + static_cast<int32_t>(random() % 400)));
         break;
       }
-      default: if (random() % 50 == 0) stopAllSounds(); break;
+      default:
+        if (random() % 50 == 0) stopAllSounds();
+        break;
     }
     if (step % 1000 == 0) std::this_thread::yield();
   }

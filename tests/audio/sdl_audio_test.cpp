@@ -2,7 +2,6 @@
 // SDL's disk driver (whose file holds what was played), its dummy driver, a
 // driver that fails, and whatever this machine gives a user by default.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>

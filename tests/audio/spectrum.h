@@ -11,8 +11,8 @@ namespace brindle {
 
 // The frequency in Hz with the most energy in `count` (a power of two)
 // frames of channel `channel` (of `channels`) from `first` on, at `rate`.
-inline double peakFrequency(const float* samples, int32_t channels, int32_t channel,
-                            int64_t first, int32_t count, double rate) {
+inline double peakFrequency(const float* samples, int32_t channels, int32_t channel, int64_t first,
+                            int32_t count, double rate) {
   const double pi = 3.14159265358979323846;
   std::vector<std::complex<double>> x(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {

@@ -1,7 +1,6 @@
 // The WAV reader: every sample format to the values expected, the folds to
 // stereo, the chunk walk's rules, and files on disk.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,9 +77,9 @@ std::vector<FormatCase> formatCases() {
   }
   {
     FormatCase c{"float NaN and infinities", fmtBody(3, 1, 48000, 32), {}, {}};
-    c.data = floatData({std::numeric_limits<float>::quiet_NaN(),
-                        std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(), 2.0f});
+    c.data =
+        floatData({std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                   -std::numeric_limits<float>::infinity(), 2.0f});
     c.expected = {0.0f, 1.0f, -1.0f, 2.0f};
     cases.push_back(c);
   }
@@ -130,8 +129,8 @@ std::vector<float> foldedFrame(const std::vector<int16_t>& values, uint32_t mask
   const uint16_t channels = static_cast<uint16_t>(values.size());
   Bytes data;
   for (int16_t v : values) put16(data, static_cast<uint16_t>(v));
-  const Bytes fmt = mask ? fmtExtensible(1, channels, 48000, 16, 16, mask)
-                         : fmtBody(1, channels, 48000, 16);
+  const Bytes fmt =
+      mask ? fmtExtensible(1, channels, 48000, 16, 16, mask) : fmtBody(1, channels, 48000, 16);
   Sound sound;
   const Bytes wav = riff({chunk("fmt ", fmt), chunk("data", data)});
   EXPECT_EQ(loadSoundMemory(sound, wav.data(), wav.size()), kTrue) << channels << " channels";
@@ -158,12 +157,12 @@ TEST(WavTest, ChannelLayoutsFoldToStereo) {
   const float right71 = (v(-4000) + k * ((v(2000) + v(-600)) + v(700))) / 3.1213f;
   EXPECT_EQ(foldedFrame(eight, 0), (std::vector<float>{left71, right71}));
   // Three channels (FL FR FC) and quad (FL FR BL BR), by the same rule.
-  EXPECT_EQ(foldedFrame({800, 400, 1600}, 0),
-            (std::vector<float>{(v(800) + k * v(1600)) / 1.7071f,
-                                (v(400) + k * v(1600)) / 1.7071f}));
-  EXPECT_EQ(foldedFrame({800, 400, 1600, -1600}, 0),
-            (std::vector<float>{(v(800) + k * v(1600)) / 1.7071f,
-                                (v(400) + k * v(-1600)) / 1.7071f}));
+  EXPECT_EQ(
+      foldedFrame({800, 400, 1600}, 0),
+      (std::vector<float>{(v(800) + k * v(1600)) / 1.7071f, (v(400) + k * v(1600)) / 1.7071f}));
+  EXPECT_EQ(
+      foldedFrame({800, 400, 1600, -1600}, 0),
+      (std::vector<float>{(v(800) + k * v(1600)) / 1.7071f, (v(400) + k * v(-1600)) / 1.7071f}));
   // A mask naming too few speakers falls back to the usual layout.
   EXPECT_EQ(foldedFrame(six, 0x3), (std::vector<float>{left51, right51}));
 }
@@ -233,8 +232,8 @@ TEST(WavTest, BrokenOrLyingFilesAreRefusedAndLeaveTheSoundAsItWas) {
       {"extensible valid bits above the container",
        riff({chunk("fmt ", fmtExtensible(1, 2, 48000, 16, 17, 3)), data})},
       {"stray bytes after the last chunk", riff({fmt, data, Bytes(5, 0)})},
-      {"chunk size past the RIFF end", riff({fmt, data, chunk("LIST", Bytes(8, 0))},
-                                            static_cast<int64_t>(good.size() - 8 + 8))},
+      {"chunk size past the RIFF end",
+       riff({fmt, data, chunk("LIST", Bytes(8, 0))}, static_cast<int64_t>(good.size() - 8 + 8))},
   };
   EXPECT_EQ(loadsOverGoodSound(good), kTrue);
   for (const auto& c : cases) EXPECT_EQ(loadsOverGoodSound(c.bytes), kFalse) << c.name;
