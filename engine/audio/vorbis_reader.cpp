@@ -97,6 +97,9 @@ bool decodeVorbis(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t&
   VorbisFile vorbis;
   if (ov_open_callbacks(&memory, &vorbis.file, nullptr, 0, callbacks) != 0) return false;
   vorbis.open = true;
+  // With chained streams, vorbisfile (1.3.7) is left positioned past the
+  // first one after opening; go back to the very start.
+  if (ov_streams(&vorbis.file) > 1 && ov_raw_seek(&vorbis.file, 0) != 0) return false;
   const vorbis_info* info = ov_info(&vorbis.file, -1);
   if (!info || info->rate < kMinSourceRate || info->rate > kMaxSourceRate) return false;
   const int32_t channels = info->channels;

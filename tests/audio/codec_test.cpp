@@ -74,6 +74,21 @@ TEST(VorbisTest, CutOrDamagedStreamsAreRefused) {
   EXPECT_EQ(loadSoundMemory(sound, extra.data(), extra.size()), kFalse);
 }
 
+TEST(VorbisTest, ChainedStreamsPlayInTurnWhenTheyShareAFormat) {
+  const Bytes first = encodeVorbis(tones(48000, 0.5, {440, 440}, 0.5), 2, 48000, 0.4f, 1);
+  const Bytes second = encodeVorbis(tones(48000, 0.25, {880, 880}, 0.5), 2, 48000, 0.4f, 2);
+  const Bytes mono = encodeVorbis(tones(48000, 0.25, {880}, 0.5), 1, 48000, 0.4f, 3);
+  Bytes chained = first;
+  chained.insert(chained.end(), second.begin(), second.end());
+  Sound sound;
+  ASSERT_EQ(loadSoundMemory(sound, chained.data(), chained.size()), kTrue);
+  EXPECT_EQ(sound.frameCount, 36000);
+  Bytes mixed = first;
+  mixed.insert(mixed.end(), mono.begin(), mono.end());
+  EXPECT_EQ(loadSoundMemory(sound, mixed.data(), mixed.size()), kFalse);
+  EXPECT_EQ(sound.frameCount, 36000);
+}
+
 TEST(FlacTest, SamplesDecodeExactlyAtTheOutputRate) {
   std::vector<int32_t> samples;
   for (int32_t i = 0; i < 10000; ++i) {

@@ -27,7 +27,8 @@ namespace brindle {
 // Interleaved float samples (`channels` per frame) as Ogg Vorbis at `quality`
 // (-0.1 .. 1); empty on failure.
 inline std::vector<uint8_t> encodeVorbis(const std::vector<float>& samples, int32_t channels,
-                                         int32_t rate, float quality = 0.4f) {
+                                         int32_t rate, float quality = 0.4f,
+                                         int32_t serial = 1234) {
   std::vector<uint8_t> out;
 #ifdef BRINDLE_LSAN
   // libvorbisenc's set-up for more than two channels leaks one block of its own.
@@ -46,7 +47,7 @@ inline std::vector<uint8_t> encodeVorbis(const std::vector<float>& samples, int3
   vorbis_block block;
   vorbis_block_init(&dsp, &block);
   ogg_stream_state stream;
-  ogg_stream_init(&stream, 1234);
+  ogg_stream_init(&stream, serial);
   ogg_page page;
   ogg_packet packet, commentPacket, codePacket;
   auto append = [&out](const ogg_page& p) {

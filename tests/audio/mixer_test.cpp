@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "tests/audio/sound_fixtures.h"
 
@@ -237,6 +238,102 @@ TEST_F(MixerTest, TheSameCallsGiveTheSameSamples) {
   const std::vector<float> second = script();
   ASSERT_EQ(first.size(), second.size());
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+// Many voices of different lengths, loops, volumes and pans, changed between
+// blocks of random sizes: the mixer's vectorised sums against a plain model
+// of the rule, sample for sample.
+TEST_F(MixerTest, RandomScriptsMatchAPlainModelOfTheRule) {
+  struct ModelVoice {
+    const std::vector<float>* samples;
+    size_t position;
+    float volume, pan;
+    bool loop;
+    int32_t voice;
+    int32_t slot;
+  };
+  // The mixer sums voices in slot order; a slot is taken lowest first and
+  // free again once its voice's end has been reported (after a block).
+  std::vector<bool> slotBusy(kMaxVoices, false);
+  std::vector<int32_t> freedAfterBlock;
+  std::mt19937 random(2024);
+  std::vector<std::vector<float>> waves;
+  Sound sounds[6];
+  for (int32_t i = 0; i < 6; ++i) {
+    std::vector<float> wave;
+    const int32_t frames = 1 + static_cast<int32_t>(random() % 700);
+    for (int32_t f = 0; f < 2 * frames; ++f)
+      wave.push_back(static_cast<float>(static_cast<int32_t>(random() % 2001) - 1000) / 1500.0f);
+    makeSound(sounds[i], wave);
+    waves.push_back(wave);
+  }
+  std::vector<ModelVoice> model;
+  float master = 1.0f;
+  for (int32_t round = 0; round < 300; ++round) {
+    const uint32_t action = random() % 8;
+    if (action < 3) {
+      const int32_t which = static_cast<int32_t>(random() % 6);
+      const float volume = static_cast<float>(random() % 400) / 100.0f;
+      const float pan = static_cast<float>(random() % 201) / 100.0f - 1.0f;
+      const bool loop = random() % 2 == 0;
+      const int32_t voice = playSound(sounds[which], volume, pan, toTruth(loop));
+      if (voice) {
+        const int32_t slot = static_cast<int32_t>(
+            std::find(slotBusy.begin(), slotBusy.end(), false) - slotBusy.begin());
+        slotBusy[slot] = true;
+        model.push_back({&waves[which], 0, volume, pan, loop, voice, slot});
+      }
+    } else if (action == 3 && !model.empty()) {
+      const size_t at = random() % model.size();
+      stopVoice(model[at].voice);
+      freedAfterBlock.push_back(model[at].slot);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (action == 4 && !model.empty()) {
+      ModelVoice& v = model[random() % model.size()];
+      v.volume = static_cast<float>(random() % 300) / 100.0f;
+      setVoiceVolume(v.voice, v.volume);
+    } else if (action == 5 && !model.empty()) {
+      ModelVoice& v = model[random() % model.size()];
+      v.pan = static_cast<float>(random() % 201) / 100.0f - 1.0f;
+      setVoicePan(v.voice, v.pan);
+    } else if (action == 6) {
+      master = static_cast<float>(random() % 150) / 100.0f;
+      setMasterVolume(master);
+    }
+    const int32_t frames = 1 + static_cast<int32_t>(random() % 600);
+    std::vector<ModelVoice*> order;
+    for (ModelVoice& v : model) order.push_back(&v);
+    std::sort(order.begin(), order.end(),
+              [](ModelVoice* a, ModelVoice* b) { return a->slot < b->slot; });
+    const std::vector<float> out = pull(frames);
+    for (int32_t f = 0; f < frames; ++f) {
+      float sum[2] = {0.0f, 0.0f};
+      for (ModelVoice* v : order) {
+        if (v->position * 2 >= v->samples->size()) continue;
+        const float gains[2] = {v->volume * (1.0f - std::max(0.0f, v->pan)),
+                                v->volume * (1.0f + std::min(0.0f, v->pan))};
+        for (int32_t side = 0; side < 2; ++side)
+          sum[side] += (*v->samples)[v->position * 2 + side] * gains[side];
+        v->position += 1;
+        if (v->loop && v->position * 2 == v->samples->size()) v->position = 0;
+      }
+      for (int32_t side = 0; side < 2; ++side)
+        ASSERT_EQ(out[2 * f + side], clampUnit(sum[side] * master))
+            << "round " << round << " frame " << f << " side " << side;
+    }
+    for (int32_t slot : freedAfterBlock) slotBusy[slot] = false;
+    freedAfterBlock.clear();
+    for (size_t i = 0; i < model.size();) {
+      const bool over = model[i].position * 2 >= model[i].samples->size();
+      ASSERT_EQ(voicePlaying(model[i].voice), toTruth(!over)) << "round " << round;
+      if (over) {
+        slotBusy[model[i].slot] = false;
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
 }
 
 // Without a device, voices run silently by the backend's clock.

@@ -242,6 +242,19 @@ TEST(WavTest, BrokenOrLyingFilesAreRefusedAndLeaveTheSoundAsItWas) {
   EXPECT_EQ(sound.samples, nullptr);
 }
 
+TEST(WavTest, SoundsLongerThanTheLimitAtTheOutputRateAreRefusedBeforeAllocating) {
+  // 2.8 million frames at 1 kHz would be 134 million at 48 kHz, past the limit.
+  const int64_t frames = kMaxSoundFrames / 48 + 1000;
+  const Bytes wav = riff({chunk("fmt ", fmtBody(1, 1, 1000, 8)),
+                          chunk("data", Bytes(static_cast<size_t>(frames), 128))});
+  EXPECT_EQ(loadsOverGoodSound(wav), kFalse);
+  const Bytes shorter =
+      riff({chunk("fmt ", fmtBody(1, 1, 1000, 8)), chunk("data", Bytes(500, 200))});
+  Sound sound;
+  ASSERT_EQ(loadSoundMemory(sound, shorter.data(), shorter.size()), kTrue);
+  EXPECT_NEAR(static_cast<double>(sound.frameCount), 24000.0, 2.0);
+}
+
 TEST(WavTest, TheChunkWalkAcceptsWhatWritersReallyDo) {
   const Bytes fmt = chunk("fmt ", fmtBody(1, 1, 48000, 8));
   const Bytes list = chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'x'});  // odd: padded
