@@ -1,8 +1,7 @@
 // The headless backend: an in-memory screen, events a test queues, a clock
 // the test controls (sleepMs advances it), a settable pointer and mode list,
 // an audio output the test pulls from, and a record of the calls the engine
-// made. For tests, and for games that
-// want to test themselves.
+// made. For tests, and for games that want to test themselves.
 #pragma once
 
 #include <cstdint>
