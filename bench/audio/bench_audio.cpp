@@ -100,8 +100,11 @@ std::string saveTemporary(const std::vector<uint8_t>& bytes, const char* suffix)
   return path;
 }
 
+bool pieceFilesMade = false;
+
 const PieceFiles& pieceFiles() {
   static const PieceFiles files = [] {
+    pieceFilesMade = true;
     PieceFiles made;
     for (int32_t rate : {44100, 48000}) {
       const std::vector<float> stereo = piece(rate);
@@ -183,7 +186,7 @@ void loadBrindle(benchmark::State& state) {
       state.SkipWithError("loadSoundFile failed");
       return;
     }
-    benchmark::DoNotOptimize(sound.samples[sound.frameCount]);
+    benchmark::DoNotOptimize(sound.samples[2 * sound.frameCount - 1]);
   }
 }
 
@@ -229,7 +232,8 @@ int main(int argc, char** argv) {
               SDL_MIXER_MAJOR_VERSION, SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL, frequency,
               format, channels);
   benchmark::RunSpecifiedBenchmarks();
-  for (const std::string& path : brindle::pieceFiles().all()) std::remove(path.c_str());
+  if (brindle::pieceFilesMade)
+    for (const std::string& path : brindle::pieceFiles().all()) std::remove(path.c_str());
   Mix_CloseAudio();
   Mix_Quit();
   SDL_Quit();
