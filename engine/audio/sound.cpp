@@ -24,20 +24,12 @@ void releaseSound(Sound& sound) {
   sound.frameCount = 0;
 }
 
-Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
-  if (!bytes || size < 4) return kFalse;
-  const uint8_t* data = static_cast<const uint8_t*>(bytes);
-  StereoBuffer buffer;
-  int32_t rate = 0;
-  bool decoded = false;
-  if (std::memcmp(data, "RIFF", 4) == 0)
-    decoded = decodeWav(data, size, buffer, rate);
-  else if (std::memcmp(data, "OggS", 4) == 0)
-    decoded = decodeVorbis(data, size, buffer, rate);
-  else if (std::memcmp(data, "fLaC", 4) == 0)
-    decoded = decodeFlac(data, size, buffer, rate);
-  if (!decoded || !resampleToOutputRate(buffer, rate)) return kFalse;
-  // Give back what growing left over.
+namespace {
+
+// Resamples what a decoder made, gives back what growing left over, and
+// installs it in `sound` (releasing the old samples only now).
+Truth install(Sound& sound, StereoBuffer& buffer, int32_t rate) {
+  if (!resampleToOutputRate(buffer, rate)) return kFalse;
   if (buffer.capacity > buffer.frames) {
     void* fitted =
         std::realloc(buffer.data, static_cast<size_t>(buffer.frames) * 2 * sizeof(float));
@@ -52,22 +44,54 @@ Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
   return kTrue;
 }
 
+}  // namespace
+
+Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
+  if (!bytes || size < 4) return kFalse;
+  const uint8_t* data = static_cast<const uint8_t*>(bytes);
+  StereoBuffer buffer;
+  int32_t rate = 0;
+  bool decoded = false;
+  if (std::memcmp(data, "RIFF", 4) == 0) {
+    ByteSource source;
+    source.memory = data;
+    source.size = size;
+    decoded = decodeWav(source, buffer, rate);
+  } else if (std::memcmp(data, "OggS", 4) == 0) {
+    decoded = decodeVorbis(data, size, buffer, rate);
+  } else if (std::memcmp(data, "fLaC", 4) == 0) {
+    decoded = decodeFlac(data, size, buffer, rate);
+  }
+  return decoded ? install(sound, buffer, rate) : kFalse;
+}
+
 Truth loadSoundFile(Sound& sound, const char* fileName) {
   if (!fileName) return kFalse;
   FILE* file = std::fopen(fileName, "rb");
   if (!file) return kFalse;
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  void* bytes = nullptr;
-  bool read = false;
-  if (size > 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
-    bytes = std::malloc(static_cast<size_t>(size));
-    read =
-        bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+  uint8_t magic[4];
+  Truth loaded = kFalse;
+  if (size >= 4 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0 &&
+      std::fread(magic, 1, 4, file) == 4) {
+    if (std::memcmp(magic, "RIFF", 4) == 0) {
+      // WAV is read a slice at a time, never held whole beside its samples.
+      ByteSource source;
+      source.file = file;
+      source.size = static_cast<size_t>(size);
+      StereoBuffer buffer;
+      int32_t rate = 0;
+      if (decodeWav(source, buffer, rate)) loaded = install(sound, buffer, rate);
+    } else if (std::fseek(file, 0, SEEK_SET) == 0) {
+      void* bytes = std::malloc(static_cast<size_t>(size));
+      if (bytes &&
+          std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size))
+        loaded = loadSoundMemory(sound, bytes, static_cast<size_t>(size));
+      std::free(bytes);
+    }
   }
   std::fclose(file);
-  const Truth loaded = read ? loadSoundMemory(sound, bytes, static_cast<size_t>(size)) : kFalse;
-  std::free(bytes);
   return loaded;
 }
 

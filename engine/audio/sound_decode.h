@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "engine/audio/audio.h"
@@ -110,9 +111,21 @@ inline float tameSample(float value) {
 constexpr int32_t kMinSourceRate = 1000;
 constexpr int32_t kMaxSourceRate = 768000;
 
+// A sound's bytes as the WAV reader takes them: all in memory, or a file
+// read a piece at a time (so a long file is never held twice).
+struct ByteSource {
+  const uint8_t* memory = nullptr;  // the whole input, when it is in memory
+  std::FILE* file = nullptr;        // otherwise, positioned anywhere
+  size_t size = 0;
+};
+// The `count` bytes at `at` (at + count <= size): a pointer into memory, or
+// into `scratch` (room for `count`) after reading them from the file; null
+// when the file cannot give them.
+const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch);
+
 // The decoders: stereo frames at the file's rate into `out`, the rate into
 // `rate`. False for anything but a whole, well-formed stream.
-bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate);
+bool decodeWav(const ByteSource& source, StereoBuffer& out, int32_t& rate);
 bool decodeVorbis(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate);
 bool decodeFlac(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate);
 

@@ -1,13 +1,19 @@
 // The WAV reader: a strict walk over the RIFF chunks, then PCM (unsigned
 // 8-bit, signed 16/24/32-bit) or IEEE float (32/64-bit) frames, plain or
 // WAVE_FORMAT_EXTENSIBLE, folded to stereo.
+#include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/audio/sound_decode.h"
 
 namespace brindle {
 
 namespace {
+
+// Frames read from a file at a time (at most 1 MiB of samples).
+constexpr int64_t kWavSliceFrames = 16384;
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
@@ -163,23 +169,38 @@ void convertFrames(const WavFormat& format, const uint8_t* data, int64_t frames,
 
 }  // namespace
 
-bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate) {
-  if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch) {
+  if (at > source.size || count > source.size - at) return nullptr;
+  if (source.memory) return source.memory + at;
+  if (at > static_cast<size_t>(LONG_MAX) ||
+      std::fseek(source.file, static_cast<long>(at), SEEK_SET) != 0 ||
+      std::fread(scratch, 1, count, source.file) != count)
+    return nullptr;
+  return scratch;
+}
+
+bool decodeWav(const ByteSource& source, StereoBuffer& out, int32_t& rate) {
+  uint8_t header[40];
+  const size_t size = source.size;
+  const uint8_t* riff = viewBytes(source, 0, 12, header);
+  if (!riff || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
     return false;
-  const uint64_t riffEnd = 8 + static_cast<uint64_t>(read32(bytes + 4));
+  const uint64_t riffEnd = 8 + static_cast<uint64_t>(read32(riff + 4));
   // One byte past the file is allowed only for a final pad byte left out.
   if (riffEnd < 12 || riffEnd > static_cast<uint64_t>(size) + 1) return false;
   const size_t end = riffEnd > size ? size : static_cast<size_t>(riffEnd);
 
   WavFormat format{};
   bool haveFormat = false, haveData = false, padMissing = false;
-  const uint8_t* data = nullptr;
-  size_t dataSize = 0;
+  size_t data = 0, dataSize = 0;
   size_t at = 12;
   while (at < end) {
     if (end - at < 8) return false;
-    const uint8_t* id = bytes + at;
-    const uint32_t chunkSize = read32(bytes + at + 4);
+    const uint8_t* chunk = viewBytes(source, at, 8, header);
+    if (!chunk) return false;
+    char id[4];
+    std::memcpy(id, chunk, 4);
+    const uint32_t chunkSize = read32(chunk + 4);
     const size_t body = at + 8;
     if (chunkSize > end - body) return false;  // Truncated, or lying about its size.
     size_t next = body + chunkSize;
@@ -190,12 +211,15 @@ bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& ra
         next += 1;
     }
     if (std::memcmp(id, "fmt ", 4) == 0) {
-      if (haveFormat || haveData || !readFormat(bytes + body, chunkSize, format)) return false;
+      if (haveFormat || haveData) return false;
+      // The format needs at most its first 40 bytes.
+      const uint8_t* fmt = viewBytes(source, body, chunkSize < 40 ? chunkSize : 40, header);
+      if (!fmt || !readFormat(fmt, chunkSize, format)) return false;
       haveFormat = true;
     } else if (std::memcmp(id, "data", 4) == 0) {
       if (haveData || !haveFormat) return false;
       haveData = true;
-      data = bytes + body;
+      data = body;
       dataSize = chunkSize;
     }
     at = next;
@@ -208,7 +232,23 @@ bool decodeWav(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& ra
   if (frames == 0) return false;
   StereoBuffer decoded;
   if (!reserveFrames(decoded, frames)) return false;
-  convertFrames(format, data, frames, decoded.data);
+  // From memory in one go; from a file a slice at a time through one buffer.
+  const int64_t slice = source.memory ? frames : kWavSliceFrames;
+  std::unique_ptr<uint8_t[]> scratch;
+  if (!source.memory) {
+    scratch.reset(new (std::nothrow)
+                      uint8_t[static_cast<size_t>(slice) * static_cast<size_t>(format.blockAlign)]);
+    if (!scratch) return false;
+  }
+  for (int64_t done = 0; done < frames; done += slice) {
+    const int64_t count = frames - done < slice ? frames - done : slice;
+    const size_t offset = static_cast<size_t>(done) * static_cast<size_t>(format.blockAlign);
+    const uint8_t* bytes = viewBytes(
+        source, data + offset, static_cast<size_t>(count) * static_cast<size_t>(format.blockAlign),
+        scratch.get());
+    if (!bytes) return false;
+    convertFrames(format, bytes, count, decoded.data + 2 * done);
+  }
   decoded.frames = frames;
   swapFrames(out, decoded);
   rate = format.rate;

@@ -2,13 +2,16 @@
 // each format's first bytes (a RIFF header with the right size, "fLaC",
 // "OggS") so that mutations reach every reader. A refused input must leave
 // the sound as it was; a loaded one must be within bounds and, played on the
-// headless backend, mix to samples within -1..1.
+// headless backend, mix to samples within -1..1. WAV read from a FILE, as
+// loadSoundFile reads it, must give what it gives from memory.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/sound_decode.h"
 #include "platform/headless/headless_backend.h"
 
 namespace {
@@ -32,7 +35,31 @@ void loadKnown(brindle::Sound& sound) {
   if (!brindle::loadSoundMemory(sound, kKnownWav, sizeof kKnownWav)) std::abort();
 }
 
+// The WAV reader through a FILE (fmemopen) must agree with it in memory.
+void compareWavSources(const uint8_t* bytes, size_t size) {
+  if (size < 4 || std::memcmp(bytes, "RIFF", 4) != 0) return;
+  brindle::ByteSource memory;
+  memory.memory = bytes;
+  memory.size = size;
+  brindle::StereoBuffer fromMemory, fromFile;
+  int32_t memoryRate = 0, fileRate = 0;
+  const bool inMemory = brindle::decodeWav(memory, fromMemory, memoryRate);
+  FILE* file = fmemopen(const_cast<uint8_t*>(bytes), size, "rb");
+  if (!file) return;
+  brindle::ByteSource stream;
+  stream.file = file;
+  stream.size = size;
+  const bool inFile = brindle::decodeWav(stream, fromFile, fileRate);
+  std::fclose(file);
+  if (inMemory != inFile) std::abort();
+  if (inMemory && (memoryRate != fileRate || fromMemory.frames != fromFile.frames ||
+                   std::memcmp(fromMemory.data, fromFile.data,
+                               static_cast<size_t>(fromMemory.frames) * 2 * sizeof(float)) != 0))
+    std::abort();
+}
+
 void exercise(const uint8_t* bytes, size_t size) {
+  compareWavSources(bytes, size);
   static brindle::Sound kept;
   if (!kept.samples) loadKnown(kept);
   const float* before = kept.samples;

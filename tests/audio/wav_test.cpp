@@ -16,6 +16,32 @@ std::vector<float> samplesOf(const Sound& sound) {
   return std::vector<float>(sound.samples, sound.samples + sound.frameCount * 2);
 }
 
+// Loads `bytes` from memory into `sound` and, written to a file, through
+// loadSoundFile (which reads WAV a slice at a time) into another sound; the
+// two must agree on the outcome and on every sample.
+Truth loadBothWays(Sound& sound, const Bytes& bytes) {
+  char path[] = "/tmp/brindle_wav_XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  Sound fromFile;
+  makeSound(fromFile, {0.5f, -0.5f, 0.25f, -0.25f});
+  const Truth fileLoaded = loadSoundFile(fromFile, path);
+  std::remove(path);
+  const Truth loaded = loadSoundMemory(sound, bytes.data(), bytes.size());
+  EXPECT_EQ(fileLoaded, loaded) << "file and memory disagree";
+  if (loaded && fileLoaded) {
+    EXPECT_EQ(fromFile.frameCount, sound.frameCount);
+    if (fromFile.frameCount == sound.frameCount) {
+      EXPECT_EQ(std::memcmp(fromFile.samples, sound.samples,
+                            static_cast<size_t>(sound.frameCount) * 2 * sizeof(float)),
+                0);
+    }
+  }
+  return loaded;
+}
+
 struct FormatCase {
   const char* name;
   Bytes fmt;
@@ -114,7 +140,7 @@ TEST(WavTest, EverySampleFormatDecodesToItsValueOnBothSides) {
   for (const FormatCase& c : formatCases()) {
     Sound sound;
     const Bytes wav = riff({chunk("fmt ", c.fmt), chunk("data", c.data)});
-    ASSERT_EQ(loadSoundMemory(sound, wav.data(), wav.size()), kTrue) << c.name;
+    ASSERT_EQ(loadBothWays(sound, wav), kTrue) << c.name;
     ASSERT_EQ(sound.frameCount, static_cast<int64_t>(c.expected.size())) << c.name;
     for (size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(sound.samples[2 * i], c.expected[i]) << c.name << " frame " << i;
@@ -173,7 +199,7 @@ Truth loadsOverGoodSound(const Bytes& bytes) {
   Sound sound;
   makeSound(sound, {0.5f, -0.5f, 0.25f, -0.25f});
   const float* before = sound.samples;
-  const Truth loaded = loadSoundMemory(sound, bytes.data(), bytes.size());
+  const Truth loaded = loadBothWays(sound, bytes);
   if (!loaded) {
     EXPECT_EQ(sound.samples, before);
     EXPECT_EQ(sound.frameCount, 2);
@@ -260,7 +286,7 @@ TEST(WavTest, TheChunkWalkAcceptsWhatWritersReallyDo) {
   const Bytes list = chunk("LIST", Bytes{'I', 'N', 'F', 'O', 'x'});  // odd: padded
   auto frames = [](const Bytes& bytes) {
     Sound sound;
-    return loadSoundMemory(sound, bytes.data(), bytes.size()) ? sound.frameCount : int64_t{-1};
+    return loadBothWays(sound, bytes) ? sound.frameCount : int64_t{-1};
   };
   EXPECT_EQ(frames(riff({fmt, list, chunk("data", Bytes(4, 200))})), 4) << "data after LIST";
   EXPECT_EQ(frames(riff({fmt, chunk("data", Bytes(4, 200)), list})), 4) << "data before LIST";
@@ -277,6 +303,25 @@ TEST(WavTest, TheChunkWalkAcceptsWhatWritersReallyDo) {
   Bytes trailing = riff({fmt, chunk("data", Bytes(4, 200))});
   trailing.insert(trailing.end(), {'j', 'u', 'n', 'k', 0, 0, 0, 0x7F, 1});
   EXPECT_EQ(frames(trailing), 4);
+}
+
+TEST(WavTest, LongFilesReadInSlicesGiveTheSameSamplesAsMemory) {
+  // Three slices and a bit of 24-bit three-channel frames, a partial frame
+  // at the end, and a LIST after the data.
+  Bytes data;
+  for (int32_t i = 0; i < 3 * 40000 + 1; ++i) {
+    const uint32_t v = static_cast<uint32_t>(i * 2654435761u) >> 8;
+    data.insert(data.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                             static_cast<uint8_t>(v >> 16)});
+  }
+  const Bytes wav = riff({chunk("fmt ", fmtBody(1, 3, 48000, 24)), chunk("data", data),
+                          chunk("LIST", Bytes{'I', 'N', 'F', 'O'})});
+  Sound sound;
+  ASSERT_EQ(loadBothWays(sound, wav), kTrue);
+  EXPECT_EQ(sound.frameCount, 40000);
+  Bytes cut = wav;
+  cut.resize(cut.size() - 20);  // the LIST and the end of the data are missing
+  EXPECT_EQ(loadBothWays(sound, cut), kFalse);
 }
 
 TEST(WavTest, FilesLoadFromDiskAndMissingOnesAreRefused) {
