@@ -16,7 +16,8 @@ struct FlacState {
   const uint8_t* bytes;
   size_t size;
   size_t at;
-  StereoBuffer decoded;
+  FrameSink& sink;
+  int64_t frames = 0;
   ChannelFold fold;
   uint32_t channels = 0, bits = 0, rate = 0;
   // Frames the stream's header promises (0: it does not say).
@@ -58,21 +59,38 @@ FLAC__StreamDecoderWriteStatus writeFrame(const FLAC__StreamDecoder*, const FLAC
     state.channels = header.channels;
     state.bits = header.bits_per_sample;
     state.rate = header.sample_rate;
+    if (!startFrames(state.sink, static_cast<int32_t>(state.rate), 0)) {
+      state.failed = true;
+      return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
   }
   if (header.channels != state.channels || header.bits_per_sample != state.bits ||
-      header.sample_rate != state.rate || !reserveFrames(state.decoded, header.blocksize)) {
+      header.sample_rate != state.rate) {
     state.failed = true;
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const float scale = std::ldexp(1.0f, -static_cast<int32_t>(state.bits - 1));
   float samples[kMaxSourceChannels];
-  float* stereo = state.decoded.data + 2 * state.decoded.frames;
-  for (uint32_t i = 0; i < header.blocksize; ++i) {
-    for (uint32_t c = 0; c < state.channels; ++c)
-      samples[c] = static_cast<float>(buffer[c][i]) * scale;
-    foldFrame(state.fold, samples, stereo + 2 * i);
+  // A block holds up to 65535 frames: into the sink a slice at a time.
+  for (uint32_t first = 0; first < header.blocksize; first += kSinkSliceFrames) {
+    const uint32_t left = header.blocksize - first;
+    const int32_t part = static_cast<int32_t>(left < kSinkSliceFrames ? left : kSinkSliceFrames);
+    float* stereo = frameRoom(state.sink, part);
+    if (!stereo) {
+      state.failed = true;
+      return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
+    for (int32_t i = 0; i < part; ++i) {
+      for (uint32_t c = 0; c < state.channels; ++c)
+        samples[c] = static_cast<float>(buffer[c][first + i]) * scale;
+      foldFrame(state.fold, samples, stereo + 2 * i);
+    }
+    if (!addFrames(state.sink, part)) {
+      state.failed = true;
+      return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
   }
-  state.decoded.frames += header.blocksize;
+  state.frames += header.blocksize;
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -87,10 +105,10 @@ void noteError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*
 
 }  // namespace
 
-bool decodeFlac(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate) {
+bool decodeFlac(const uint8_t* bytes, size_t size, FrameSink& sink) {
   FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
   if (!decoder) return false;
-  FlacState state{bytes, size, 0, {}, {}};
+  FlacState state{bytes, size, 0, sink, 0, {}};
   // The stream's MD5 signature, when it has one, is checked at the end.
   FLAC__stream_decoder_set_md5_checking(decoder, true);
   bool ok = FLAC__stream_decoder_init_stream(decoder, readBytes, nullptr, nullptr, nullptr, atEnd,
@@ -100,13 +118,10 @@ bool decodeFlac(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& r
        FLAC__stream_decoder_get_state(decoder) == FLAC__STREAM_DECODER_END_OF_STREAM;
   ok = FLAC__stream_decoder_finish(decoder) && ok;
   FLAC__stream_decoder_delete(decoder);
-  if (!ok || state.failed || state.decoded.frames == 0) return false;
+  if (!ok || state.failed || state.frames == 0) return false;
   // A stream cut short (or padded) against its own header is refused.
-  if (state.promised != 0 && state.promised != static_cast<uint64_t>(state.decoded.frames))
-    return false;
-  swapFrames(out, state.decoded);
-  rate = static_cast<int32_t>(state.rate);
-  return true;
+  if (state.promised != 0 && state.promised != static_cast<uint64_t>(state.frames)) return false;
+  return finishFrames(sink);
 }
 
 }  // namespace brindle

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_decode.h"
@@ -26,10 +28,9 @@ void releaseSound(Sound& sound) {
 
 namespace {
 
-// Resamples what a decoder made, gives back what growing left over, and
-// installs it in `sound` (releasing the old samples only now).
-Truth install(Sound& sound, StereoBuffer& buffer, int32_t rate) {
-  if (!resampleToOutputRate(buffer, rate)) return kFalse;
+// Gives back what growing left over, and installs what a decoder made in
+// `sound` (releasing the old samples only now).
+Truth install(Sound& sound, StereoBuffer& buffer) {
   if (buffer.capacity > buffer.frames) {
     void* fitted =
         std::realloc(buffer.data, static_cast<size_t>(buffer.frames) * 2 * sizeof(float));
@@ -49,20 +50,20 @@ Truth install(Sound& sound, StereoBuffer& buffer, int32_t rate) {
 Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
   if (!bytes || size < 4) return kFalse;
   const uint8_t* data = static_cast<const uint8_t*>(bytes);
-  StereoBuffer buffer;
-  int32_t rate = 0;
+  std::unique_ptr<FrameSink> sink(new (std::nothrow) FrameSink);
+  if (!sink) return kFalse;
   bool decoded = false;
   if (std::memcmp(data, "RIFF", 4) == 0) {
     ByteSource source;
     source.memory = data;
     source.size = size;
-    decoded = decodeWav(source, buffer, rate);
+    decoded = decodeWav(source, *sink);
   } else if (std::memcmp(data, "OggS", 4) == 0) {
-    decoded = decodeVorbis(data, size, buffer, rate);
+    decoded = decodeVorbis(data, size, *sink);
   } else if (std::memcmp(data, "fLaC", 4) == 0) {
-    decoded = decodeFlac(data, size, buffer, rate);
+    decoded = decodeFlac(data, size, *sink);
   }
-  return decoded ? install(sound, buffer, rate) : kFalse;
+  return decoded ? install(sound, sink->out) : kFalse;
 }
 
 Truth loadSoundFile(Sound& sound, const char* fileName) {
@@ -80,9 +81,8 @@ Truth loadSoundFile(Sound& sound, const char* fileName) {
       ByteSource source;
       source.file = file;
       source.size = static_cast<size_t>(size);
-      StereoBuffer buffer;
-      int32_t rate = 0;
-      if (decodeWav(source, buffer, rate)) loaded = install(sound, buffer, rate);
+      std::unique_ptr<FrameSink> sink(new (std::nothrow) FrameSink);
+      if (sink && decodeWav(source, *sink)) loaded = install(sound, sink->out);
     } else if (std::fseek(file, 0, SEEK_SET) == 0) {
       void* bytes = std::malloc(static_cast<size_t>(size));
       if (bytes &&

@@ -123,14 +123,35 @@ struct ByteSource {
 // when the file cannot give them.
 const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch);
 
-// The decoders: stereo frames at the file's rate into `out`, the rate into
-// `rate`. False for anything but a whole, well-formed stream.
-bool decodeWav(const ByteSource& source, StereoBuffer& out, int32_t& rate);
-bool decodeVorbis(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate);
-bool decodeFlac(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate);
+// Where a decoder puts its stereo frames (frame_sink.cpp): at the output rate
+// straight into `out`, from any other rate through libsoxr in slices.
+constexpr int32_t kSinkSliceFrames = 4096;
+struct FrameSink {
+  StereoBuffer out;           // at kSoundRate
+  int32_t rate = 0;           // the source's; 0 until started
+  void* resampler = nullptr;  // a soxr_t while resampling
+  float staging[2 * kSinkSliceFrames];
 
-// Replaces the frames at `rate` by the same sound at kSoundRate, through
-// libsoxr; nothing at all when `rate` is kSoundRate already.
-bool resampleToOutputRate(StereoBuffer& buffer, int32_t rate);
+  FrameSink() = default;
+  ~FrameSink();
+  FrameSink(const FrameSink&) = delete;
+  FrameSink& operator=(const FrameSink&) = delete;
+};
+// Starts the sink (once) for frames at `rate`; `expectedFrames` (0: not
+// known) reserves the room they will take. False for a rate out of range,
+// or a length past kMaxSoundFrames once at the output rate.
+bool startFrames(FrameSink& sink, int32_t rate, int64_t expectedFrames);
+// Room for `count` (1..kSinkSliceFrames) stereo frames, handed over by
+// addFrames(sink, count) once written; null when they cannot fit.
+float* frameRoom(FrameSink& sink, int32_t count);
+bool addFrames(FrameSink& sink, int32_t count);
+// Takes the resampler's last frames; false when no frame came out at all.
+bool finishFrames(FrameSink& sink);
+
+// The decoders, into a sink they start. False for anything but a whole,
+// well-formed stream.
+bool decodeWav(const ByteSource& source, FrameSink& sink);
+bool decodeVorbis(const uint8_t* bytes, size_t size, FrameSink& sink);
+bool decodeFlac(const uint8_t* bytes, size_t size, FrameSink& sink);
 
 }  // namespace brindle

@@ -90,7 +90,7 @@ struct VorbisFile {
 
 }  // namespace
 
-bool decodeVorbis(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t& rate) {
+bool decodeVorbis(const uint8_t* bytes, size_t size, FrameSink& sink) {
   if (!wholeOggPages(bytes, size)) return false;
   MemoryFile memory{bytes, size, 0};
   const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
@@ -107,28 +107,26 @@ bool decodeVorbis(const uint8_t* bytes, size_t size, StereoBuffer& out, int32_t&
   ChannelFold fold;
   if (!makeVorbisFold(fold, channels)) return false;
 
-  StereoBuffer decoded;
+  if (!startFrames(sink, static_cast<int32_t>(streamRate), 0)) return false;
   int section = 0;
   float frame[kMaxSourceChannels];
   for (;;) {
     float** pcm = nullptr;
-    const long got = ov_read_float(&vorbis.file, &pcm, 4096, &section);
+    const long got = ov_read_float(&vorbis.file, &pcm, kSinkSliceFrames, &section);
     if (got == 0) break;
-    if (got < 0) return false;  // A hole or a broken link: not a whole stream.
+    if (got < 0 || got > kSinkSliceFrames) return false;  // A hole or a broken link.
     // Chained streams must keep the first one's format.
     const vorbis_info* now = ov_info(&vorbis.file, section);
     if (!now || now->channels != channels || now->rate != streamRate) return false;
-    if (!reserveFrames(decoded, got)) return false;
-    float* stereo = decoded.data + 2 * decoded.frames;
+    float* stereo = frameRoom(sink, static_cast<int32_t>(got));
+    if (!stereo) return false;
     for (long i = 0; i < got; ++i) {
       for (int32_t c = 0; c < channels; ++c) frame[c] = tameSample(pcm[c][i]);
       foldFrame(fold, frame, stereo + 2 * i);
     }
-    decoded.frames += got;
+    if (!addFrames(sink, static_cast<int32_t>(got))) return false;
   }
-  if (decoded.frames == 0) return false;
-  swapFrames(out, decoded);
-  rate = static_cast<int32_t>(streamRate);
+  if (!finishFrames(sink)) return false;
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace brindle {
 namespace {
 
 // Frames read from a file at a time (at most 1 MiB of samples).
-constexpr int64_t kWavSliceFrames = 16384;
+constexpr int64_t kWavSliceFrames = 4 * kSinkSliceFrames;
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
@@ -179,7 +179,7 @@ const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint
   return scratch;
 }
 
-bool decodeWav(const ByteSource& source, StereoBuffer& out, int32_t& rate) {
+bool decodeWav(const ByteSource& source, FrameSink& sink) {
   uint8_t header[40];
   const size_t size = source.size;
   const uint8_t* riff = viewBytes(source, 0, 12, header);
@@ -230,8 +230,7 @@ bool decodeWav(const ByteSource& source, StereoBuffer& out, int32_t& rate) {
   // A partial last frame is dropped; no whole frame at all is refused.
   const int64_t frames = static_cast<int64_t>(dataSize / static_cast<size_t>(format.blockAlign));
   if (frames == 0) return false;
-  StereoBuffer decoded;
-  if (!reserveFrames(decoded, frames)) return false;
+  if (!startFrames(sink, format.rate, frames)) return false;
   // From memory in one go; from a file a slice at a time through one buffer.
   const int64_t slice = source.memory ? frames : kWavSliceFrames;
   std::unique_ptr<uint8_t[]> scratch;
@@ -247,11 +246,18 @@ bool decodeWav(const ByteSource& source, StereoBuffer& out, int32_t& rate) {
         source, data + offset, static_cast<size_t>(count) * static_cast<size_t>(format.blockAlign),
         scratch.get());
     if (!bytes) return false;
-    convertFrames(format, bytes, count, decoded.data + 2 * done);
+    // Into the sink a slice of its size at a time.
+    for (int64_t f = 0; f < count; f += kSinkSliceFrames) {
+      const int32_t part =
+          static_cast<int32_t>(count - f < kSinkSliceFrames ? count - f : kSinkSliceFrames);
+      float* room = frameRoom(sink, part);
+      if (!room) return false;
+      convertFrames(format, bytes + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign),
+                    part, room);
+      if (!addFrames(sink, part)) return false;
+    }
   }
-  decoded.frames = frames;
-  swapFrames(out, decoded);
-  rate = format.rate;
+  if (!finishFrames(sink)) return false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -41,20 +42,22 @@ void compareWavSources(const uint8_t* bytes, size_t size) {
   brindle::ByteSource memory;
   memory.memory = bytes;
   memory.size = size;
-  brindle::StereoBuffer fromMemory, fromFile;
-  int32_t memoryRate = 0, fileRate = 0;
-  const bool inMemory = brindle::decodeWav(memory, fromMemory, memoryRate);
+  std::unique_ptr<brindle::FrameSink> fromMemory(new brindle::FrameSink);
+  std::unique_ptr<brindle::FrameSink> fromFile(new brindle::FrameSink);
+  const bool inMemory = brindle::decodeWav(memory, *fromMemory);
   FILE* file = fmemopen(const_cast<uint8_t*>(bytes), size, "rb");
   if (!file) return;
   brindle::ByteSource stream;
   stream.file = file;
   stream.size = size;
-  const bool inFile = brindle::decodeWav(stream, fromFile, fileRate);
+  const bool inFile = brindle::decodeWav(stream, *fromFile);
   std::fclose(file);
   if (inMemory != inFile) std::abort();
-  if (inMemory && (memoryRate != fileRate || fromMemory.frames != fromFile.frames ||
-                   std::memcmp(fromMemory.data, fromFile.data,
-                               static_cast<size_t>(fromMemory.frames) * 2 * sizeof(float)) != 0))
+  const brindle::StereoBuffer& a = fromMemory->out;
+  const brindle::StereoBuffer& b = fromFile->out;
+  if (inMemory &&
+      (a.frames != b.frames ||
+       std::memcmp(a.data, b.data, static_cast<size_t>(a.frames) * 2 * sizeof(float)) != 0))
     std::abort();
 }
 
