@@ -1,5 +1,6 @@
-// Internal to the sound loader: the growing stereo buffer the decoders fill,
-// the fold from any speaker layout to stereo, and the decoders themselves.
+// Internal to the sound loader: the growing stereo buffer, the fold from any
+// speaker layout to stereo, the bytes a reader reads, the sink that takes
+// decoded frames (resampling them on the way), and the decoders themselves.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,6 @@ struct StereoBuffer {
 bool reserveFrames(StereoBuffer& buffer, int64_t more);
 // Hands the block to the caller and leaves the buffer empty.
 float* takeSamples(StereoBuffer& buffer);
-// Makes `to` hold what `from` held (and `from` what `to` held, freed with it).
-void swapFrames(StereoBuffer& to, StereoBuffer& from);
 
 // Speaker positions, as the bits of a WAVE_FORMAT_EXTENSIBLE channel mask.
 enum Speaker : uint32_t {

@@ -1,6 +1,5 @@
 // The decoders' growing stereo buffer.
 #include <cstdlib>
-#include <utility>
 
 #include "engine/audio/sound_decode.h"
 
@@ -29,12 +28,6 @@ float* takeSamples(StereoBuffer& buffer) {
   buffer.data = nullptr;
   buffer.frames = buffer.capacity = 0;
   return data;
-}
-
-void swapFrames(StereoBuffer& to, StereoBuffer& from) {
-  std::swap(to.data, from.data);
-  std::swap(to.frames, from.frames);
-  std::swap(to.capacity, from.capacity);
 }
 
 }  // namespace brindle
