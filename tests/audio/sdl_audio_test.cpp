@@ -54,6 +54,10 @@ TEST_F(SdlAudioTest, TheDiskDriverPlaysTheMixedSamplesInSmallBlocks) {
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
+  struct Remover {
+    const char* path;
+    ~Remover() { std::remove(path); }
+  } remover{path};
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path, 1);
   std::vector<float> heard;
@@ -86,7 +90,6 @@ TEST_F(SdlAudioTest, TheDiskDriverPlaysTheMixedSamplesInSmallBlocks) {
     for (size_t i = start + ramp.size(); i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.0f);
   }
   unsetenv("SDL_DISKAUDIOFILE");
-  std::remove(path);
 }
 
 TEST_F(SdlAudioTest, TheDummyDriverOpensPlaysAndCloses) {
