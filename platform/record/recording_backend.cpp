@@ -1,7 +1,6 @@
 // The recording backend: forward, then record the answer.
 #include "platform/record/recording_backend.h"
 
-#include "platform/record/screen_hash.h"
 
 namespace brindle {
 
@@ -90,18 +89,26 @@ double RecordingBackend::timerSeconds() {
 }
 
 void RecordingBackend::sleepMs(int32_t milliseconds, int32_t kind) {
-  if (!screenLocked()) endFrame();
+  const bool frameEnds = !screenLocked();
+  if (frameEnds) beginFrameHash();
   syncLock();
   inner_.sleepMs(milliseconds, kind);
+  // Nothing is recorded during the inner sleep (a backend's own calls do not
+  // come back through here), so the frame's record still comes next.
+  if (frameEnds) recordFrameHash();
 }
 
-void RecordingBackend::endFrame() {
+void RecordingBackend::beginFrameHash() {
   const ScreenSurface surface = inner_.screen();
+  hasher_.start(surface.pixels, surface.pixels ? surface.width : 0,
+                surface.pixels ? surface.height : 0, surface.pitch);
+}
+
+void RecordingBackend::recordFrameHash() {
   frames_ += 1;
   Record record = recordOf(RecordKind::kFrame);
   record.words[0] = static_cast<int32_t>(frames_);
-  record.hash = hashScreen(surface.pixels, surface.pixels ? surface.width : 0,
-                           surface.pixels ? surface.height : 0, surface.pitch);
+  record.hash = hasher_.finish();
   appendRecord(writer_, record);
 }
 

@@ -5,7 +5,8 @@
 //
 // A frame ends at a sleep while the screen is unlocked: the main loop
 // unlocks the screen (presenting it), sleeps 1 ms and locks it again, so the
-// screen then holds the finished frame and nobody draws on it.
+// screen then holds the finished frame and nobody draws on it. The hash is
+// taken on a helper thread during that sleep and recorded right after it.
 //
 // Forwarding a virtual the Backend gains is one line here: a call that gives
 // nothing back forwards as `void f(args) override { syncLock(); inner_.f(args); }`;
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/record/background_hasher.h"
 #include "platform/record/recording_writer.h"
 
 namespace brindle {
@@ -43,11 +45,14 @@ class RecordingBackend : public Backend {
   // The engine locks and unlocks this backend; the inner one sees the same
   // state, for backends that look at it (the SDL one presents only unlocked).
   void syncLock() { inner_.setScreenLocked(screenLocked()); }
-  void endFrame();
+  // The frame's end: its hash is started before the sleep, recorded after.
+  void beginFrameHash();
+  void recordFrameHash();
 
   Backend& inner_;
   RecordingWriter& writer_;
   uint32_t frames_ = 0;
+  BackgroundHasher hasher_;
 };
 
 }  // namespace brindle
