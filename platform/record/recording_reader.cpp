@@ -1,6 +1,8 @@
 // The strict recording reader: a full check at open, then records in order.
 #include "platform/record/recording_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -122,6 +124,16 @@ Truth openRecordingFile(RecordingReader& reader, const char* fileName) {
   if (!fileName) return refuse(reader, "no file name", 0);
   std::FILE* file = std::fopen(fileName, "rb");
   if (!file) return refuse(reader, "the file cannot be opened", 0);
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    return refuse(reader, "a folder, not a file", 0);
+  }
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<uint64_t>(status.st_size) > kMaxRecordingBytes) {
+    std::fclose(file);
+    return refuse(reader, "the file is too large", kMaxRecordingBytes);
+  }
   // Read in steps, so a file larger than the limit is refused before it is
   // held, and a file that is not a regular one (a pipe) still reads.
   std::vector<uint8_t> bytes;
