@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/png/png_write.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -42,8 +43,35 @@ Truth savePngFile(const Image& image, const char* fileName, int32_t level) {
 }
 
 Truth saveScreenshot(const char* fileName) {
-  (void)fileName;
-  return kFalse;
+  const uint32_t* screen = screenAddress();
+  const int32_t width = engine().screenWidth, height = engine().screenHeight;
+  if (!fileName || !screen || width < 1 || height < 1) return kFalse;
+  // Never read past the frame the backend holds, should the engine's record
+  // of the size be stale.
+  int32_t pitch = width * 4;
+  if (Backend* backend = installedBackend()) {
+    const ScreenSurface frame = backend->screen();
+    if (frame.pixels != screen || frame.width < width || frame.height < height) return kFalse;
+    pitch = frame.pitch;
+  }
+  // The screen's alpha bytes mean nothing: a copy with every alpha 255.
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  uint32_t* opaque = static_cast<uint32_t*>(std::malloc(count * 4));
+  if (!opaque) return kFalse;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* from = reinterpret_cast<const uint32_t*>(
+        reinterpret_cast<const uint8_t*>(screen) + static_cast<size_t>(y) * pitch);
+    uint32_t* to = opaque + static_cast<size_t>(y) * width;
+    for (int32_t x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+  }
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  Truth written = encodePng(reinterpret_cast<const uint8_t*>(opaque), width, height, width * 4,
+                            kPngLevelDefault, bytes, size);
+  std::free(opaque);
+  if (written) written = writeFileWhole(fileName, bytes, size);
+  std::free(bytes);
+  return written;
 }
 
 }  // namespace brindle
