@@ -115,6 +115,34 @@ TEST(RecordingBackend, ForwardsEveryCallAndRecordsEveryAnswerInOrder) {
   randomNumber(1);
 }
 
+// Many frames in a row, each drawn right after the last one's sleep: the hash
+// taken on the helper thread during the sleep is always that frame's, and
+// (under ThreadSanitizer) the handover races with nothing.
+TEST(RecordingBackend, EachFrameHashIsThatFramesScreen) {
+  TemporaryFolder folder;
+  const std::string file = folder.file("frames.rec");
+  HeadlessBackend inner;
+  ScopedBackend scoped(inner);
+  ASSERT_TRUE(startRecording(file.c_str()));
+  setScreenMode(96, 40, 32, 1, 0, 0);
+  std::vector<uint64_t> hashes;
+  for (uint32_t frame = 0; frame < 300; ++frame) {
+    lockScreen();
+    uint32_t* pixels = screenAddress();
+    for (size_t i = 0; i < 96 * 40; ++i) pixels[i] = frame * 2654435761u + static_cast<uint32_t>(i);
+    hashes.push_back(hashScreen(pixels, 96, 40, 96 * 4));
+    unlockScreen();
+    sleepMs(1, 1);
+  }
+  ASSERT_TRUE(stopRecording());
+  EditableRecording recording;
+  ASSERT_TRUE(record_test::loadEditable(file, recording));
+  std::vector<uint64_t> recorded;
+  for (const Record& r : recording.records)
+    if (r.kind == RecordKind::kFrame) recorded.push_back(r.hash);
+  EXPECT_EQ(recorded, hashes);
+}
+
 TEST(RecordingBackend, StartAndStopRefuseWhatTheyCannotDo) {
   TemporaryFolder folder;
   EXPECT_FALSE(stopRecording());
