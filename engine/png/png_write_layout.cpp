@@ -173,6 +173,8 @@ void choosePngLayout(PngLayout& layout, const uint8_t* rows, int32_t width, int3
   layout.paletteCount = 0;
   layout.bitDepth = 8;
   const bool opaque = everyPixelOpaque(rows, width, height, pitch);
+  // An opaque grey picture has at most 256 values and took the palette, so
+  // grey here comes with alpha; the plain grey case stays for the rule's sake.
   if (everyPixelGrey(rows, width, height, pitch))
     layout.colourType = opaque ? kPngColourGrey : kPngColourGreyAlpha;
   else

@@ -168,6 +168,7 @@ TEST_F(PngWriteFile, RefusedNamesAndImagesLeaveTheFolderAsItWas) {
       {"trailing slash", &small_, path("keep.png/"), 6, false},
       {"dot", &small_, path("."), 6, false},
       {"under a file", &small_, path("keep.png/x.png"), 6, false},
+      {"name too long", &small_, path(std::string(300, 'n') + ".png"), 6, false},
       {"no buffer", &empty, path("keep.png"), 6, false},
       {"level 10", &small_, path("keep.png"), 10, false},
   };
@@ -178,6 +179,30 @@ TEST_F(PngWriteFile, RefusedNamesAndImagesLeaveTheFolderAsItWas) {
     EXPECT_TRUE(listFolder(path("sub")).empty());
     EXPECT_EQ(readText(path("keep.png")), "keep");
   }
+}
+
+TEST_F(PngWriteFile, ReadersSeeTheOldFileOrTheNewOneNeverAPart) {
+  const Bytes first = memoryPng(big_), second = memoryPng(small_);
+  const std::string name = path("shared.png");
+  ASSERT_EQ(savePngFile(big_, name.c_str(), 6), kTrue);
+  // A reader in another process reads the name over and over while this one
+  // keeps replacing it: every read is one whole version.
+  const pid_t reader = fork();
+  if (reader == 0) {
+    for (int i = 0; i < 3000; ++i) {
+      Bytes seen;
+      if (!pngtest::readFile(name, seen)) _exit(1);
+      if (seen != first && seen != second) _exit(2);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(reader, 0);
+  int status = 0;
+  for (int round = 0; waitpid(reader, &status, WNOHANG) == 0; ++round)
+    ASSERT_EQ(savePngFile(round % 2 ? big_ : small_, name.c_str(), 6), kTrue);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the name was missing, 2: a read saw a partial file";
+  EXPECT_EQ(listFolder(folder_), std::vector<std::string>{"shared.png"});
 }
 
 TEST_F(PngWriteFile, NoPermissionYieldsFalseAndNoFile) {
@@ -238,6 +263,41 @@ TEST_F(PngWriteFile, FullAndReadOnlyFileSystemsLeaveNoFileAndTheOldOneWhole) {
   EXPECT_EQ(savePngFile(small_, (disk + "/keep.png").c_str(), 6), kFalse);
   EXPECT_EQ(listFolder(disk), (std::vector<std::string>{"ballast", "keep.png", "small.png"}));
   EXPECT_EQ(readText(disk + "/keep.png"), "keep");
+}
+
+TEST_F(PngWriteFile, NoMemoryYieldsFalseAndNoFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit and a sanitizer's shadow memory do not mix";
+#else
+  // 4096 x 4096 of noise: the encoder needs tens of megabytes more than the
+  // picture, which the child's address-space limit then refuses.
+  Image huge;
+  const int32_t side = 4096;
+  std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
+  uint32_t state = 9;
+  for (uint32_t& p : pixels) p = (state = state * 1664525u + 1013904223u);
+  pngwritetest::makeImage(huge, side, side, side * 4, pixels);
+  pixels = {};
+  const int status = runInChild([&] {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (pages <= 0) return 2;
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                        (rlim_t{16} << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(1);
+    size_t size = 1;
+    const bool memoryRefused = savePngMemory(huge, 1, bytes, size) == kFalse && !bytes && !size;
+    const bool fileRefused = savePngFile(huge, path("huge.png").c_str(), 1) == kFalse;
+    return memoryRefused && fileRefused ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(listFolder(folder_).empty());
+#endif
 }
 
 TEST(PngWriteScreenshot, SavesTheScreenOpaque) {
