@@ -5,9 +5,10 @@
 // status 0, or the first divergence on standard error with status 1. An
 // unreadable or damaged recording, or bad arguments: one line on standard
 // error, status 2. --frames writes frame N as DIR/frame_NNNNNN.png (every
-// frame, or frames 1, 1 + N, ... with --every N); a frame that cannot be
-// written is status 3. --dir runs the game from DIR (where images/ is),
+// frame, or frames 1, 1 + N, ... with --every N; DIR is made if missing); a
+// frame that cannot be written is status 3. --dir runs the game from DIR (where images/ is),
 // as the demo is run from its folder; the default is the current folder.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,11 @@ int32_t positiveNumber(const char* text) {
   const long value = std::strtol(text, &end, 10);
   if (errno != 0 || end == text || *end != '\0' || value < 1 || value > INT32_MAX) return 0;
   return static_cast<int32_t>(value);
+}
+
+std::string versionText(uint32_t version) {
+  return std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xFF) + "." +
+         std::to_string(version & 0xFF);
 }
 
 }  // namespace
@@ -90,6 +96,8 @@ int main(int argc, char** argv) {
   // Frame files go where the caller meant, whatever folder the game runs in.
   FrameFolder frames;
   if (framesDir) {
+    // A missing folder is made (one level, like mkdir).
+    if (access(framesDir, F_OK) != 0) mkdir(framesDir, 0777);
     char* absolute = realpath(framesDir, nullptr);
     if (!absolute) {
       std::fprintf(stderr, "brindle_replay: %s: %s\n", framesDir, std::strerror(errno));
@@ -117,7 +125,13 @@ int main(int argc, char** argv) {
     return kStatusFrameNotWritten;
   }
   if (!passed) {
-    std::fprintf(stderr, "brindle_replay: %s: %s\n", fileName, run.report.c_str());
+    // A recording from another engine build may well draw differently.
+    std::string note;
+    if (reader.header.engineVersion != brindle::recordingEngineVersion())
+      note = " (recorded by engine version " + versionText(reader.header.engineVersion) +
+             ", this is " + versionText(brindle::recordingEngineVersion()) + ")";
+    std::fprintf(stderr, "brindle_replay: %s: %s%s\n", fileName, run.report.c_str(),
+                 note.c_str());
     return kStatusDiverged;
   }
   std::printf("brindle_replay: %s: %s%s\n", fileName, run.report.c_str(),
