@@ -44,6 +44,7 @@ class Backend {
   // Records rows first to last (inclusive) as changed.
   void markRowsChanged(int32_t firstRow, int32_t lastRow);
   // Hands the changed rows to present() and forgets them; nothing when none.
+  // unlockScreen marks the lines it names before calling this.
   void presentChangedRows();
 
  private:
