@@ -1,0 +1,80 @@
+// What presenting costs the game's loop, in a real window. Each iteration is
+// one frame as the main loop runs it: lock, redraw the whole screen (a
+// background copied with the block transfer), unlock every line, sleep 1 ms.
+// The "shown" side presents at the display's refresh rate as the backend
+// does; the "not shown" side does the same work with presentation never due,
+// so the rows are collected and never drawn. Both sides open the same window,
+// one after the other in one run.
+//
+// Counters: frames/s of the loop, presents/s and the display's refresh rate
+// as the backend read it (presents/s never exceeds it).
+//
+// Needs a display: run under Xvfb or a desktop, e.g.
+//   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/present/bench_present
+#include <benchmark/benchmark.h>
+
+#include "engine/image/draw.h"
+#include "engine/image/image.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace brindle {
+namespace {
+
+void loop(benchmark::State& state) {
+  const int32_t width = static_cast<int32_t>(state.range(0));
+  const int32_t height = static_cast<int32_t>(state.range(1));
+  const bool shown = state.range(2) != 0;
+  SdlBackend backend;
+  installBackend(&backend);
+  setWindowTitle("bench_present");
+  setScreenMode(width, height, 32, 1, 0, 0);
+  if (!screenAddress()) {
+    state.SkipWithError(("no window: " + backend.failureReason()).c_str());
+    installBackend(nullptr);
+    return;
+  }
+  const Image background(width, height, 0xFF336699u, 32);
+  Image screen;  // no buffer: the screen
+  backend.setPresentInterval(shown ? -1.0 : 1e9);
+  // Settle the window (map, first exposure) before timing.
+  for (int i = 0; i < 20; ++i) {
+    InputEvent event{};
+    pollEvent(event);
+    sleepMs(5, 1);
+  }
+  const int64_t presentsBefore = backend.presentCount();
+  const double start = timerSeconds();
+  uint32_t frame = 0;
+  for (auto _ : state) {
+    lockScreen();
+    InputEvent event{};
+    pollEvent(event);
+    drawImageOnto(background, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
+    screenAddress()[frame % (width * height)] = frame;  // a frame differs from the last
+    ++frame;
+    unlockScreen(-1, -1);
+    sleepMs(1, 1);
+  }
+  const double seconds = timerSeconds() - start;
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) / seconds);
+  state.counters["presents/s"] =
+      benchmark::Counter(static_cast<double>(backend.presentCount() - presentsBefore) / seconds);
+  state.counters["display Hz"] = backend.refreshRate();
+  benchmark::DoNotOptimize(screenAddress()[0]);
+  installBackend(nullptr);
+}
+
+BENCHMARK(loop)
+    ->ArgNames({"w", "h", "shown"})
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brindle
+
+BENCHMARK_MAIN();
