@@ -20,11 +20,17 @@
 namespace brindle {
 namespace {
 
+// One backend for the whole run: SDL's video starts once, as in a game.
+SdlBackend& sharedBackend() {
+  static SdlBackend backend;
+  return backend;
+}
+
 void loop(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   const int32_t height = static_cast<int32_t>(state.range(1));
   const bool shown = state.range(2) != 0;
-  SdlBackend backend;
+  SdlBackend& backend = sharedBackend();
   installBackend(&backend);
   setWindowTitle("bench_present");
   setScreenMode(width, height, 32, 1, 0, 0);
