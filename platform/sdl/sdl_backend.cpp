@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/sdl/sdl_video_driver.h"
+#include "platform/sdl/x11_presenter.h"
 
 namespace brindle {
 
@@ -61,6 +62,8 @@ void SdlBackend::setWindowTitle(const char* text) {
 }
 
 void SdlBackend::closeScreen() {
+  // The presenter draws into the window: it stops before the window goes.
+  presenter_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -100,14 +103,6 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, windowFlags);
   if (!window_) return fail("SDL_CreateWindow");
-
-  // Presenting must never wait for the display, whatever the environment
-  // asks: presentation is paced on this thread, which is the game's.
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) return fail("SDL_CreateRenderer");
-  SDL_RenderSetVSync(renderer_, 0);
   try {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
@@ -119,10 +114,24 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   height_ = height;
   modeSwitchAllowed_ = (flags & kScreenNoModeSwitch) == 0;
   wholeMultiples_ = (flags & kScreenIntegerScale) != 0;
+
+  startPresenterThread();
+  if (!presenter_) {
+    // SDL's renderer on this thread, the game's: presenting must never wait
+    // for the display, whatever the environment asks.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("SDL_CreateRenderer");
+    SDL_RenderSetVSync(renderer_, 0);
+  }
   updatePlacement();
-  if (!texture_) return fail("SDL_CreateTexture");
+  if (!presenter_ && !texture_) return fail("SDL_CreateTexture");
   readRefreshRate();
   lastPresent_ = -HUGE_VAL;
+  // Nothing is shown yet: the first presentation shows every row.
+  pendingFirst_ = 0;
+  pendingLast_ = height_ - 1;
 }
 
 void SdlBackend::readRefreshRate() {
@@ -134,6 +143,16 @@ void SdlBackend::readRefreshRate() {
                 mode.refresh_rate > 0)
                    ? mode.refresh_rate
                    : kFallbackRefreshHz;
+  if (presenter_) presenter_->setInterval(presentInterval());
+}
+
+void SdlBackend::setPresentInterval(double seconds) {
+  intervalOverride_ = seconds;
+  if (presenter_) presenter_->setInterval(presentInterval());
+}
+
+int64_t SdlBackend::presentCount() const {
+  return presenter_ ? presenter_->presentCount() : presentCount_;
 }
 
 void SdlBackend::toggleFullScreen() {
@@ -145,14 +164,22 @@ void SdlBackend::toggleFullScreen() {
 }
 
 void SdlBackend::updatePlacement() {
-  if (!window_ || !renderer_ || pixels_.empty()) return;
+  if (!window_ || pixels_.empty()) return;
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
-  if (SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_) != 0) {
+  const int measured = renderer_
+                           ? SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_)
+                           : (SDL_GetWindowSizeInPixels(window_, &drawableWidth_, &drawableHeight_), 0);
+  if (measured != 0 || drawableWidth_ <= 0 || drawableHeight_ <= 0) {
     drawableWidth_ = windowWidth_;
     drawableHeight_ = windowHeight_;
   }
   const ScreenPlacement placement =
       placeScreen(drawableWidth_, drawableHeight_, width_, height_, wholeMultiples_);
+  if (presenter_) {
+    placement_ = placement;
+    presenter_->setPlacement(placement_, drawableWidth_, drawableHeight_);
+    return;
+  }
   const bool sameSize = texture_ && placement.width == placement_.width &&
                         placement.height == placement_.height;
   placement_ = placement;
@@ -197,7 +224,7 @@ void SdlBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
   if (!ensureVideo()) return;
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   if (window_ && clip >= 0) SDL_SetWindowMouseGrab(window_, clip ? SDL_TRUE : SDL_FALSE);
-  if (!window_ || !renderer_) return;
+  if (!window_ || pixels_.empty()) return;
   int32_t cx = 0, cy = 0;
   pointerInScreen(&cx, &cy);
   // Warping to where the pointer already is would only add a stray move.

@@ -6,7 +6,11 @@
 // the screen (SDL's renderer must stay on one thread, and the renderer's own
 // reaction to window events runs wherever events are pumped). Only that
 // thread presents and drains events; on any other, sleepMs is a plain sleep
-// and pollEvent finds nothing.
+// and pollEvent finds nothing. An X11 window is presented by a thread of the
+// backend's own that does not use SDL's renderer (x11_presenter.h); the
+// screen's thread then only copies the changed rows to it, once per refresh
+// period. Other windows are presented by SDL's renderer on the screen's
+// thread, paced the same way.
 //
 // The screen is scaled by the backend itself into the window's drawable
 // pixels (high-DPI aware), proportions kept and centred with black bars, or
@@ -24,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +38,8 @@
 #include "platform/sdl/screen_scaler.h"
 
 namespace brindle {
+
+class X11Presenter;
 
 class SdlBackend : public Backend {
  public:
@@ -81,7 +88,10 @@ class SdlBackend : public Backend {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   // Times the window was actually presented.
-  int64_t presentCount() const { return presentCount_; }
+  int64_t presentCount() const;
+  // Whether the X11 presenter thread shows this window (else SDL's renderer
+  // on the screen's thread does).
+  bool presenterThread() const { return presenter_ != nullptr; }
   // Rows waiting for the next presentation (first > last when none).
   int32_t pendingFirstRow() const { return pendingFirst_; }
   int32_t pendingLastRow() const { return pendingLast_; }
@@ -96,7 +106,7 @@ class SdlBackend : public Backend {
   double presentInterval() const {
     return intervalOverride_ >= 0 ? intervalOverride_ : 1.0 / refreshHz_;
   }
-  void setPresentInterval(double seconds) { intervalOverride_ = seconds; }
+  void setPresentInterval(double seconds);
   // Where the screen is shown, in drawable pixels, and the window's size in
   // points and in drawable pixels.
   const ScreenPlacement& placement() const { return placement_; }
@@ -116,6 +126,8 @@ class SdlBackend : public Backend {
   void updatePlacement();
 
   // Presentation (sdl_present.cpp).
+  // Starts the X11 presenter for the window when its driver is x11.
+  void startPresenterThread();
   void presentIfDue();
   void showScreen();
   // After the renderer lost its targets (or, with `recreate`, its textures):
@@ -149,6 +161,7 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<X11Presenter> presenter_;
   std::vector<uint32_t> pixels_;
   int32_t width_ = 0, height_ = 0;
   bool modeSwitchAllowed_ = true;

@@ -1,11 +1,16 @@
 // Presentation for the SDL backend: changed rows are collected and shown at
 // most once per display refresh period, so the main loop never waits for the
-// display and no changed row is ever dropped. The screen is scaled here, by
+// display and no changed row is ever dropped. An X11 window goes to the
+// presenter thread (x11_presenter.h); otherwise the screen is scaled here, by
 // the tables of screen_scaler.h, into a texture the size of its placement,
-// which the renderer copies one to one between the bars.
+// which SDL's renderer copies one to one between the bars.
+#include <SDL_syswm.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_presenter.h"
 
 namespace brindle {
 
@@ -19,10 +24,32 @@ void SdlBackend::present(int32_t firstRow, int32_t lastRow) {
   if (onScreenThread()) presentIfDue();
 }
 
+#if BRINDLE_X11_PRESENTER
+void SdlBackend::startPresenterThread() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  presenter_ = X11Presenter::start(nullptr, info.info.x11.window, width_, height_);
+}
+#else
+void SdlBackend::startPresenterThread() {}
+#endif
+
 void SdlBackend::presentIfDue() {
   // Rows are read only while nobody draws on the screen.
-  if (!texture_ || screenLocked()) return;
+  if ((!texture_ && !presenter_) || screenLocked()) return;
   if (pendingLast_ < pendingFirst_ && !redisplay_) return;
+  if (presenter_) {
+    // The presenter keeps to the display's rhythm itself.
+    if (!presenter_->wantsFrame()) return;
+    presenter_->handOver(pixels_.data(), pendingFirst_, pendingLast_, redisplay_);
+    pendingFirst_ = INT32_MAX;
+    pendingLast_ = -1;
+    redisplay_ = false;
+    return;
+  }
   const double now = timerSeconds();
   const double interval = presentInterval();
   const double due = lastPresent_ + interval;
