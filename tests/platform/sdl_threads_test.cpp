@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "sdl_fixture.h"
@@ -56,6 +57,41 @@ TEST_F(SdlThreads, GameLoopAndASleepingWorkerRunSideBySide) {
   worker.join();
   EXPECT_GE(backend->presentCount(), 100);
   installBackend(nullptr);
+}
+
+// With an X display (the ctest entry runs this under Xvfb): the presenter
+// thread shows the frames while the game's thread draws, polls and unlocks
+// every line and a worker sleeps; presentations keep to the refresh rate.
+TEST(SdlX11Presenter, PresentsBesideTheGameAndASleepingWorker) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  SdlBackend backend;
+  backend.setScreenMode(320, 240, 32, 1, 0, 0);
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_NE(backend.screen().pixels, nullptr) << backend.failureReason();
+  if (!backend.presenterThread()) GTEST_SKIP() << "no shared memory with this X server";
+  installBackend(&backend);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done.load()) sleepMs(1, 1);
+  });
+  InputEvent event{};
+  const double start = timerSeconds();
+  for (int frame = 0; frame < 300; ++frame) {
+    lockScreen();
+    for (int i = 0; i < 320; ++i) screenAddress()[frame % 240 * 320 + i] = 0xFF000000u | frame;
+    pollEvent(event);
+    if (frame == 100) SDL_SetWindowSize(backend.window(), 500, 300);  // placement changes
+    unlockScreen(-1, -1);
+    sleepMs(1, 1);
+  }
+  const double seconds = timerSeconds() - start;
+  done.store(true);
+  worker.join();
+  installBackend(nullptr);
+  EXPECT_GE(backend.presentCount(), 2);
+  EXPECT_LE(backend.presentCount(), 2 + static_cast<int64_t>(seconds * backend.refreshRate()));
 }
 
 }  // namespace
