@@ -127,7 +127,8 @@ def main(probe_path, shots):
             print(f"{width}x{height}: {checked} pointer positions checked")
             if checked < len(points) // 2:
                 raise SystemExit("FAIL: too few moves reached the probe")
-        run("xdotool", "key", "--window", window, "Escape")
+        # The probe is ended below either way.
+        subprocess.run(["xdotool", "key", "--window", window, "Escape"], capture_output=True)
         if failures:
             raise SystemExit(f"FAIL: {failures} positions disagree")
         print("PASS")
