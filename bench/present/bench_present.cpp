@@ -20,6 +20,10 @@
 namespace brindle {
 namespace {
 
+// Each frame redraws the whole screen with the same background; then either
+// one pixel changes (most rows come out as they were, as in a game whose
+// scene stands still) or one pixel in every row does (as when it scrolls).
+
 // One backend for the whole run: SDL's video starts once, as in a game.
 SdlBackend& sharedBackend() {
   static SdlBackend backend;
@@ -30,6 +34,7 @@ void loop(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   const int32_t height = static_cast<int32_t>(state.range(1));
   const bool shown = state.range(2) != 0;
+  const bool everyRow = state.range(3) != 0;
   SdlBackend& backend = sharedBackend();
   installBackend(&backend);
   setWindowTitle("bench_present");
@@ -56,7 +61,12 @@ void loop(benchmark::State& state) {
     InputEvent event{};
     pollEvent(event);
     drawImageOnto(background, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
-    screenAddress()[frame % (width * height)] = frame;  // a frame differs from the last
+    uint32_t* pixels = screenAddress();
+    if (everyRow) {
+      for (int32_t y = 0; y < height; ++y) pixels[y * width + frame % width] = frame;
+    } else {
+      pixels[frame % (width * height)] = frame;
+    }
     ++frame;
     unlockScreen(-1, -1);
     sleepMs(1, 1);
@@ -71,11 +81,15 @@ void loop(benchmark::State& state) {
 }
 
 BENCHMARK(loop)
-    ->ArgNames({"w", "h", "shown"})
-    ->Args({640, 480, 0})
-    ->Args({640, 480, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
+    ->ArgNames({"w", "h", "shown", "everyRow"})
+    ->Args({640, 480, 0, 0})
+    ->Args({640, 480, 1, 0})
+    ->Args({640, 480, 0, 1})
+    ->Args({640, 480, 1, 1})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 1, 0})
+    ->Args({1920, 1080, 0, 1})
+    ->Args({1920, 1080, 1, 1})
     ->UseRealTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);

@@ -184,10 +184,24 @@ void X11Presenter::handOver(const uint32_t* screen, int32_t first, int32_t last,
   first = std::max(first, 0);
   last = std::min(last, screenHeight_ - 1);
   // The presenter is idle (wantsFrame said so): the staging screen is ours.
+  // Only rows that differ from what was shown go over: unlocking every line
+  // names many rows nobody drew on.
+  const size_t rowWords = static_cast<size_t>(screenWidth_);
+  auto same = [&](int32_t row) {
+    const size_t at = static_cast<size_t>(row) * rowWords;
+    return std::memcmp(staging_.data() + at, screen + at, rowWords * 4) == 0;
+  };
+  if (!shownOnce_) redisplay = true;
+  if (!redisplay) {
+    while (first <= last && same(first)) ++first;
+    while (last >= first && same(last)) --last;
+    if (first > last) return;  // Nothing changed: nothing to show.
+  }
   if (first <= last)
-    std::memcpy(staging_.data() + static_cast<size_t>(first) * screenWidth_,
-                screen + static_cast<size_t>(first) * screenWidth_,
-                static_cast<size_t>(last - first + 1) * screenWidth_ * 4);
+    std::memcpy(staging_.data() + static_cast<size_t>(first) * rowWords,
+                screen + static_cast<size_t>(first) * rowWords,
+                static_cast<size_t>(last - first + 1) * rowWords * 4);
+  shownOnce_ = true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const double now = secondsNow();

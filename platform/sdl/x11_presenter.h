@@ -41,9 +41,10 @@ class X11Presenter {
   // Whether a frame handed over now would be taken: the last one is shown
   // and a refresh period has passed since.
   bool wantsFrame();
-  // Copies rows first to last of `screen` (tightly packed, the presenter's
-  // size) and has them shown, with the whole window when `redisplay`. Only
-  // after wantsFrame() said yes.
+  // Copies those of rows first to last of `screen` (tightly packed, the
+  // presenter's size) that differ from the last frame and has them shown,
+  // with the whole window when `redisplay` (and for the first frame);
+  // nothing when no row differs. Only after wantsFrame() said yes.
   void handOver(const uint32_t* screen, int32_t first, int32_t last, bool redisplay);
   // Frames put into the window so far.
   int64_t presentCount();
@@ -62,6 +63,8 @@ class X11Presenter {
   // Written by the game's thread only while the presenter is idle (no frame
   // waiting, none being shown); read by the presenter while it shows one.
   std::vector<uint32_t> staging_;
+  // Written by the game's thread only: whether any frame was handed over.
+  bool shownOnce_ = false;
 
   std::mutex mutex_;
   std::condition_variable wake_;
