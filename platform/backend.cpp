@@ -41,7 +41,9 @@ void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, 
 uint32_t* screenAddress() { return current ? current->screen().pixels : nullptr; }
 
 void lockScreen(int32_t, int32_t) {
-  if (current) current->setScreenLocked(true);
+  if (!current) return;
+  current->screenLocking();
+  current->setScreenLocked(true);
 }
 
 void unlockScreen(int32_t firstLine, int32_t lastLine) {

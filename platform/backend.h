@@ -38,6 +38,10 @@ class Backend {
   virtual double timerSeconds() = 0;
   virtual void sleepMs(int32_t milliseconds, int32_t kind) = 0;
 
+  // Called by lockScreen before drawing starts: a backend that reads the
+  // screen on another thread waits here until it is done with it.
+  virtual void screenLocking() {}
+
   // Screen lock and changed-row bookkeeping, the same for every backend.
   bool screenLocked() const { return locked_; }
   void setScreenLocked(bool locked) { locked_ = locked; }

@@ -195,8 +195,14 @@ void SdlBackend::updatePlacement() {
 }
 
 ScreenSurface SdlBackend::screen() {
+  // Also covers drawing without lockScreen, and a backend wrapped in another.
+  if (presenter_) presenter_->waitUntilRead();
   if (pixels_.empty()) return {};
   return {pixels_.data(), width_, height_, width_ * 4};
+}
+
+void SdlBackend::screenLocking() {
+  if (presenter_) presenter_->waitUntilRead();
 }
 
 void SdlBackend::windowToScreen(int32_t windowX, int32_t windowY, int32_t* x, int32_t* y) const {
@@ -264,8 +270,10 @@ double SdlBackend::timerSeconds() {
 }
 
 void SdlBackend::sleepMs(int32_t milliseconds, int32_t) {
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  // Before the sleep: the presenter thread then reads the screen while this
+  // one sleeps.
   if (onScreenThread()) presentIfDue();
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace brindle

@@ -7,9 +7,10 @@
 // reaction to window events runs wherever events are pumped). Only that
 // thread presents and drains events; on any other, sleepMs is a plain sleep
 // and pollEvent finds nothing. An X11 window is presented by a thread of the
-// backend's own that does not use SDL's renderer (x11_presenter.h); the
-// screen's thread then only copies the changed rows to it, once per refresh
-// period. Other windows are presented by SDL's renderer on the screen's
+// backend's own that does not use SDL's renderer (x11_presenter.h): at most
+// once per refresh period it takes the screen as it is unlocked and copies
+// the changed rows while the game sleeps; locking the screen again waits
+// for the rest of that copy. Other windows are presented by SDL's renderer on the screen's
 // thread, paced the same way.
 //
 // The screen is scaled by the backend itself into the window's drawable
@@ -65,7 +66,9 @@ class SdlBackend : public Backend {
   // says why.
   void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                      int32_t refresh) override;
+  // The screen; first waits until the presenter thread no longer reads it.
   ScreenSurface screen() override;
+  void screenLocking() override;
   // Collects rows first to last (clipped to the screen) for the next
   // presentation and presents when one is due (on the screen's thread).
   void present(int32_t firstRow, int32_t lastRow) override;
@@ -81,7 +84,7 @@ class SdlBackend : public Backend {
   // Modes of the window's display whose pixels take depth bits.
   int32_t nextScreenMode(int32_t depth) override;
   double timerSeconds() override;
-  // Sleeps, then, on the screen's thread, presents if a presentation is due.
+  // On the screen's thread presents if a presentation is due, then sleeps.
   void sleepMs(int32_t milliseconds, int32_t kind) override;
 
   // --- State shown to tests and diagnostics.

@@ -110,6 +110,7 @@ std::unique_ptr<X11Presenter> X11Presenter::start(const char* displayName, unsig
 
 X11Presenter::~X11Presenter() {
   if (thread_.joinable()) {
+    waitUntilRead();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
@@ -181,9 +182,30 @@ bool X11Presenter::wantsFrame() {
 }
 
 void X11Presenter::handOver(const uint32_t* screen, int32_t first, int32_t last, bool redisplay) {
-  first = std::max(first, 0);
-  last = std::min(last, screenHeight_ - 1);
-  // The presenter is idle (wantsFrame said so): the staging screen is ours.
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const double now = secondsNow();
+    const double due = lastShown_ + interval_;
+    // Keep to the display's rhythm; start afresh after falling a period behind.
+    lastShown_ = (now - due < interval_) ? due : now;
+    frameScreen_ = screen;
+    frameFirst_ = std::max(first, 0);
+    frameLast_ = std::min(last, screenHeight_ - 1);
+    frameRedisplay_ = redisplay;
+    frameWaiting_ = true;
+    reading_.store(true);
+  }
+  wake_.notify_one();
+}
+
+void X11Presenter::waitUntilRead() {
+  if (!reading_.load(std::memory_order_acquire)) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  readDone_.wait(lock, [&] { return !reading_.load(); });
+}
+
+bool X11Presenter::takeChangedRows(const uint32_t* screen, int32_t* first, int32_t* last,
+                                   bool redisplay) {
   // Only rows that differ from what was shown go over: unlocking every line
   // names many rows nobody drew on.
   const size_t rowWords = static_cast<size_t>(screenWidth_);
@@ -193,27 +215,16 @@ void X11Presenter::handOver(const uint32_t* screen, int32_t first, int32_t last,
   };
   if (!shownOnce_) redisplay = true;
   if (!redisplay) {
-    while (first <= last && same(first)) ++first;
-    while (last >= first && same(last)) --last;
-    if (first > last) return;  // Nothing changed: nothing to show.
+    while (*first <= *last && same(*first)) ++*first;
+    while (*last >= *first && same(*last)) --*last;
+    if (*first > *last) return false;
   }
-  if (first <= last)
-    std::memcpy(staging_.data() + static_cast<size_t>(first) * rowWords,
-                screen + static_cast<size_t>(first) * rowWords,
-                static_cast<size_t>(last - first + 1) * rowWords * 4);
+  if (*first <= *last)
+    std::memcpy(staging_.data() + static_cast<size_t>(*first) * rowWords,
+                screen + static_cast<size_t>(*first) * rowWords,
+                static_cast<size_t>(*last - *first + 1) * rowWords * 4);
   shownOnce_ = true;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const double now = secondsNow();
-    const double due = lastShown_ + interval_;
-    // Keep to the display's rhythm; start afresh after falling a period behind.
-    lastShown_ = (now - due < interval_) ? due : now;
-    frameFirst_ = first;
-    frameLast_ = last;
-    frameRedisplay_ = redisplay;
-    frameWaiting_ = true;
-  }
-  wake_.notify_one();
+  return true;
 }
 
 int64_t X11Presenter::presentCount() {
@@ -228,15 +239,22 @@ void X11Presenter::run() {
     if (stop_) return;
     frameWaiting_ = false;
     busy_ = true;
-    const int32_t first = frameFirst_, last = frameLast_;
-    const bool redisplay = frameRedisplay_;
+    const uint32_t* screen = frameScreen_;
+    int32_t first = frameFirst_, last = frameLast_;
+    const bool redisplay = frameRedisplay_ || !shownOnce_;
     const ScreenPlacement placement = placement_;
     const int32_t drawableWidth = drawableWidth_, drawableHeight = drawableHeight_;
     lock.unlock();
-    showFrame(first, last, redisplay, placement, drawableWidth, drawableHeight);
+    const bool changed = takeChangedRows(screen, &first, &last, redisplay);
+    lock.lock();
+    // The game may draw again.
+    reading_.store(false, std::memory_order_release);
+    readDone_.notify_all();
+    lock.unlock();
+    if (changed) showFrame(first, last, redisplay, placement, drawableWidth, drawableHeight);
     lock.lock();
     busy_ = false;
-    presentCount_ += 1;
+    if (changed) presentCount_ += 1;
   }
 }
 

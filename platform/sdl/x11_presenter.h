@@ -3,13 +3,15 @@
 // renderer must stay on the thread that pumps SDL's events (its reaction to
 // window events runs there), so this presenter does not use it: it opens its
 // own connection to the X server and puts the scaled screen into the window
-// SDL made, through shared memory. The game's thread only copies the changed
-// rows into a staging screen when the presenter is ready for a frame, at
-// most once per refresh period.
+// SDL made, through shared memory. When the presenter is ready for a frame
+// (at most once per refresh period) the game's thread hands over its screen
+// as it unlocks it; the presenter copies the changed rows while the game
+// sleeps, and the game's next lock waits only for what is left of that copy.
 //
 // No SDL here: only Xlib and the MIT shared-memory extension.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -41,11 +43,14 @@ class X11Presenter {
   // Whether a frame handed over now would be taken: the last one is shown
   // and a refresh period has passed since.
   bool wantsFrame();
-  // Copies those of rows first to last of `screen` (tightly packed, the
-  // presenter's size) that differ from the last frame and has them shown,
-  // with the whole window when `redisplay` (and for the first frame);
-  // nothing when no row differs. Only after wantsFrame() said yes.
+  // Has the presenter take those of rows first to last of `screen` (tightly
+  // packed, the presenter's size) that differ from the last frame and show
+  // them, with the whole window when `redisplay` (and for the first frame);
+  // nothing is shown when no row differs. Only after wantsFrame() said yes.
+  // `screen` must not change until waitUntilRead() has returned.
   void handOver(const uint32_t* screen, int32_t first, int32_t last, bool redisplay);
+  // Returns once the presenter no longer reads the screen handed over.
+  void waitUntilRead();
   // Frames put into the window so far.
   int64_t presentCount();
 
@@ -55,16 +60,21 @@ class X11Presenter {
   void run();
   // Makes the shared image the size of the drawable; false if it cannot.
   bool resizeImage(int32_t width, int32_t height);
+  // Copies the rows that changed from `screen` into the staging screen and
+  // narrows first..last to them; false when none changed.
+  bool takeChangedRows(const uint32_t* screen, int32_t* first, int32_t* last, bool redisplay);
   void showFrame(int32_t first, int32_t last, bool redisplay, const ScreenPlacement& placement,
                  int32_t drawableWidth, int32_t drawableHeight);
 
   std::unique_ptr<Connection> x_;
   int32_t screenWidth_ = 0, screenHeight_ = 0;
-  // Written by the game's thread only while the presenter is idle (no frame
-  // waiting, none being shown); read by the presenter while it shows one.
+  // The screen as last shown; the presenter's thread only.
   std::vector<uint32_t> staging_;
-  // Written by the game's thread only: whether any frame was handed over.
   bool shownOnce_ = false;
+  // Set while the presenter reads the game's screen; cleared (with
+  // readDone_ notified) under mutex_.
+  std::atomic<bool> reading_{false};
+  std::condition_variable readDone_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -72,6 +82,7 @@ class X11Presenter {
   bool stop_ = false;
   bool frameWaiting_ = false;
   bool busy_ = false;
+  const uint32_t* frameScreen_ = nullptr;
   int32_t frameFirst_ = 0, frameLast_ = -1;
   bool frameRedisplay_ = false;
   ScreenPlacement placement_;

@@ -14,6 +14,7 @@ void X11Presenter::setPlacement(const ScreenPlacement&, int32_t, int32_t) {}
 void X11Presenter::setInterval(double) {}
 bool X11Presenter::wantsFrame() { return false; }
 void X11Presenter::handOver(const uint32_t*, int32_t, int32_t, bool) {}
+void X11Presenter::waitUntilRead() {}
 int64_t X11Presenter::presentCount() { return 0; }
 
 }  // namespace brindle
