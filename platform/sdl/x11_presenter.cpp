@@ -98,7 +98,7 @@ std::unique_ptr<X11Presenter> X11Presenter::start(const char* displayName, unsig
     return nullptr;
   }
   // One image now, to learn whether the server takes shared memory from us.
-  if (!presenter->resizeImage(std::max(attributes.width, 1), std::max(attributes.height, 1)))
+  if (!presenter->resizeImage(std::max(attributes.width, 1), std::max(attributes.height, 1), true))
     return nullptr;
   try {
     presenter->thread_ = std::thread(&X11Presenter::run, presenter.get());
@@ -120,7 +120,7 @@ X11Presenter::~X11Presenter() {
   }
 }
 
-bool X11Presenter::resizeImage(int32_t width, int32_t height) {
+bool X11Presenter::resizeImage(int32_t width, int32_t height, bool probe) {
   Connection& x = *x_;
   x.dropImage();
   XImage* image = XShmCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap,
@@ -146,12 +146,21 @@ bool X11Presenter::resizeImage(int32_t width, int32_t height) {
   }
   image->data = x.shm.shmaddr;
   x.shm.readOnly = False;
-  attachRefused = false;
-  XErrorHandler previous = XSetErrorHandler(noteRefusal);
-  const bool attached = XShmAttach(x.display, &x.shm) != 0;
-  XSync(x.display, False);
-  XSetErrorHandler(previous);
-  if (!attached || attachRefused) {
+  bool attached = false;
+  if (probe) {
+    // Xlib's error handler is the whole program's: it is swapped only here,
+    // on the thread that runs SDL's video, before the presenter thread runs.
+    attachRefused = false;
+    XErrorHandler previous = XSetErrorHandler(noteRefusal);
+    attached = XShmAttach(x.display, &x.shm) != 0;
+    XSync(x.display, False);
+    XSetErrorHandler(previous);
+    attached = attached && !attachRefused;
+  } else {
+    // The server took our shared memory once; it takes it again.
+    attached = XShmAttach(x.display, &x.shm) != 0;
+  }
+  if (!attached) {
     image->data = nullptr;
     XDestroyImage(image);
     shmdt(x.shm.shmaddr);
@@ -265,7 +274,7 @@ void X11Presenter::showFrame(int32_t first, int32_t last, bool redisplay,
   if (drawableWidth <= 0 || drawableHeight <= 0 || placement.width <= 0) return;
   bool whole = redisplay;
   if (drawableWidth != x.imageWidth || drawableHeight != x.imageHeight) {
-    if (!resizeImage(drawableWidth, drawableHeight)) return;
+    if (!resizeImage(drawableWidth, drawableHeight, false)) return;
     whole = true;
   }
   const ScreenPlacement& known = x.scalerPlacement;

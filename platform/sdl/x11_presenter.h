@@ -59,7 +59,8 @@ class X11Presenter {
   X11Presenter() = default;
   void run();
   // Makes the shared image the size of the drawable; false if it cannot.
-  bool resizeImage(int32_t width, int32_t height);
+  // `probe`: the first time, when a refusal by the server must be caught.
+  bool resizeImage(int32_t width, int32_t height, bool probe);
   // Copies the rows that changed from `screen` into the staging screen and
   // narrows first..last to them; false when none changed.
   bool takeChangedRows(const uint32_t* screen, int32_t* first, int32_t* last, bool redisplay);
