@@ -93,6 +93,12 @@ def main(probe_path, shots):
             os.unlink(path)
             if (w, h) != (width, height):
                 raise SystemExit(f"FAIL: window is {w}x{h}, want {width}x{height}")
+            # What the probe wrote straight through screenAddress() (no block
+            # transfer marked those rows) is in the window: unlockScreen(-1, -1)
+            # presented every line.
+            r, g, b = rows[h // 2][w // 2]
+            if not (r << 16 | g << 8 | b) & 0x800000:
+                raise SystemExit("FAIL: the pixels written through screenAddress() are not shown")
             # Every 17th column of one row and every 17th row of one column,
             # the columns beside the bars' edges, the last column and row.
             bar = (width - height * 4 // 3) // 2 if width * 3 > height * 4 else 0
