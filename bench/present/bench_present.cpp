@@ -6,6 +6,10 @@
 // so the rows are collected and never drawn. Both sides open the same window,
 // one after the other in one run.
 //
+// Each case runs with the X11 presenter thread (thread 1: the backend's
+// default on X11) and with SDL's renderer on the game's thread (thread 0:
+// the default elsewhere), side by side.
+//
 // Counters: frames/s of the loop, presents/s and the display's refresh rate
 // as the backend read it (presents/s never exceeds it).
 //
@@ -35,8 +39,10 @@ void loop(benchmark::State& state) {
   const int32_t height = static_cast<int32_t>(state.range(1));
   const bool shown = state.range(2) != 0;
   const bool everyRow = state.range(3) != 0;
+  const bool thread = state.range(4) != 0;
   SdlBackend& backend = sharedBackend();
   installBackend(&backend);
+  backend.allowPresenterThread(thread);
   setWindowTitle("bench_present");
   setScreenMode(width, height, 32, 1, 0, 0);
   if (!screenAddress()) {
@@ -76,20 +82,23 @@ void loop(benchmark::State& state) {
   state.counters["presents/s"] =
       benchmark::Counter(static_cast<double>(backend.presentCount() - presentsBefore) / seconds);
   state.counters["display Hz"] = backend.refreshRate();
+  if (thread && !backend.presenterThread())
+    state.SkipWithError("no X11 presenter thread on this display");
   benchmark::DoNotOptimize(screenAddress()[0]);
   installBackend(nullptr);
 }
 
+void cases(benchmark::internal::Benchmark* bench) {
+  for (int64_t thread : {1, 0})
+    for (int64_t width : {640, 1920})
+      for (int64_t everyRow : {0, 1})
+        for (int64_t shown : {0, 1})
+          bench->Args({width, width == 640 ? 480 : 1080, shown, everyRow, thread});
+}
+
 BENCHMARK(loop)
-    ->ArgNames({"w", "h", "shown", "everyRow"})
-    ->Args({640, 480, 0, 0})
-    ->Args({640, 480, 1, 0})
-    ->Args({640, 480, 0, 1})
-    ->Args({640, 480, 1, 1})
-    ->Args({1920, 1080, 0, 0})
-    ->Args({1920, 1080, 1, 0})
-    ->Args({1920, 1080, 0, 1})
-    ->Args({1920, 1080, 1, 1})
+    ->ArgNames({"w", "h", "shown", "everyRow", "thread"})
+    ->Apply(cases)
     ->UseRealTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);

@@ -115,7 +115,7 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   modeSwitchAllowed_ = (flags & kScreenNoModeSwitch) == 0;
   wholeMultiples_ = (flags & kScreenIntegerScale) != 0;
 
-  startPresenterThread();
+  if (presenterAllowed_) startPresenterThread();
   if (!presenter_) {
     // SDL's renderer on this thread, the game's: presenting must never wait
     // for the display, whatever the environment asks.

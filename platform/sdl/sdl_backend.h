@@ -95,6 +95,9 @@ class SdlBackend : public Backend {
   // Whether the X11 presenter thread shows this window (else SDL's renderer
   // on the screen's thread does).
   bool presenterThread() const { return presenter_ != nullptr; }
+  // Off: windows opened from now on are presented by SDL's renderer even on
+  // X11 (to compare the two in benchmarks and tests). On by default.
+  void allowPresenterThread(bool allowed) { presenterAllowed_ = allowed; }
   // Rows waiting for the next presentation (first > last when none).
   int32_t pendingFirstRow() const { return pendingFirst_; }
   int32_t pendingLastRow() const { return pendingLast_; }
@@ -165,6 +168,7 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<X11Presenter> presenter_;
+  bool presenterAllowed_ = true;
   std::vector<uint32_t> pixels_;
   int32_t width_ = 0, height_ = 0;
   bool modeSwitchAllowed_ = true;
