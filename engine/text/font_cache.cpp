@@ -1,0 +1,148 @@
+// The font cache: glyph and line lookups, line ink composition and eviction
+// of the least recently used entries.
+#include "engine/text/font_cache.h"
+
+#include <algorithm>
+
+#include "engine/text/coverage_rows.h"
+#include "engine/text/font_face.h"
+#include "engine/text/shape_line.h"
+
+namespace brindle {
+
+namespace {
+
+// What an entry costs beyond its vectors' contents: the list node, the map
+// slot and the records.
+constexpr size_t kEntryOverheadBytes = sizeof(FontCache::Entry) + 64;
+// A line's ink is kept up to this share of the budget and this width; wider
+// lines are drawn glyph by glyph.
+constexpr size_t kInkShareOfBudget = 16;
+constexpr int32_t kMaxInkWidth = 8192;
+
+FontCache& cacheOf(Font& font) {
+  if (!font.cache) font.cache = new FontCache;
+  return *font.cache;
+}
+
+void touch(FontCache& cache, std::list<FontCache::Entry>::iterator entry) {
+  if (entry != cache.entries.begin())
+    cache.entries.splice(cache.entries.begin(), cache.entries, entry);
+}
+
+void dropLines(FontCache& cache) {
+  for (auto& [text, entry] : cache.lines) {
+    cache.bytes -= entry->bytes;
+    cache.entries.erase(entry);
+  }
+  cache.lines.clear();
+}
+
+}  // namespace
+
+const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
+  FontCache& cache = cacheOf(font);
+  auto found = cache.glyphs.find(glyph);
+  if (found != cache.glyphs.end()) {
+    touch(cache, found->second);
+    return found->second->bitmap;
+  }
+  cache.entries.emplace_front();
+  FontCache::Entry& entry = cache.entries.front();
+  entry.glyph = glyph;
+  if (font.face)
+    renderFaceGlyph(*font.face, glyph, entry.bitmap);
+  else
+    renderBuiltinGlyph(glyph, font.builtinScale, entry.bitmap);
+  entry.bytes = kEntryOverheadBytes + entry.bitmap.coverage.size();
+  cache.bytes += entry.bytes;
+  cache.glyphs.emplace(glyph, cache.entries.begin());
+  return entry.bitmap;
+}
+
+ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length) {
+  FontCache& cache = cacheOf(font);
+  if (cache.lineLanguage != font.language) {
+    dropLines(cache);
+    cache.lineLanguage = font.language;
+  }
+  std::u32string key(text, length);
+  auto found = cache.lines.find(key);
+  if (found != cache.lines.end()) {
+    touch(cache, found->second);
+    return found->second->line;
+  }
+  cache.entries.emplace_front();
+  FontCache::Entry& entry = cache.entries.front();
+  entry.isLine = true;
+  shapeLine(font, text, length, entry.line);
+  entry.line.entryBytes = &entry.bytes;
+  entry.bytes = kEntryOverheadBytes + length * sizeof(char32_t) * 2 +
+                entry.line.glyphs.size() * sizeof(PlacedGlyph);
+  cache.bytes += entry.bytes;
+  entry.text = std::move(key);
+  cache.lines.emplace(entry.text, cache.entries.begin());
+  return entry.line;
+}
+
+bool lineInk(Font& font, ShapedLine& line) {
+  if (line.inkReady) return line.inkUsable;
+  line.inkReady = true;
+  line.inkUsable = false;
+  int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  for (const PlacedGlyph& placed : line.glyphs) {
+    const GlyphBitmap& bitmap = cachedGlyph(font, placed.glyph);
+    if (bitmap.coverage.empty()) continue;
+    const int64_t x = int64_t{placed.x} + bitmap.left;
+    const int64_t y = int64_t{placed.y} - bitmap.top;
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + bitmap.width);
+    bottom = std::max(bottom, y + bitmap.height);
+  }
+  CoverageBox& ink = line.ink;
+  if (left > right) {  // no ink at all: an empty box, usable
+    ink = CoverageBox{};
+    line.inkUsable = true;
+    return true;
+  }
+  const int64_t width = right - left, height = bottom - top;
+  const size_t budget = std::max<size_t>(font.cacheLimit / kInkShareOfBudget, 1);
+  if (width > kMaxInkWidth || width * height > static_cast<int64_t>(budget)) return false;
+
+  ink.x = static_cast<int32_t>(left);
+  ink.y = static_cast<int32_t>(top);
+  ink.width = static_cast<int32_t>(width);
+  ink.height = static_cast<int32_t>(height);
+  ink.coverage.assign(static_cast<size_t>(width * height), 0);
+  for (const PlacedGlyph& placed : line.glyphs) {
+    const GlyphBitmap& bitmap = cachedGlyph(font, placed.glyph);
+    if (bitmap.coverage.empty()) continue;
+    const int32_t x = placed.x + bitmap.left - ink.x;
+    const int32_t y = placed.y - bitmap.top - ink.y;
+    for (int32_t row = 0; row < bitmap.height; ++row)
+      maxCoverageRow(ink.coverage.data() + static_cast<size_t>(y + row) * ink.width + x,
+                     bitmap.coverage.data() + static_cast<size_t>(row) * bitmap.width,
+                     bitmap.width);
+  }
+  *line.entryBytes += ink.coverage.size();
+  cacheOf(font).bytes += ink.coverage.size();
+  line.inkUsable = true;
+  return true;
+}
+
+void trimFontCache(Font& font) {
+  if (!font.cache) return;
+  FontCache& cache = *font.cache;
+  while (cache.bytes > font.cacheLimit && !cache.entries.empty()) {
+    FontCache::Entry& oldest = cache.entries.back();
+    if (oldest.isLine)
+      cache.lines.erase(oldest.text);
+    else
+      cache.glyphs.erase(oldest.glyph);
+    cache.bytes -= oldest.bytes;
+    cache.entries.pop_back();
+  }
+}
+
+}  // namespace brindle

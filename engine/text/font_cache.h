@@ -1,0 +1,87 @@
+// A font's cache: rendered glyphs and shaped lines in one least-recently-used
+// list with a byte budget (Font::cacheLimit). Lookups insert without evicting,
+// so everything a draw looked up stays valid until it calls trimFontCache.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/text/text.h"
+
+namespace brindle {
+
+// A glyph's coverage, 0 to 255 per pixel, rows top to bottom; its top-left
+// pixel lies `left` right of the glyph origin and `top` above the baseline.
+struct GlyphBitmap {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> coverage;
+};
+
+// A glyph of a shaped line: its origin in whole pixels from the line's
+// origin (left edge, baseline), y growing downward.
+struct PlacedGlyph {
+  uint32_t glyph;
+  int32_t x;
+  int32_t y;
+};
+
+// Coverage over a box, rows of `width` bytes; the box's top-left pixel lies
+// at (x, y) from an origin its owner names.
+struct CoverageBox {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> coverage;
+};
+
+struct ShapedLine {
+  std::vector<PlacedGlyph> glyphs;  // in visual order, left to right
+  int32_t advance = 0;              // pixels
+  // The line's glyphs composed once (larger coverage where they overlap),
+  // relative to the line's origin; made on the first draw.
+  bool inkReady = false;
+  bool inkUsable = false;  // false: too large to keep, drawn glyph by glyph
+  CoverageBox ink;
+  size_t* entryBytes = nullptr;  // the cache entry's byte count, grown by the ink
+};
+
+struct FontCache {
+  struct Entry {
+    bool isLine = false;
+    uint32_t glyph = 0;
+    std::u32string text;
+    GlyphBitmap bitmap;
+    ShapedLine line;
+    size_t bytes = 0;
+  };
+  std::list<Entry> entries;  // most recent first
+  std::unordered_map<uint32_t, std::list<Entry>::iterator> glyphs;
+  std::unordered_map<std::u32string, std::list<Entry>::iterator> lines;
+  size_t bytes = 0;
+  std::string lineLanguage;  // the language the cached lines were shaped with
+  // Scratch reused between draws (not counted in the budget): decoded text,
+  // composed coverage, and a 4-byte pixel buffer (header included) that the
+  // row kernels read the text's pixels from.
+  std::u32string codepoints;
+  std::vector<uint8_t> coverage;
+  std::vector<uint32_t> pixels;
+};
+
+// The rendered glyph `glyph` of `font` (a face's glyph index, or a built-in
+// table position), rendering it on a miss.
+const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph);
+// The shaped line of `length` code points (no line break among them).
+ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length);
+// The line's ink, composed on first use; false when it is too large to keep.
+bool lineInk(Font& font, ShapedLine& line);
+// Evicts least-recently used entries until the cache fits its budget.
+void trimFontCache(Font& font);
+
+}  // namespace brindle

@@ -1,0 +1,138 @@
+// drawTextBox: each paragraph wrapped to the rectangle's width at spaces
+// (inside a word when a word alone is wider), the lines aligned and drawn
+// as one image clipped to the rectangle.
+//
+// A break is searched for by halving: the widest candidate whose shaped
+// advance fits, candidates being the ends of words, or, when not even the
+// first word fits, the character boundaries inside it (never before a
+// combining mark); at least one character goes on each line, so wrapping
+// always ends.
+#include <hb.h>
+
+#include <algorithm>
+
+#include "engine/text/shape_line.h"
+#include "engine/text/text.h"
+#include "engine/text/text_pieces.h"
+#include "engine/text/utf8.h"
+
+namespace brindle {
+
+namespace {
+
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+bool isMark(char32_t c) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return c == 0x200D;  // a zero-width joiner binds to its neighbours
+  }
+}
+
+// The advance of text[start, end) shaped on its own, without caching it.
+int64_t advanceOf(Font& font, const char32_t* text, size_t start, size_t end) {
+  ShapedLine line;
+  shapeLine(font, text + start, end - start, line);
+  return line.advance;
+}
+
+// The index of the last of candidates[first..] that fits, assuming a fit
+// stays a fit for every shorter candidate: galloping, then halving, so the
+// candidates shaped are never much longer than the answer. -1 when not even
+// candidates[first] fits.
+template <class Fits>
+ptrdiff_t lastFitting(const std::vector<size_t>& candidates, size_t first, Fits fits) {
+  const auto count = static_cast<ptrdiff_t>(candidates.size());
+  ptrdiff_t good = static_cast<ptrdiff_t>(first);
+  if (good >= count || !fits(candidates[good])) return -1;
+  ptrdiff_t step = 1;
+  while (good + step < count && fits(candidates[good + step])) {
+    good += step;
+    step *= 2;
+  }
+  ptrdiff_t low = good + 1, high = std::min(good + step, count) - 1;
+  while (low <= high) {
+    const ptrdiff_t middle = low + (high - low) / 2;
+    if (fits(candidates[middle])) {
+      good = middle;
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return good;
+}
+
+// Wraps text[start, end) into lines of at most `width` pixels.
+void wrapParagraph(Font& font, const std::u32string& text, size_t start, size_t end,
+                   int64_t width, std::vector<std::pair<size_t, size_t>>& lines) {
+  const char32_t* chars = text.data();
+  while (start < end && isSpace(chars[start])) ++start;
+  if (start == end) {
+    lines.emplace_back(start, start);
+    return;
+  }
+  // Ends of words; a word's trailing spaces do not count.
+  std::vector<size_t> wordEnds;
+  for (size_t i = start; i < end; ++i)
+    if (!isSpace(chars[i]) && (i + 1 == end || isSpace(chars[i + 1]))) wordEnds.push_back(i + 1);
+  size_t firstWord = 0;
+  std::vector<size_t> boundaries;
+  while (start < end) {
+    auto fits = [&](size_t lineEnd) { return advanceOf(font, chars, start, lineEnd) <= width; };
+    while (wordEnds[firstWord] <= start) ++firstWord;
+    size_t lineEnd;
+    const ptrdiff_t word = lastFitting(wordEnds, firstWord, fits);
+    if (word >= 0) {
+      lineEnd = wordEnds[static_cast<size_t>(word)];
+    } else {
+      boundaries.clear();
+      for (size_t i = start + 1; i < wordEnds[firstWord]; ++i)
+        if (!isMark(chars[i]) && chars[i - 1] != 0x200D) boundaries.push_back(i);
+      boundaries.push_back(wordEnds[firstWord]);
+      const ptrdiff_t boundary = lastFitting(boundaries, 0, fits);
+      lineEnd = boundaries[boundary >= 0 ? static_cast<size_t>(boundary) : 0];
+    }
+    lines.emplace_back(start, lineEnd);
+    start = lineEnd;
+    while (start < end && isSpace(chars[start])) ++start;
+  }
+}
+
+}  // namespace
+
+void drawTextBox(Font& font, Image& target, const Rect& rect, const char* text, uint32_t colour,
+                 int32_t mode, int32_t alignment) {
+  if (!text || !font.cache || mode < 0 || mode > 37) return;
+  if (rect.width <= 0 || rect.height <= 0) return;
+  std::u32string& codepoints = font.cache->codepoints;
+  decodeUtf8(text, codepoints);
+  std::vector<std::pair<size_t, size_t>> paragraphs, lines;
+  splitLines(codepoints, paragraphs);
+  const int64_t bottom = int64_t{rect.y} + rect.height;
+  int64_t baseline = int64_t{rect.y} + font.ascender;
+  std::vector<CoveragePiece> pieces;
+  for (const auto& [start, end] : paragraphs) {
+    lines.clear();
+    wrapParagraph(font, codepoints, start, end, rect.width, lines);
+    for (const auto& [lineStart, lineEnd] : lines) {
+      // Lines whose top lies below the box cannot show.
+      if (baseline - font.ascender >= bottom) break;
+      ShapedLine& line = cachedLine(font, codepoints.data() + lineStart, lineEnd - lineStart);
+      int64_t x = rect.x;
+      if (alignment == kAlignCentre) x += (int64_t{rect.width} - line.advance) / 2;
+      if (alignment == kAlignRight) x += int64_t{rect.width} - line.advance;
+      addLinePieces(font, line, x, baseline, pieces);
+      baseline += font.lineHeight;
+    }
+    if (baseline - font.ascender >= bottom) break;
+  }
+  drawCoveragePieces(font, target, pieces, &rect, colour, mode);
+  trimFontCache(font);
+}
+
+}  // namespace brindle
