@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/text/builtin_font_data.h"
+#include "engine/text/coverage_rows.h"
 #include "engine/text/font_face.h"
 
 namespace brindle {
@@ -38,7 +39,8 @@ void renderBuiltinGlyph(uint32_t glyph, int32_t scale, GlyphBitmap& bitmap) {
   bitmap.top = (kBuiltinAscent - firstRow) * scale;
   bitmap.width = (lastColumn - firstColumn + 1) * scale;
   bitmap.height = (lastRow - firstRow + 1) * scale;
-  bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
+  bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height + kCoverageSlackBytes,
+                         0);
   for (int32_t y = 0; y < bitmap.height; ++y) {
     const uint8_t bits = source.rows[firstRow + y / scale];
     uint8_t* out = bitmap.coverage.data() + static_cast<size_t>(y) * bitmap.width;

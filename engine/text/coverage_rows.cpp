@@ -18,8 +18,47 @@ void maxCoverageRow(uint8_t* destination, const uint8_t* source, int32_t count) 
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_max_epu8(d, s));
   }
+  // Glyph rows are often 8 to 15 bytes wide.
+  if (i + 8 <= count) {
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + i), _mm_max_epu8(d, s));
+    i += 8;
+  }
 #endif
   for (; i < count; ++i) destination[i] = std::max(destination[i], source[i]);
+}
+
+namespace {
+
+constexpr int32_t kBlock = 16;
+// Whether the 16 bytes at `bytes` are all zero.
+inline bool clearBlock(const uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+#else
+  for (int32_t i = 0; i < kBlock; ++i)
+    if (bytes[i]) return false;
+  return true;
+#endif
+}
+
+}  // namespace
+
+bool nextInkedSpan(const uint8_t* coverage, int32_t count, int32_t& start, int32_t& end) {
+  int32_t i = start;
+  while (i + kBlock <= count && clearBlock(coverage + i)) i += kBlock;
+  while (i < count && coverage[i] == 0) ++i;
+  if (i >= count) return false;
+  start = i;
+  int32_t j = i;
+  while (j + kBlock <= count && !clearBlock(coverage + j)) j += kBlock;
+  // Everything inked lies before j, or in the tail shorter than a block.
+  int32_t last = j + kBlock <= count ? j : count;
+  while (coverage[last - 1] == 0) --last;
+  end = last;
+  return true;
 }
 
 void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,

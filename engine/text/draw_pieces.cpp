@@ -22,10 +22,9 @@ namespace brindle {
 
 namespace {
 
-// Clear runs shorter than this inside a row are run through the kernel with
-// their neighbours rather than split off: a kernel call costs more.
-constexpr int32_t kShortestSkippedGap = 16;
 constexpr int32_t kAddModeFactor = 255;
+// A kept line's rows are split into spans at clear gaps of this many pixels.
+constexpr int32_t kKeptSpanGap = 16;
 constexpr int32_t kPixelBufferHeaderWords = sizeof(PixelBuffer) / sizeof(uint32_t);
 
 struct Box {
@@ -106,27 +105,93 @@ void drawRow(uint32_t* destination, const uint32_t* source, int32_t count, const
     return;
   }
   if (!row.kernel.blend && !row.kernel.plain) return;
-  int32_t i = 0;
-  while (i < count) {
-    while (i < count && coverage[i] == 0) ++i;
-    if (i == count) break;
-    const int32_t start = i;
-    int32_t end = i;
-    // Extend over inked pixels and over clear gaps too short to skip.
-    while (i < count) {
-      if (coverage[i] != 0) {
-        end = ++i;
-        continue;
-      }
-      int32_t gap = i;
-      while (gap < count && coverage[gap] == 0 && gap - i < kShortestSkippedGap) ++gap;
-      if (gap == count || gap - i >= kShortestSkippedGap) break;
-      i = gap;
-    }
+  int32_t start = 0, end = 0;
+  while (nextInkedSpan(coverage, count, start, end)) {
     colourCoverageRow(pixels + start, coverage + start, end - start, row.colour);
     row.kernel.run(destination + start, pixels + start, end - start);
-    i = end;
+    start = end;
   }
+}
+
+// The row callback of a line drawn from its kept pixels: the mode's kernel
+// over the row, or over its inked spans.
+struct KeptRowContext {
+  const CoverageBox* box;
+  const uint32_t* pixels;
+  ModeKernel kernel;
+};
+
+void drawKeptRow(uint32_t* destination, const uint32_t* source, int32_t count,
+                 const void* context) {
+  const auto& row = *static_cast<const KeptRowContext*>(context);
+  if (!row.kernel.onlyInk) {
+    row.kernel.run(destination, source, count);
+    return;
+  }
+  if (!row.kernel.blend && !row.kernel.plain) return;
+  const CoverageBox& box = *row.box;
+  const ptrdiff_t offset = source - row.pixels;
+  const auto y = static_cast<size_t>(offset / box.width);
+  const auto x = static_cast<int32_t>(offset % box.width);
+  for (uint32_t k = box.rowSpans[y]; k < box.rowSpans[y + 1]; ++k) {
+    const int32_t start = std::max(box.spans[2 * k], x);
+    const int32_t end = std::min(box.spans[2 * k + 1], x + count);
+    if (start < end)
+      row.kernel.run(destination + (start - x), source + (start - x), end - start);
+  }
+}
+
+// Gives the line's box its spans and its pixels in `colour`, counting the
+// bytes they take in the cache.
+void keepLinePixels(Font& font, ShapedLine& line, uint32_t colour) {
+  CoverageBox& box = line.ink;
+  if (box.rowSpans.empty()) {
+    box.rowSpans.push_back(0);
+    for (int32_t y = 0; y < box.height; ++y) {
+      const uint8_t* row = box.coverage.data() + static_cast<size_t>(y) * box.width;
+      // Made once per line, so exactly: split at every clear gap long
+      // enough to be worth a second kernel call.
+      int32_t x = 0;
+      while (x < box.width) {
+        while (x < box.width && row[x] == 0) ++x;
+        if (x == box.width) break;
+        const int32_t start = x;
+        int32_t end = x;
+        while (x < box.width) {
+          if (row[x] != 0) {
+            end = ++x;
+            continue;
+          }
+          int32_t gap = x;
+          while (gap < box.width && row[gap] == 0 && gap - x < kKeptSpanGap) ++gap;
+          if (gap == box.width || gap - x >= kKeptSpanGap) break;
+          x = gap;
+        }
+        box.spans.push_back(start);
+        box.spans.push_back(end);
+        x = end;
+      }
+      box.rowSpans.push_back(static_cast<uint32_t>(box.spans.size() / 2));
+    }
+    const size_t pixelCount = static_cast<size_t>(box.width) * box.height;
+    box.pixels.resize(kPixelBufferHeaderWords + pixelCount);
+    const size_t added = box.spans.size() * sizeof(int32_t) +
+                        box.rowSpans.size() * sizeof(uint32_t) + box.pixels.size() * 4;
+    *line.entryBytes += added;
+    font.cache->bytes += added;
+    auto* header = reinterpret_cast<PixelBuffer*>(box.pixels.data());
+    std::memset(header, 0, sizeof(PixelBuffer));
+    header->type = kPixelBufferType;
+    header->bytesPerPixel = 4;
+    header->width = box.width;
+    header->height = box.height;
+    header->pitch = box.width * 4;
+  }
+  if (box.pixelsReady && box.pixelsColour == colour) return;
+  uint32_t* pixels = box.pixels.data() + kPixelBufferHeaderWords;
+  colourCoverageRow(pixels, box.coverage.data(), box.width * box.height, colour);
+  box.pixelsColour = colour;
+  box.pixelsReady = true;
 }
 
 // The target's drawable box, or false without one (no screen open, a
@@ -180,10 +245,23 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
   const auto width = static_cast<int32_t>(visible.right - visible.left);
   const auto height = static_cast<int32_t>(visible.bottom - visible.top);
 
+  const CoveragePiece& first = pieces.front();
+  if (pieces.size() == 1 && first.line && font.keepLines) {
+    // A kept line: its pixels in this colour are made once, then every
+    // draw runs only the mode's kernel.
+    keepLinePixels(font, *first.line, colour);
+    const CoverageBox& box = first.line->ink;
+    KeptRowContext context{&box, box.pixels.data() + kPixelBufferHeaderWords, modeKernel(mode)};
+    blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
+             reinterpret_cast<const PixelBuffer*>(box.pixels.data()),
+             static_cast<int32_t>(visible.left - first.x),
+             static_cast<int32_t>(visible.top - first.y), width, height, drawKeptRow, &context);
+    return;
+  }
+
   // One piece that holds the whole visible part is read in place.
   const uint8_t* coverage = nullptr;
   ptrdiff_t coveragePitch = width;
-  const CoveragePiece& first = pieces.front();
   if (pieces.size() == 1) {
     coverage = first.coverage + (visible.top - first.y) * first.pitch + (visible.left - first.x);
     coveragePitch = first.pitch;

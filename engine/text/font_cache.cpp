@@ -19,6 +19,7 @@ constexpr size_t kEntryOverheadBytes = sizeof(FontCache::Entry) + 64;
 // lines are drawn glyph by glyph.
 constexpr size_t kInkShareOfBudget = 16;
 constexpr int32_t kMaxInkWidth = 8192;
+constexpr uint32_t kMaxGlyphs = 65536;
 
 FontCache& cacheOf(Font& font) {
   if (!font.cache) font.cache = new FontCache;
@@ -42,10 +43,11 @@ void dropLines(FontCache& cache) {
 
 const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
   FontCache& cache = cacheOf(font);
-  auto found = cache.glyphs.find(glyph);
-  if (found != cache.glyphs.end()) {
-    touch(cache, found->second);
-    return found->second->bitmap;
+  if (glyph >= kMaxGlyphs) glyph = 0;
+  if (glyph >= cache.glyphs.size()) cache.glyphs.resize(glyph + 1, cache.entries.end());
+  if (cache.glyphs[glyph] != cache.entries.end()) {
+    touch(cache, cache.glyphs[glyph]);
+    return cache.glyphs[glyph]->bitmap;
   }
   cache.entries.emplace_front();
   FontCache::Entry& entry = cache.entries.front();
@@ -56,7 +58,7 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
     renderBuiltinGlyph(glyph, font.builtinScale, entry.bitmap);
   entry.bytes = kEntryOverheadBytes + entry.bitmap.coverage.size();
   cache.bytes += entry.bytes;
-  cache.glyphs.emplace(glyph, cache.entries.begin());
+  cache.glyphs[glyph] = cache.entries.begin();
   return entry.bitmap;
 }
 
@@ -89,9 +91,13 @@ bool lineInk(Font& font, ShapedLine& line) {
   if (line.inkReady) return line.inkUsable;
   line.inkReady = true;
   line.inkUsable = false;
+  // Nothing is evicted before trimFontCache, so the bitmaps stay put.
+  std::vector<const GlyphBitmap*> bitmaps;
+  bitmaps.reserve(line.glyphs.size());
   int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
   for (const PlacedGlyph& placed : line.glyphs) {
     const GlyphBitmap& bitmap = cachedGlyph(font, placed.glyph);
+    bitmaps.push_back(&bitmap);
     if (bitmap.coverage.empty()) continue;
     const int64_t x = int64_t{placed.x} + bitmap.left;
     const int64_t y = int64_t{placed.y} - bitmap.top;
@@ -114,14 +120,14 @@ bool lineInk(Font& font, ShapedLine& line) {
   ink.y = static_cast<int32_t>(top);
   ink.width = static_cast<int32_t>(width);
   ink.height = static_cast<int32_t>(height);
-  ink.coverage.assign(static_cast<size_t>(width * height), 0);
-  for (const PlacedGlyph& placed : line.glyphs) {
-    const GlyphBitmap& bitmap = cachedGlyph(font, placed.glyph);
+  ink.coverage.assign(static_cast<size_t>(width * height) + kCoverageSlackBytes, 0);
+  for (size_t g = 0; g < line.glyphs.size(); ++g) {
+    const GlyphBitmap& bitmap = *bitmaps[g];
     if (bitmap.coverage.empty()) continue;
-    const int32_t x = placed.x + bitmap.left - ink.x;
-    const int32_t y = placed.y - bitmap.top - ink.y;
+    const int32_t x = line.glyphs[g].x + bitmap.left - ink.x;
+    const int32_t y = line.glyphs[g].y - bitmap.top - ink.y;
     for (int32_t row = 0; row < bitmap.height; ++row)
-      maxCoverageRow(ink.coverage.data() + static_cast<size_t>(y + row) * ink.width + x,
+      maxCoverageRowPadded(ink.coverage.data() + static_cast<size_t>(y + row) * ink.width + x,
                      bitmap.coverage.data() + static_cast<size_t>(row) * bitmap.width,
                      bitmap.width);
   }
@@ -134,12 +140,13 @@ bool lineInk(Font& font, ShapedLine& line) {
 void trimFontCache(Font& font) {
   if (!font.cache) return;
   FontCache& cache = *font.cache;
+  if (!font.keepLines) dropLines(cache);
   while (cache.bytes > font.cacheLimit && !cache.entries.empty()) {
     FontCache::Entry& oldest = cache.entries.back();
     if (oldest.isLine)
       cache.lines.erase(oldest.text);
     else
-      cache.glyphs.erase(oldest.glyph);
+      cache.glyphs[oldest.glyph] = cache.entries.end();
     cache.bytes -= oldest.bytes;
     cache.entries.pop_back();
   }

@@ -13,8 +13,10 @@
 
 namespace brindle {
 
-// A glyph's coverage, 0 to 255 per pixel, rows top to bottom; its top-left
-// pixel lies `left` right of the glyph origin and `top` above the baseline.
+// A glyph's coverage, 0 to 255 per pixel, rows of `width` bytes top to
+// bottom followed by kCoverageSlackBytes of zeros (empty: no ink); its
+// top-left pixel lies `left` right of the glyph origin and `top` above the
+// baseline.
 struct GlyphBitmap {
   int32_t left = 0;
   int32_t top = 0;
@@ -31,14 +33,22 @@ struct PlacedGlyph {
   int32_t y;
 };
 
-// Coverage over a box, rows of `width` bytes; the box's top-left pixel lies
-// at (x, y) from an origin its owner names.
+// Coverage over a box, rows of `width` bytes followed by kCoverageSlackBytes;
+// the box's top-left pixel lies at (x, y) from an origin its owner names.
+// A line's box also keeps, made on first use, the inked spans of each row
+// and its pixels in the last colour drawn (behind a pixel-buffer header), so
+// drawing it again in that colour only runs the mode's kernel.
 struct CoverageBox {
   int32_t x = 0;
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint8_t> coverage;
+  std::vector<int32_t> spans;     // [start, end) pairs, row after row
+  std::vector<uint32_t> rowSpans; // row r's pairs: rowSpans[r] to rowSpans[r + 1]
+  std::vector<uint32_t> pixels;   // pixel-buffer header words, then the rows
+  uint32_t pixelsColour = 0;
+  bool pixelsReady = false;
 };
 
 struct ShapedLine {
@@ -62,7 +72,8 @@ struct FontCache {
     size_t bytes = 0;
   };
   std::list<Entry> entries;  // most recent first
-  std::unordered_map<uint32_t, std::list<Entry>::iterator> glyphs;
+  // By glyph index (OpenType has at most 65536); entries.end() where absent.
+  std::vector<std::list<Entry>::iterator> glyphs;
   std::unordered_map<std::u32string, std::list<Entry>::iterator> lines;
   size_t bytes = 0;
   std::string lineLanguage;  // the language the cached lines were shaped with

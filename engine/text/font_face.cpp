@@ -2,7 +2,10 @@
 // to 8-bit coverage.
 #include "engine/text/font_face.h"
 
+#include "engine/text/coverage_rows.h"
+
 #include <hb-ft.h>
+#include <hb-ot.h>
 
 #include <climits>
 #include <new>
@@ -69,18 +72,23 @@ FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight) {
     closeFontFace(face);
     return nullptr;
   }
-  // HarfBuzz reads the face at its current size: positions come in 26.6
-  // pixels, advances unhinted (hb-ft's default load flags).
+  // HarfBuzz takes the face's size from FreeType, so positions come in 26.6
+  // pixels, and reads the font's own tables (cmap, hmtx) for glyphs and
+  // unhinted advances, faster than asking FreeType glyph by glyph.
   face->shaper = hb_ft_font_create_referenced(face->face);
-  if (!face->shaper || hb_font_get_face(face->shaper) == hb_face_get_empty()) {
+  face->buffer = hb_buffer_create();
+  if (!face->shaper || hb_font_get_face(face->shaper) == hb_face_get_empty() ||
+      !hb_buffer_allocation_successful(face->buffer)) {
     closeFontFace(face);
     return nullptr;
   }
+  hb_ot_font_set_funcs(face->shaper);
   return face;
 }
 
 void closeFontFace(FontFace* face) {
   if (!face) return;
+  if (face->buffer) hb_buffer_destroy(face->buffer);
   if (face->shaper) hb_font_destroy(face->shaper);
   if (face->face) FT_Done_Face(face->face);
   if (face->library) FT_Done_FreeType(face->library);
@@ -103,7 +111,7 @@ void renderFaceGlyph(FontFace& face, uint32_t glyph, GlyphBitmap& bitmap) {
   bitmap.top = slot->bitmap_top;
   bitmap.width = static_cast<int32_t>(source.width);
   bitmap.height = static_cast<int32_t>(source.rows);
-  bitmap.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.height);
+  bitmap.coverage.resize(static_cast<size_t>(bitmap.width) * bitmap.height + kCoverageSlackBytes);
   // A negative pitch stores the rows bottom up, the buffer at the lowest.
   const uint8_t* top = source.buffer;
   if (source.pitch < 0) top -= static_cast<ptrdiff_t>(source.pitch) * (source.rows - 1);

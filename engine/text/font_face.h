@@ -19,6 +19,7 @@ struct FontFace {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   hb_font_t* shaper = nullptr;
+  hb_buffer_t* buffer = nullptr;  // reused run after run
 };
 
 // Whether every table the font's directory lists lies inside the data

@@ -16,6 +16,8 @@ namespace brindle {
 
 namespace {
 
+constexpr char32_t kFirstRightToLeft = 0x0590;
+
 struct Run {
   size_t start;
   size_t end;
@@ -52,6 +54,10 @@ std::vector<hb_script_t> guessScripts(const char32_t* text, size_t length) {
 // when FriBiDi fails.
 std::vector<FriBidiLevel> bidiLevels(const char32_t* text, size_t length) {
   std::vector<FriBidiLevel> levels(length, 0);
+  // Below U+0590 there is no right-to-left character, no Arabic number and
+  // no directional control: such a line is all level 0.
+  if (std::all_of(text, text + length, [](char32_t c) { return c < kFirstRightToLeft; }))
+    return levels;
   const auto* chars = reinterpret_cast<const FriBidiChar*>(text);
   const auto count = static_cast<FriBidiStrIndex>(length);
   std::vector<FriBidiCharType> types(length);
@@ -117,7 +123,8 @@ void place(ShapedLine& line, uint32_t glyph, int64_t x, int64_t y) {
 
 void shapeFaceRun(Font& font, const char32_t* text, size_t length, const Run& run, Pen& pen,
                   ShapedLine& line) {
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = font.face->buffer;
+  hb_buffer_clear_contents(buffer);
   // The whole line is context, so joining scripts join across run edges.
   hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text),
                       static_cast<int>(length), static_cast<unsigned>(run.start),
@@ -136,7 +143,6 @@ void shapeFaceRun(Font& font, const char32_t* text, size_t length, const Run& ru
     pen.x += positions[i].x_advance;
     pen.y += positions[i].y_advance;
   }
-  hb_buffer_destroy(buffer);
 }
 
 void shapeBuiltinRun(Font& font, const char32_t* text, const Run& run, Pen& pen,

@@ -37,6 +37,9 @@ struct Font {
   std::string language;
   // Bytes the glyph and line cache may hold; least recently used go first.
   size_t cacheLimit = kDefaultFontCacheBytes;
+  // Whether shaped lines stay cached between draws (glyphs always do); a
+  // game that never draws the same line twice may turn it off.
+  Truth keepLines = kTrue;
 
   // Set by loading; all 0 for a font that holds nothing.
   int32_t pixelHeight = 0;  // em size in pixels (built-in: cell height x scale)

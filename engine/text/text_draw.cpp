@@ -26,14 +26,14 @@ void addLinePieces(Font& font, ShapedLine& line, int64_t x, int64_t y,
     const CoverageBox& ink = line.ink;
     if (ink.width > 0 && ink.height > 0)
       pieces.push_back(
-          {ink.coverage.data(), ink.width, x + ink.x, y + ink.y, ink.width, ink.height});
+          {ink.coverage.data(), ink.width, x + ink.x, y + ink.y, ink.width, ink.height, &line});
     return;
   }
   for (const PlacedGlyph& placed : line.glyphs) {
     const GlyphBitmap& bitmap = cachedGlyph(font, placed.glyph);
     if (bitmap.coverage.empty()) continue;
     pieces.push_back({bitmap.coverage.data(), bitmap.width, x + placed.x + bitmap.left,
-                      y + placed.y - bitmap.top, bitmap.width, bitmap.height});
+                      y + placed.y - bitmap.top, bitmap.width, bitmap.height, nullptr});
   }
 }
 

@@ -19,6 +19,7 @@ struct CoveragePiece {
   int64_t y;
   int32_t width;
   int32_t height;
+  ShapedLine* line;  // the line whose ink this is; null for a single glyph
 };
 
 // [start, end) code point ranges of the lines of `text`, split at "\n" (a

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -58,6 +59,7 @@ struct OracleFont {
     FT_New_Face(library, path.c_str(), 0, &face);
     FT_Set_Pixel_Sizes(face, 0, pixelHeight);
     font = hb_ft_font_create_referenced(face);
+    hb_ot_font_set_funcs(font);  // HarfBuzz's own table readers at FreeType's scale
   }
   ~OracleFont() {
     hb_font_destroy(font);
