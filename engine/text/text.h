@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/geometry/rect.h"
+#include "engine/image/draw.h"  // DrawMode
 #include "engine/image/image.h"
 #include "platform/truth.h"
 
