@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "engine/text/builtin_font_data.h"
@@ -89,12 +90,14 @@ std::vector<Run> visualRuns(const char32_t* text, size_t length) {
     else
       runs.back().end = i + 1;
   }
-  FriBidiLevel highest = 0, lowestOdd = 255;
+  // (FriBidiLevel is a signed char: work in int.) Without odd levels
+  // nothing is reversed: each reversal would be undone by the next.
+  int32_t highest = 0, lowestOdd = INT32_MAX;
   for (const Run& run : runs) {
-    highest = std::max(highest, run.level);
-    if (run.level & 1) lowestOdd = std::min(lowestOdd, run.level);
+    highest = std::max<int32_t>(highest, run.level);
+    if (run.level & 1) lowestOdd = std::min<int32_t>(lowestOdd, run.level);
   }
-  for (int32_t level = highest; level >= lowestOdd && level > 0; --level) {
+  for (int32_t level = highest; level >= lowestOdd; --level) {
     for (size_t i = 0; i < runs.size();) {
       if (runs[i].level < level) {
         ++i;

@@ -111,15 +111,22 @@ TEST_F(TextDrawTest, EveryModeEqualsTheComposedImageWithAFace) {
   REQUIRE_FONT(path, "DejaVuSans.ttf");
   // Kerning pairs, a ligature and a combining mark.
   const char* text = "AVAWAY To fi ffl e\xCC\x81";
-  Font font;
-  ASSERT_EQ(loadFontFile(font, path.c_str(), 17), kTrue);
-  expectModesMatch(font, text, faceCoverage(path, 17, text));
+  // Lines kept (their pixels made once per colour) and shaped afresh.
+  for (const Truth keepLines : {kTrue, kFalse}) {
+    Font font;
+    font.keepLines = keepLines;
+    ASSERT_EQ(loadFontFile(font, path.c_str(), 17), kTrue);
+    expectModesMatch(font, text, faceCoverage(path, 17, text));
+  }
 }
 
 TEST_F(TextDrawTest, EveryModeEqualsTheComposedImageWithTheBuiltinFont) {
-  Font font;
-  ASSERT_EQ(loadBuiltinFont(font, 2), kTrue);
-  expectModesMatch(font, "Qj \xC3\xA9!", builtinCoverage("Qj \xE9!", 2));
+  for (const Truth keepLines : {kTrue, kFalse}) {
+    Font font;
+    font.keepLines = keepLines;
+    ASSERT_EQ(loadBuiltinFont(font, 2), kTrue);
+    expectModesMatch(font, "Qj \xC3\xA9!", builtinCoverage("Qj \xE9!", 2));
+  }
 }
 
 TEST_F(TextDrawTest, OntoTheScreenLockedOrNotLikeDrawImage) {
