@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/image/draw.h"
 #include "engine/text/builtin_font_data.h"
+#include "engine/text/font_cache.h"
 #include "engine/text/text.h"
 #include "tests/image/screen_fixture.h"
 #include "tests/text/text_oracle.h"
@@ -230,6 +232,28 @@ TEST_F(TextDrawTest, LinesStepByTheLineHeightAsOneImage) {
   textImage(both, 0xFF00FF00, image);
   drawImageOnto(image, expected, 3 + both.left, 10 + both.top, 0, 0, 0, 0, kDrawCopy);
   EXPECT_EQ(blockBytes(target.buffer), blockBytes(expected.buffer));
+}
+
+TEST_F(TextDrawTest, ALineTooWideToKeepIsDrawnGlyphByGlyph) {
+  // 200 characters at 48 pixels each: wider than a kept line's ink may be.
+  // In alpha mode clear pixels change nothing, so the line's visible tail
+  // must equal the tail drawn on its own at the same place.
+  Font font;
+  ASSERT_EQ(loadBuiltinFont(font, 8), kTrue);
+  std::string line(200, 'x');
+  line.replace(190, 10, "WIDE LINE!");
+  Image whole, tail;
+  createImage(whole, 128, 100, 0xFF000000, 32);
+  createImage(tail, 128, 100, 0xFF000000, 32);
+  const int32_t x = -190 * 48;  // the tail starts at the left edge
+  drawText(font, whole, x, 80, line.c_str(), 0xFFFFFFFF, kDrawAlpha);
+  drawText(font, tail, x + 190 * 48, 80, "WIDE LINE!", 0xFFFFFFFF, kDrawAlpha);
+  EXPECT_EQ(blockBytes(whole.buffer), blockBytes(tail.buffer));
+  ASSERT_FALSE(font.cache->lines.empty());
+  for (const auto& [text, entry] : font.cache->lines)
+    if (text.size() == 200) {
+      EXPECT_FALSE(entry->line.inkUsable);
+    }
 }
 
 }  // namespace
