@@ -7,6 +7,7 @@
 #include "engine/text/coverage_rows.h"
 #include "engine/text/font_face.h"
 #include "engine/text/shape_line.h"
+#include "engine/text/utf8.h"
 
 namespace brindle {
 
@@ -62,29 +63,50 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
   return entry.bitmap;
 }
 
-ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length) {
+namespace {
+
+// The line whose UTF-8 is in cache.lineKey; `codepoints` (null: decode the
+// key) are shaped on a miss.
+ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length) {
   FontCache& cache = cacheOf(font);
   if (cache.lineLanguage != font.language) {
     dropLines(cache);
     cache.lineLanguage = font.language;
   }
-  std::u32string key(text, length);
-  auto found = cache.lines.find(key);
+  auto found = cache.lines.find(cache.lineKey);
   if (found != cache.lines.end()) {
     touch(cache, found->second);
     return found->second->line;
   }
+  if (!codepoints) {
+    decodeUtf8(cache.lineKey.data(), cache.lineKey.size(), cache.lineCodepoints);
+    codepoints = cache.lineCodepoints.data();
+    length = cache.lineCodepoints.size();
+  }
   cache.entries.emplace_front();
   FontCache::Entry& entry = cache.entries.front();
   entry.isLine = true;
-  shapeLine(font, text, length, entry.line);
+  shapeLine(font, codepoints, length, entry.line);
   entry.line.entryBytes = &entry.bytes;
-  entry.bytes = kEntryOverheadBytes + length * sizeof(char32_t) * 2 +
+  entry.text = cache.lineKey;
+  entry.bytes = kEntryOverheadBytes + entry.text.size() * 2 +
                 entry.line.glyphs.size() * sizeof(PlacedGlyph);
   cache.bytes += entry.bytes;
-  entry.text = std::move(key);
   cache.lines.emplace(entry.text, cache.entries.begin());
   return entry.line;
+}
+
+}  // namespace
+
+ShapedLine& cachedLine(Font& font, const char* text, size_t length) {
+  // The key reuses its storage: no allocation for a line found.
+  cacheOf(font).lineKey.assign(text, length);
+  return lookUpLine(font, nullptr, 0);
+}
+
+ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length) {
+  encodeUtf8(text, length, cacheOf(font).lineKey);
+  return lookUpLine(font, text, length);
 }
 
 bool lineInk(Font& font, ShapedLine& line) {

@@ -66,7 +66,7 @@ struct FontCache {
   struct Entry {
     bool isLine = false;
     uint32_t glyph = 0;
-    std::u32string text;
+    std::string text;  // a line's UTF-8
     GlyphBitmap bitmap;
     ShapedLine line;
     size_t bytes = 0;
@@ -74,13 +74,15 @@ struct FontCache {
   std::list<Entry> entries;  // most recent first
   // By glyph index (OpenType has at most 65536); entries.end() where absent.
   std::vector<std::list<Entry>::iterator> glyphs;
-  std::unordered_map<std::u32string, std::list<Entry>::iterator> lines;
+  std::unordered_map<std::string, std::list<Entry>::iterator> lines;
   size_t bytes = 0;
   std::string lineLanguage;  // the language the cached lines were shaped with
   // Scratch reused between draws (not counted in the budget): decoded text,
   // composed coverage, and a 4-byte pixel buffer (header included) that the
   // row kernels read the text's pixels from.
   std::u32string codepoints;
+  std::string lineKey;            // a line's UTF-8 while it is looked up
+  std::u32string lineCodepoints;  // a line's code points while it is shaped
   std::vector<uint8_t> coverage;
   std::vector<uint32_t> pixels;
 };
@@ -88,7 +90,10 @@ struct FontCache {
 // The rendered glyph `glyph` of `font` (a face's glyph index, or a built-in
 // table position), rendering it on a miss.
 const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph);
-// The shaped line of `length` code points (no line break among them).
+// The shaped line of `length` bytes of UTF-8 (no line break among them),
+// found by those bytes: a line found is not decoded again.
+ShapedLine& cachedLine(Font& font, const char* text, size_t length);
+// The same for `length` code points.
 ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length);
 // The line's ink, composed on first use; false when it is too large to keep.
 bool lineInk(Font& font, ShapedLine& line);

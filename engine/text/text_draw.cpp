@@ -20,6 +20,20 @@ void splitLines(const std::u32string& text, std::vector<std::pair<size_t, size_t
   }
 }
 
+void splitLines(const char* text, std::vector<std::pair<size_t, size_t>>& lines) {
+  lines.clear();
+  if (!text || !*text) return;
+  size_t start = 0;
+  for (size_t i = 0;; ++i) {
+    if (text[i] != '\n' && text[i] != '\0') continue;
+    size_t end = i;
+    if (text[i] == '\n' && end > start && text[end - 1] == '\r') --end;
+    lines.emplace_back(start, end);
+    if (text[i] == '\0') break;
+    start = i + 1;
+  }
+}
+
 void addLinePieces(Font& font, ShapedLine& line, int64_t x, int64_t y,
                    std::vector<CoveragePiece>& pieces) {
   if (lineInk(font, line)) {
@@ -40,14 +54,12 @@ void addLinePieces(Font& font, ShapedLine& line, int64_t x, int64_t y,
 void drawText(Font& font, Image& target, int32_t x, int32_t y, const char* text, uint32_t colour,
               int32_t mode) {
   if (!text || !font.cache || mode < 0 || mode > 37) return;
-  std::u32string& codepoints = font.cache->codepoints;
-  decodeUtf8(text, codepoints);
   std::vector<std::pair<size_t, size_t>> lines;
-  splitLines(codepoints, lines);
+  splitLines(text, lines);
   std::vector<CoveragePiece> pieces;
   int64_t baseline = y;
   for (const auto& [start, end] : lines) {
-    ShapedLine& line = cachedLine(font, codepoints.data() + start, end - start);
+    ShapedLine& line = cachedLine(font, text + start, end - start);
     addLinePieces(font, line, x, baseline, pieces);
     baseline += font.lineHeight;
   }
@@ -59,13 +71,11 @@ void measureText(Font& font, const char* text, int32_t& width, int32_t& height) 
   width = 0;
   height = 0;
   if (!text || !font.cache) return;
-  std::u32string& codepoints = font.cache->codepoints;
-  decodeUtf8(text, codepoints);
   std::vector<std::pair<size_t, size_t>> lines;
-  splitLines(codepoints, lines);
+  splitLines(text, lines);
   int64_t widest = 0;
   for (const auto& [start, end] : lines) {
-    const ShapedLine& line = cachedLine(font, codepoints.data() + start, end - start);
+    const ShapedLine& line = cachedLine(font, text + start, end - start);
     widest = std::max<int64_t>(widest, line.advance);
   }
   width = static_cast<int32_t>(widest);

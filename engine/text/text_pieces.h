@@ -25,6 +25,9 @@ struct CoveragePiece {
 // [start, end) code point ranges of the lines of `text`, split at "\n" (a
 // "\r" before it belongs to the break); an empty text has no lines.
 void splitLines(const std::u32string& text, std::vector<std::pair<size_t, size_t>>& lines);
+// The same over the bytes of NUL-terminated UTF-8: a newline byte never lies
+// inside a sequence, so splitting before decoding gives the same lines.
+void splitLines(const char* text, std::vector<std::pair<size_t, size_t>>& lines);
 
 // Adds the pieces of `line` with its origin (left edge, baseline) at (x, y).
 void addLinePieces(Font& font, ShapedLine& line, int64_t x, int64_t y,

@@ -5,6 +5,7 @@
 #include "engine/text/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace brindle {
 
@@ -31,13 +32,15 @@ LeadRule leadRule(uint8_t lead) {
 
 }  // namespace
 
-void decodeUtf8(const char* text, std::u32string& out) {
+void decodeUtf8(const char* bytes, size_t length, std::u32string& out) {
   out.clear();
-  if (!text) return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  if (!bytes) return;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes);
+  // Reads stop at `length`: a sequence cut off there is truncated.
+  auto at = [&](size_t i) -> uint8_t { return i < length ? data[i] : 0; };
   size_t i = 0;
-  while (bytes[i] != 0) {
-    const uint8_t lead = bytes[i];
+  while (i < length) {
+    const uint8_t lead = data[i];
     if (lead < 0x80) {
       out.push_back(lead);
       ++i;
@@ -52,15 +55,45 @@ void decodeUtf8(const char* text, std::u32string& out) {
     char32_t value = lead & (0xFF >> (rule.length + 1));
     int32_t taken = 1;
     while (taken < rule.length) {
-      const uint8_t next = bytes[i + taken];
+      const uint8_t next = at(i + static_cast<size_t>(taken));
       const uint8_t low = taken == 1 ? rule.secondLow : 0x80;
       const uint8_t high = taken == 1 ? rule.secondHigh : 0xBF;
-      if (next < low || next > high) break;  // a NUL ends here too
+      if (next < low || next > high) break;  // a NUL or the end stops it too
       value = (value << 6) | (next & 0x3F);
       ++taken;
     }
     out.push_back(taken == rule.length ? value : kReplacementCharacter);
     i += static_cast<size_t>(taken);
+  }
+}
+
+void decodeUtf8(const char* text, std::u32string& out) {
+  if (!text) {
+    out.clear();
+    return;
+  }
+  decodeUtf8(text, std::strlen(text), out);
+}
+
+void encodeUtf8(const char32_t* text, size_t length, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < length; ++i) {
+    const char32_t c = text[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
   }
 }
 

@@ -54,11 +54,21 @@ TEST(Utf8Test, DecodesAndReplacesMaximalSubparts) {
       {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
        {U'a', R, R, R, U'b', R, U'c', R, R, U'd'}},
   };
-  std::u32string out;
+  std::u32string out, bounded, again;
+  std::string encoded;
   for (const Case& c : cases) {
     decodeUtf8(c.bytes, out);
     EXPECT_EQ(out, c.expected) << "bytes of length " << std::strlen(c.bytes);
+    // The length-bounded form, and the encoder giving bytes that decode back.
+    decodeUtf8(c.bytes, std::strlen(c.bytes), bounded);
+    EXPECT_EQ(bounded, c.expected);
+    encodeUtf8(out.data(), out.size(), encoded);
+    decodeUtf8(encoded.c_str(), again);
+    EXPECT_EQ(again, c.expected);
   }
+  // A bounded decode ends a sequence cut by the length as a NUL would.
+  decodeUtf8("\xE2\x82\xAC", 2, bounded);
+  EXPECT_EQ(bounded, std::u32string{R});
 }
 
 TEST(Utf8Test, StopsAtTheNulEvenInsideASequence) {
