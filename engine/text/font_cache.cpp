@@ -3,6 +3,7 @@
 #include "engine/text/font_cache.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/text/coverage_rows.h"
 #include "engine/text/font_face.h"
@@ -137,6 +138,11 @@ bool lineInk(Font& font, ShapedLine& line) {
   const int64_t width = right - left, height = bottom - top;
   const size_t budget = std::max<size_t>(font.cacheLimit / kInkShareOfBudget, 1);
   if (width > kMaxInkWidth || width * height > static_cast<int64_t>(budget)) return false;
+  // Far-flung positions (a hostile font's advances) stay on the glyph path,
+  // which places pieces in 64-bit arithmetic.
+  if (left < INT32_MIN / 2 || right > INT32_MAX / 2 || top < INT32_MIN / 2 ||
+      bottom > INT32_MAX / 2)
+    return false;
 
   ink.x = static_cast<int32_t>(left);
   ink.y = static_cast<int32_t>(top);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <zlib.h>
+
 #include "engine/text/text.h"
 #include "tests/image/screen_fixture.h"
 #include "tests/text/text_oracle.h"
@@ -36,6 +38,42 @@ std::vector<uint8_t> drawnBy(Font& font) {
   createImage(target, 160, 40, 0xFF102030, 32);
   drawText(font, target, 4, 28, "Quiz 42!", 0xFFFFFFFF, kDrawAlpha);
   return blockBytes(target.buffer);
+}
+
+void putBe16(uint8_t* p, uint32_t v) { p[0] = v >> 8, p[1] = v; }
+
+// The same font as a WOFF 1.0 file: each table zlib-compressed when that
+// makes it smaller, four-byte aligned, behind a 44-byte header.
+std::vector<uint8_t> toWoff(const std::vector<uint8_t>& sfnt) {
+  const uint32_t tables = (uint32_t{sfnt[4]} << 8) | sfnt[5];
+  std::vector<uint8_t> woff(44 + 20 * tables, 0);
+  uint32_t totalSfnt = 12 + 16 * tables;
+  for (uint32_t t = 0; t < tables; ++t) {
+    const uint8_t* record = sfnt.data() + 12 + 16 * t;
+    const uint32_t offset = be32(record + 8), length = be32(record + 12);
+    std::vector<uint8_t> packed(compressBound(length));
+    uLongf packedLength = packed.size();
+    compress2(packed.data(), &packedLength, sfnt.data() + offset, length, 9);
+    const bool compressed = packedLength < length;
+    const uint8_t* body = compressed ? packed.data() : sfnt.data() + offset;
+    const uint32_t stored = compressed ? static_cast<uint32_t>(packedLength) : length;
+    while (woff.size() % 4) woff.push_back(0);
+    uint8_t* entry = woff.data() + 44 + 20 * t;
+    std::memcpy(entry, record, 4);  // tag
+    putBe32(entry + 4, static_cast<uint32_t>(woff.size()));
+    putBe32(entry + 8, stored);
+    putBe32(entry + 12, length);
+    std::memcpy(entry + 16, record + 4, 4);  // checksum
+    woff.insert(woff.end(), body, body + stored);
+    totalSfnt += (length + 3) & ~3u;
+  }
+  while (woff.size() % 4) woff.push_back(0);
+  std::memcpy(woff.data(), "wOFF", 4);
+  std::memcpy(woff.data() + 4, sfnt.data(), 4);  // flavour
+  putBe32(woff.data() + 8, static_cast<uint32_t>(woff.size()));
+  putBe16(woff.data() + 12, tables);
+  putBe32(woff.data() + 16, totalSfnt);
+  return woff;
 }
 
 class FontLoadTest : public ScreenTest {};
@@ -73,6 +111,19 @@ TEST_F(FontLoadTest, MemoryIsCopiedAndTheBuiltinFontNeedsNoFile) {
   for (const int32_t scale : {0, -1, kMaxBuiltinFontScale + 1})
     EXPECT_EQ(loadBuiltinFont(builtin, scale), kFalse) << scale;
   EXPECT_EQ(builtin.builtinScale, 3);
+}
+
+TEST_F(FontLoadTest, AWoffFileDrawsLikeItsTrueTypeFont) {
+  REQUIRE_FONT(path, "DejaVuSans.ttf");
+  const std::vector<uint8_t> woff = toWoff(fileBytes(path));
+  Font fromTrueType, fromWoff;
+  ASSERT_EQ(loadFontFile(fromTrueType, path.c_str(), 18), kTrue);
+  ASSERT_EQ(loadFontMemory(fromWoff, woff.data(), woff.size(), 18), kTrue);
+  EXPECT_EQ(drawnBy(fromWoff), drawnBy(fromTrueType));
+  // A WOFF table running past the end is refused like a TrueType one.
+  std::vector<uint8_t> cut(woff.begin(), woff.end() - 8);
+  putBe32(cut.data() + 8, static_cast<uint32_t>(cut.size()));
+  EXPECT_EQ(loadFontMemory(fromWoff, cut.data(), cut.size(), 18), kFalse);
 }
 
 TEST_F(FontLoadTest, BadInputYieldsFalseAndLeavesTheFontDrawingAsBefore) {

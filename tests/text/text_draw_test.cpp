@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/image/draw.h"
 #include "engine/text/builtin_font_data.h"
 #include "engine/text/font_cache.h"
@@ -165,6 +166,7 @@ TEST_F(TextDrawTest, OntoTheScreenLockedOrNotLikeDrawImage) {
       const auto drawn = run(true);
       EXPECT_EQ(drawn.first, expected.first) << "mode " << mode << " locked " << locked;
       EXPECT_EQ(drawn.second, expected.second) << "mode " << mode << " locked " << locked;
+      EXPECT_EQ(engine().redrawList.count, 0) << "drawing text queues no redraw";
       ASSERT_FALSE(drawn.second.empty());
     }
   destroyPixelBuffer(picture);
