@@ -69,6 +69,18 @@ void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t c
   const __m128i rgb = _mm_set1_epi32(static_cast<int32_t>(colour & 0x00FFFFFFu));
   const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(colour >> 24));
   const __m128i half = _mm_set1_epi16(128);
+  if ((colour >> 24) == 255) {
+    // Full alpha: the pixel's alpha is the coverage itself.
+    for (; i + 16 <= count; i += 16) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+      const __m128i low = _mm_unpacklo_epi8(zero, c), high = _mm_unpackhi_epi8(zero, c);
+      const __m128i words[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
+                                _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
+      for (int32_t k = 0; k < 4; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4 * k),
+                         _mm_or_si128(words[k], rgb));
+    }
+  }
   for (; i + 16 <= count; i += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
     // round(a x c / 255) as (t + (t >> 8)) >> 8 with t = a x c + 128, exact
