@@ -40,36 +40,63 @@ int64_t advanceOf(Font& font, const char32_t* text, size_t start, size_t end) {
   return line.advance;
 }
 
-// The index of the last of candidates[first..] that fits, assuming a fit
+// Break candidates, made on demand: the ends of words (all known), or the
+// character boundaries inside one word, found only as far as they are asked
+// for, so a long unspaced text costs no more than the lines it fills.
+struct Candidates {
+  const std::vector<size_t>* known = nullptr;
+  const char32_t* chars = nullptr;
+  size_t scan = 0;     // the next position to look at for a boundary
+  size_t wordEnd = 0;  // the last boundary
+  std::vector<size_t> found;
+
+  bool at(size_t k, size_t& value) {
+    if (known) {
+      if (k >= known->size()) return false;
+      value = (*known)[k];
+      return true;
+    }
+    while (found.size() <= k && scan <= wordEnd) {
+      const size_t i = scan++;
+      if (i == wordEnd || (!isMark(chars[i]) && chars[i - 1] != 0x200D)) found.push_back(i);
+    }
+    if (k >= found.size()) return false;
+    value = found[k];
+    return true;
+  }
+};
+
+// The index of the last candidate from `first` on that fits, assuming a fit
 // stays a fit for every shorter candidate: galloping, then halving, so the
 // candidates shaped are never much longer than the answer. -1 when not even
-// candidates[first] fits.
+// the first fits.
 template <class Fits>
-ptrdiff_t lastFitting(const std::vector<size_t>& candidates, size_t first, Fits fits) {
-  const auto count = static_cast<ptrdiff_t>(candidates.size());
-  ptrdiff_t good = static_cast<ptrdiff_t>(first);
-  if (good >= count || !fits(candidates[good])) return -1;
-  ptrdiff_t step = 1;
-  while (good + step < count && fits(candidates[good + step])) {
+ptrdiff_t lastFitting(Candidates& candidates, size_t first, Fits fits) {
+  size_t value = 0;
+  auto fitsAt = [&](size_t k) { return candidates.at(k, value) && fits(value); };
+  if (!fitsAt(first)) return -1;
+  size_t good = first, step = 1;
+  while (fitsAt(good + step)) {
     good += step;
     step *= 2;
   }
-  ptrdiff_t low = good + 1, high = std::min(good + step, count) - 1;
+  size_t low = good + 1, high = good + step - 1;
   while (low <= high) {
-    const ptrdiff_t middle = low + (high - low) / 2;
-    if (fits(candidates[middle])) {
+    const size_t middle = low + (high - low) / 2;
+    if (fitsAt(middle)) {
       good = middle;
       low = middle + 1;
     } else {
       high = middle - 1;
     }
   }
-  return good;
+  return static_cast<ptrdiff_t>(good);
 }
 
-// Wraps text[start, end) into lines of at most `width` pixels.
+// Wraps text[start, end) into at most `maxLines` lines of at most `width`
+// pixels.
 void wrapParagraph(Font& font, const std::u32string& text, size_t start, size_t end,
-                   int64_t width, std::vector<std::pair<size_t, size_t>>& lines) {
+                   int64_t width, size_t maxLines, std::vector<std::pair<size_t, size_t>>& lines) {
   const char32_t* chars = text.data();
   while (start < end && isSpace(chars[start])) ++start;
   if (start == end) {
@@ -81,21 +108,22 @@ void wrapParagraph(Font& font, const std::u32string& text, size_t start, size_t 
   for (size_t i = start; i < end; ++i)
     if (!isSpace(chars[i]) && (i + 1 == end || isSpace(chars[i + 1]))) wordEnds.push_back(i + 1);
   size_t firstWord = 0;
-  std::vector<size_t> boundaries;
-  while (start < end) {
+  while (start < end && lines.size() < maxLines) {
     auto fits = [&](size_t lineEnd) { return advanceOf(font, chars, start, lineEnd) <= width; };
     while (wordEnds[firstWord] <= start) ++firstWord;
+    Candidates words;
+    words.known = &wordEnds;
     size_t lineEnd;
-    const ptrdiff_t word = lastFitting(wordEnds, firstWord, fits);
+    const ptrdiff_t word = lastFitting(words, firstWord, fits);
     if (word >= 0) {
       lineEnd = wordEnds[static_cast<size_t>(word)];
     } else {
-      boundaries.clear();
-      for (size_t i = start + 1; i < wordEnds[firstWord]; ++i)
-        if (!isMark(chars[i]) && chars[i - 1] != 0x200D) boundaries.push_back(i);
-      boundaries.push_back(wordEnds[firstWord]);
-      const ptrdiff_t boundary = lastFitting(boundaries, 0, fits);
-      lineEnd = boundaries[boundary >= 0 ? static_cast<size_t>(boundary) : 0];
+      Candidates inside;
+      inside.chars = chars;
+      inside.scan = start + 1;
+      inside.wordEnd = wordEnds[firstWord];
+      const ptrdiff_t boundary = lastFitting(inside, 0, fits);
+      inside.at(boundary >= 0 ? static_cast<size_t>(boundary) : 0, lineEnd);
     }
     lines.emplace_back(start, lineEnd);
     start = lineEnd;
@@ -118,7 +146,11 @@ void drawTextBox(Font& font, Image& target, const Rect& rect, const char* text, 
   std::vector<CoveragePiece> pieces;
   for (const auto& [start, end] : paragraphs) {
     lines.clear();
-    wrapParagraph(font, codepoints, start, end, rect.width, lines);
+    // Only the lines that can still reach into the box are wrapped.
+    const int64_t room = std::max<int64_t>(bottom - (baseline - font.ascender), 0);
+    const size_t maxLines =
+        static_cast<size_t>(room / std::max<int32_t>(font.lineHeight, 1) + 1);
+    wrapParagraph(font, codepoints, start, end, rect.width, maxLines, lines);
     for (const auto& [lineStart, lineEnd] : lines) {
       // Lines whose top lies below the box cannot show.
       if (baseline - font.ascender >= bottom) break;

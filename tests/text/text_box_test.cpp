@@ -3,6 +3,7 @@
 // and nothing drawn outside the rectangle.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/text/text.h"
@@ -114,6 +115,24 @@ TEST_F(TextBoxTest, DrawsNothingOutsideTheRectangle) {
     const std::vector<uint8_t> before = fresh(target);
     drawTextBox(font_, target, empty, "text", 0xFFFFFFFF, kDrawCopy, kAlignLeft);
     EXPECT_EQ(blockBytes(target.buffer), before);
+  }
+}
+
+TEST_F(TextBoxTest, AHugeTextWrapsOnlyWhatCanShow) {
+  // 200 000 characters without a space, and as many words: the box shows
+  // three lines, the same as for the first forty characters.
+  const std::string unspaced(200000, 'x');
+  std::string spaced;
+  while (spaced.size() < 200000) spaced += "word ";
+  for (const std::string* text : {&unspaced, static_cast<const std::string*>(&spaced)}) {
+    Image huge, short_;
+    fresh(huge);
+    fresh(short_);
+    const Rect rect{5, 5, 60, 30};
+    drawTextBox(font_, huge, rect, text->c_str(), 0xFFFFFFFF, kDrawCopy, kAlignLeft);
+    drawTextBox(font_, short_, rect, text->substr(0, 40).c_str(), 0xFFFFFFFF, kDrawCopy,
+                kAlignLeft);
+    EXPECT_EQ(blockBytes(huge.buffer), blockBytes(short_.buffer));
   }
 }
 
