@@ -33,12 +33,15 @@ void touch(FontCache& cache, std::list<FontCache::Entry>::iterator entry) {
     cache.entries.splice(cache.entries.begin(), cache.entries, entry);
 }
 
+// Drops the shaped lines and the wraps (which were measured with them).
 void dropLines(FontCache& cache) {
-  for (auto& [text, entry] : cache.lines) {
-    cache.bytes -= entry->bytes;
-    cache.entries.erase(entry);
+  for (auto* map : {&cache.lines, &cache.wraps}) {
+    for (auto& [text, entry] : *map) {
+      cache.bytes -= entry->bytes;
+      cache.entries.erase(entry);
+    }
+    map->clear();
   }
-  cache.lines.clear();
 }
 
 }  // namespace
@@ -86,7 +89,7 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length) {
   }
   cache.entries.emplace_front();
   FontCache::Entry& entry = cache.entries.front();
-  entry.isLine = true;
+  entry.kind = FontCache::Entry::kLine;
   shapeLine(font, codepoints, length, entry.line);
   entry.line.entryBytes = &entry.bytes;
   entry.text = cache.lineKey;
@@ -108,6 +111,32 @@ ShapedLine& cachedLine(Font& font, const char* text, size_t length) {
 ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length) {
   encodeUtf8(text, length, cacheOf(font).lineKey);
   return lookUpLine(font, text, length);
+}
+
+const std::vector<std::pair<size_t, size_t>>* cachedWrap(Font& font, const std::string& key) {
+  FontCache& cache = cacheOf(font);
+  if (cache.lineLanguage != font.language) {
+    dropLines(cache);
+    cache.lineLanguage = font.language;
+  }
+  auto found = cache.wraps.find(key);
+  if (found == cache.wraps.end()) return nullptr;
+  touch(cache, found->second);
+  return &found->second->wrapLines;
+}
+
+void keepWrap(Font& font, const std::string& key,
+              const std::vector<std::pair<size_t, size_t>>& lines) {
+  FontCache& cache = cacheOf(font);
+  if (cache.wraps.count(key)) return;
+  cache.entries.emplace_front();
+  FontCache::Entry& entry = cache.entries.front();
+  entry.kind = FontCache::Entry::kWrap;
+  entry.text = key;
+  entry.wrapLines = lines;
+  entry.bytes = kEntryOverheadBytes + key.size() * 2 + lines.size() * sizeof(lines[0]);
+  cache.bytes += entry.bytes;
+  cache.wraps.emplace(entry.text, cache.entries.begin());
 }
 
 bool lineInk(Font& font, ShapedLine& line) {
@@ -171,8 +200,10 @@ void trimFontCache(Font& font) {
   if (!font.keepLines) dropLines(cache);
   while (cache.bytes > font.cacheLimit && !cache.entries.empty()) {
     FontCache::Entry& oldest = cache.entries.back();
-    if (oldest.isLine)
+    if (oldest.kind == FontCache::Entry::kLine)
       cache.lines.erase(oldest.text);
+    else if (oldest.kind == FontCache::Entry::kWrap)
+      cache.wraps.erase(oldest.text);
     else
       cache.glyphs[oldest.glyph] = cache.entries.end();
     cache.bytes -= oldest.bytes;

@@ -64,9 +64,11 @@ struct ShapedLine {
 
 struct FontCache {
   struct Entry {
-    bool isLine = false;
+    enum Kind { kGlyph, kLine, kWrap } kind = kGlyph;
     uint32_t glyph = 0;
-    std::string text;  // a line's UTF-8
+    std::string text;  // a line's UTF-8, or a wrap's key
+    // A wrapped paragraph: its lines as code point ranges from its start.
+    std::vector<std::pair<size_t, size_t>> wrapLines;
     GlyphBitmap bitmap;
     ShapedLine line;
     size_t bytes = 0;
@@ -75,6 +77,7 @@ struct FontCache {
   // By glyph index (OpenType has at most 65536); entries.end() where absent.
   std::vector<std::list<Entry>::iterator> glyphs;
   std::unordered_map<std::string, std::list<Entry>::iterator> lines;
+  std::unordered_map<std::string, std::list<Entry>::iterator> wraps;
   size_t bytes = 0;
   std::string lineLanguage;  // the language the cached lines were shaped with
   // Scratch reused between draws (not counted in the budget): decoded text,
@@ -83,6 +86,7 @@ struct FontCache {
   std::u32string codepoints;
   std::string lineKey;            // a line's UTF-8 while it is looked up
   std::u32string lineCodepoints;  // a line's code points while it is shaped
+  std::string wrapKey;            // a paragraph's wrap key while it is looked up
   std::vector<uint8_t> coverage;
   std::vector<uint32_t> pixels;
 };
@@ -95,6 +99,11 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph);
 ShapedLine& cachedLine(Font& font, const char* text, size_t length);
 // The same for `length` code points.
 ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length);
+// The lines a paragraph was wrapped into under `key` (its text, width and
+// line limit), or null; and keeping them (ranges from the paragraph's start).
+const std::vector<std::pair<size_t, size_t>>* cachedWrap(Font& font, const std::string& key);
+void keepWrap(Font& font, const std::string& key,
+              const std::vector<std::pair<size_t, size_t>>& lines);
 // The line's ink, composed on first use; false when it is too large to keep.
 bool lineInk(Font& font, ShapedLine& line);
 // Evicts least-recently used entries until the cache fits its budget.

@@ -10,7 +10,9 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <string>
 
+#include "engine/text/font_cache.h"
 #include "engine/text/shape_line.h"
 #include "engine/text/text.h"
 #include "engine/text/text_pieces.h"
@@ -150,7 +152,23 @@ void drawTextBox(Font& font, Image& target, const Rect& rect, const char* text, 
     const int64_t room = std::max<int64_t>(bottom - (baseline - font.ascender), 0);
     const size_t maxLines =
         static_cast<size_t>(room / std::max<int32_t>(font.lineHeight, 1) + 1);
-    wrapParagraph(font, codepoints, start, end, rect.width, maxLines, lines);
+    // A box drawn again finds its wraps in the cache (kept while lines are).
+    std::string& key = font.cache->wrapKey;
+    encodeUtf8(codepoints.data() + start, end - start, key);
+    key += '\0';
+    key += std::to_string(rect.width) + ' ' + std::to_string(maxLines);
+    if (const auto* kept = font.keepLines ? cachedWrap(font, key) : nullptr) {
+      for (const auto& [lineStart, lineEnd] : *kept)
+        lines.emplace_back(start + lineStart, start + lineEnd);
+    } else {
+      wrapParagraph(font, codepoints, start, end, rect.width, maxLines, lines);
+      if (font.keepLines) {
+        std::vector<std::pair<size_t, size_t>> relative;
+        for (const auto& [lineStart, lineEnd] : lines)
+          relative.emplace_back(lineStart - start, lineEnd - start);
+        keepWrap(font, key, relative);
+      }
+    }
     for (const auto& [lineStart, lineEnd] : lines) {
       // Lines whose top lies below the box cannot show.
       if (baseline - font.ascender >= bottom) break;

@@ -38,6 +38,7 @@ TEST_F(FontCacheTest, TheSamePixelsWhateverTheBudget) {
   ASSERT_EQ(loadFontFile(reference, path.c_str(), 18), kTrue);
   const std::vector<uint8_t> expected = page(reference);
   EXPECT_EQ(page(reference), expected);  // drawn again from the cache
+  EXPECT_EQ(reference.cache->wraps.size(), 1u);  // the box's wrapping, kept
   for (const size_t limit : {size_t{0}, size_t{1}, size_t{3000}, size_t{40000}}) {
     for (const Truth keepLines : {kTrue, kFalse}) {
       Font font;
