@@ -13,6 +13,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <benchmark/benchmark.h>
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -163,11 +165,38 @@ void sdlTtfFirstFrame(benchmark::State& state) {
   setFrames(state);
 }
 
+// For scale: HarfBuzz alone shaping the same 25 lines with its own table
+// readers, as the shaped-every-frame case must.
+void harfBuzzShapingOnly(benchmark::State& state) {
+  hb_blob_t* blob = hb_blob_create_from_file(kFontPath);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_font_set_scale(font, kPixelHeight * 64, kPixelHeight * 64);
+  hb_buffer_t* buffer = hb_buffer_create();
+  const std::vector<std::string> lines = screenLines();
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf8(buffer, line.c_str(), -1, 0, -1);
+      hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+      hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+      hb_shape(font, buffer, nullptr, 0);
+      benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
+    }
+  }
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  setFrames(state);
+}
+
 BENCHMARK(brindleCachedLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(brindleShapedEachFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdlTtfBlended)->Unit(benchmark::kMicrosecond);
 BENCHMARK(brindleFirstFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdlTtfFirstFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(harfBuzzShapingOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brindle
