@@ -1,5 +1,6 @@
 // Loading and releasing fonts: the Font record's face, metrics and cache.
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/text/builtin_font_data.h"
@@ -53,6 +54,27 @@ void installFace(Font& font, FontFace* face, int32_t pixelHeight) {
 }  // namespace
 
 Font::~Font() { releaseFont(*this); }
+
+Font::Font(Font&& other) noexcept { *this = std::move(other); }
+
+Font& Font::operator=(Font&& other) noexcept {
+  if (this == &other) return *this;
+  releaseFont(*this);
+  language = std::move(other.language);
+  cacheLimit = other.cacheLimit;
+  keepLines = other.keepLines;
+  pixelHeight = other.pixelHeight;
+  ascender = other.ascender;
+  descender = other.descender;
+  lineHeight = other.lineHeight;
+  builtinScale = other.builtinScale;
+  face = other.face;
+  cache = other.cache;
+  other.face = nullptr;
+  other.cache = nullptr;
+  releaseFont(other);  // the rest of its fields back to empty
+  return *this;
+}
 
 Truth loadFontMemory(Font& font, const void* bytes, size_t size, int32_t pixelHeight) {
   FontFace* face = openFontFace(bytes, size, pixelHeight);

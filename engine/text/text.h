@@ -38,8 +38,9 @@ struct Font {
   std::string language;
   // Bytes the glyph and line cache may hold; least recently used go first.
   size_t cacheLimit = kDefaultFontCacheBytes;
-  // Whether shaped lines stay cached between draws (glyphs always do); a
-  // game that never draws the same line twice may turn it off.
+  // Whether shaped lines (and the wrapping of text boxes) stay cached
+  // between draws; glyphs always do. A game that never draws the same line
+  // twice may turn it off.
   Truth keepLines = kTrue;
 
   // Set by loading; all 0 for a font that holds nothing.
@@ -56,6 +57,9 @@ struct Font {
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
+  // Moving hands the face and cache over and leaves `other` empty.
+  Font(Font&& other) noexcept;
+  Font& operator=(Font&& other) noexcept;
 };
 
 // Loads the font file at `pixelHeight` (1 to kMaxFontPixelHeight); false, the

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -192,6 +193,22 @@ TEST_F(FontLoadTest, BadInputYieldsFalseAndLeavesTheFontDrawingAsBefore) {
     unchanged("the calls without input");
     EXPECT_EQ(font.language, "en");
   }
+}
+
+TEST_F(FontLoadTest, MovingHandsTheFontOver) {
+  Font source;
+  ASSERT_EQ(loadBuiltinFont(source, 2), kTrue);
+  const std::vector<uint8_t> expected = drawnBy(source);
+  std::vector<Font> fonts;
+  fonts.push_back(std::move(source));
+  fonts.emplace_back();
+  EXPECT_EQ(drawnBy(fonts[0]), expected);
+  EXPECT_EQ(source.cache, nullptr);
+  EXPECT_EQ(source.lineHeight, 0);
+  Font assigned;
+  ASSERT_EQ(loadBuiltinFont(assigned, 5), kTrue);
+  assigned = std::move(fonts[0]);
+  EXPECT_EQ(drawnBy(assigned), expected);
 }
 
 TEST_F(FontLoadTest, ReleasingEmptiesTheFontButKeepsItsSettings) {
