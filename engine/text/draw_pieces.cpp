@@ -23,8 +23,6 @@ namespace brindle {
 namespace {
 
 constexpr int32_t kAddModeFactor = 255;
-// A kept line's rows are split into spans at clear gaps of this many pixels.
-constexpr int32_t kKeptSpanGap = 16;
 constexpr int32_t kPixelBufferHeaderWords = sizeof(PixelBuffer) / sizeof(uint32_t);
 
 struct Box {
@@ -149,27 +147,11 @@ void keepLinePixels(Font& font, ShapedLine& line, uint32_t colour) {
     box.rowSpans.push_back(0);
     for (int32_t y = 0; y < box.height; ++y) {
       const uint8_t* row = box.coverage.data() + static_cast<size_t>(y) * box.width;
-      // Made once per line, so exactly: split at every clear gap long
-      // enough to be worth a second kernel call.
-      int32_t x = 0;
-      while (x < box.width) {
-        while (x < box.width && row[x] == 0) ++x;
-        if (x == box.width) break;
-        const int32_t start = x;
-        int32_t end = x;
-        while (x < box.width) {
-          if (row[x] != 0) {
-            end = ++x;
-            continue;
-          }
-          int32_t gap = x;
-          while (gap < box.width && row[gap] == 0 && gap - x < kKeptSpanGap) ++gap;
-          if (gap == box.width || gap - x >= kKeptSpanGap) break;
-          x = gap;
-        }
+      int32_t start = 0, end = 0;
+      while (nextInkedSpan(row, box.width, start, end)) {
         box.spans.push_back(start);
         box.spans.push_back(end);
-        x = end;
+        start = end;
       }
       box.rowSpans.push_back(static_cast<uint32_t>(box.spans.size() / 2));
     }

@@ -19,6 +19,14 @@ constexpr size_t kReadChunkBytes = size_t{1} << 16;
 bool readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
   std::FILE* file = std::fopen(fileName, "rb");
   if (!file) return false;
+  // The size the file says it has is only a hint for the first allocation;
+  // the loop below reads what is really there.
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long hint = std::ftell(file);
+    if (hint > 0 && static_cast<size_t>(hint) <= kMaxFontFileBytes)
+      bytes.reserve(static_cast<size_t>(hint) + kReadChunkBytes);
+  }
+  std::rewind(file);
   bool good = true;
   for (;;) {
     const size_t had = bytes.size();
@@ -87,7 +95,10 @@ Truth loadFontFile(Font& font, const char* fileName, int32_t pixelHeight) {
   if (!fileName || pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight) return kFalse;
   std::vector<uint8_t> bytes;
   if (!readWholeFile(fileName, bytes) || bytes.empty()) return kFalse;
-  return loadFontMemory(font, bytes.data(), bytes.size(), pixelHeight);
+  FontFace* face = openFontFace(std::move(bytes), pixelHeight);
+  if (!face) return kFalse;
+  installFace(font, face, pixelHeight);
+  return kTrue;
 }
 
 Truth loadBuiltinFont(Font& font, int32_t scale) {

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <new>
+#include <utility>
 
 namespace brindle {
 
@@ -48,14 +49,24 @@ bool supportedPixelMode(const FT_Bitmap& bitmap) {
 }  // namespace
 
 FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight) {
-  if (!bytes || size == 0 || size > static_cast<size_t>(LONG_MAX)) return nullptr;
-  if (pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight) return nullptr;
+  if (!bytes || size == 0) return nullptr;
   const auto* data = static_cast<const uint8_t*>(bytes);
-  if (!tablesInsideData(data, size)) return nullptr;
+  // Refuse before copying what would be refused anyway.
+  if (pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight || !tablesInsideData(data, size))
+    return nullptr;
+  return openFontFace(std::vector<uint8_t>(data, data + size), pixelHeight);
+}
+
+FontFace* openFontFace(std::vector<uint8_t>&& bytes, int32_t pixelHeight) {
+  std::vector<uint8_t> held = std::move(bytes);
+  const size_t size = held.size();
+  if (size == 0 || size > static_cast<size_t>(LONG_MAX)) return nullptr;
+  if (pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight) return nullptr;
+  if (!tablesInsideData(held.data(), size)) return nullptr;
 
   auto* face = new (std::nothrow) FontFace;
   if (!face) return nullptr;
-  face->bytes.assign(data, data + size);
+  face->bytes = std::move(held);
   if (FT_Init_FreeType(&face->library) != 0) {
     face->library = nullptr;
     closeFontFace(face);

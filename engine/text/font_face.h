@@ -28,6 +28,9 @@ bool tablesInsideData(const uint8_t* bytes, size_t size);
 // A face over a copy of the bytes at `pixelHeight`, or null when FreeType
 // rejects it, it is not scalable or its tables point outside the data.
 FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight);
+// The same over bytes handed over whole (a file just read), without a copy;
+// `bytes` is left empty either way.
+FontFace* openFontFace(std::vector<uint8_t>&& bytes, int32_t pixelHeight);
 void closeFontFace(FontFace* face);
 // FreeType's 8-bit grey rendering of `glyph` (light hinting); an empty
 // bitmap when the glyph cannot be rendered.
