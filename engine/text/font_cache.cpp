@@ -71,7 +71,8 @@ namespace {
 
 // The line whose UTF-8 is in cache.lineKey; `codepoints` (null: decode the
 // key) are shaped on a miss.
-ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length) {
+ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
+                       int32_t direction) {
   FontCache& cache = cacheOf(font);
   if (cache.lineLanguage != font.language) {
     dropLines(cache);
@@ -90,7 +91,7 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length) {
   cache.entries.emplace_front();
   FontCache::Entry& entry = cache.entries.front();
   entry.kind = FontCache::Entry::kLine;
-  shapeLine(font, codepoints, length, entry.line);
+  shapeLine(font, codepoints, length, entry.line, static_cast<LineDirection>(direction));
   entry.line.entryBytes = &entry.bytes;
   entry.text = cache.lineKey;
   entry.bytes = kEntryOverheadBytes + entry.text.size() * 2 +
@@ -105,12 +106,18 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length) {
 ShapedLine& cachedLine(Font& font, const char* text, size_t length) {
   // The key reuses its storage: no allocation for a line found.
   cacheOf(font).lineKey.assign(text, length);
-  return lookUpLine(font, nullptr, 0);
+  return lookUpLine(font, nullptr, 0, 0);
 }
 
-ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length) {
-  encodeUtf8(text, length, cacheOf(font).lineKey);
-  return lookUpLine(font, text, length);
+ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length, int32_t direction) {
+  std::string& key = cacheOf(font).lineKey;
+  encodeUtf8(text, length, key);
+  // A given direction follows a NUL, which no line's own text holds.
+  if (direction != 0) {
+    key += '\0';
+    key += static_cast<char>('0' + direction);
+  }
+  return lookUpLine(font, text, length, direction);
 }
 
 const std::vector<std::pair<size_t, size_t>>* cachedWrap(Font& font, const std::string& key) {

@@ -97,8 +97,9 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph);
 // The shaped line of `length` bytes of UTF-8 (no line break among them),
 // found by those bytes: a line found is not decoded again.
 ShapedLine& cachedLine(Font& font, const char* text, size_t length);
-// The same for `length` code points.
-ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length);
+// The same for `length` code points, with the base direction given (0: the
+// line's own; see LineDirection).
+ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length, int32_t direction = 0);
 // The lines a paragraph was wrapped into under `key` (its text, width and
 // line limit), or null; and keeping them (ranges from the paragraph's start).
 const std::vector<std::pair<size_t, size_t>>* cachedWrap(Font& font, const std::string& key);

@@ -53,19 +53,26 @@ std::vector<hb_script_t> guessScripts(const char32_t* text, size_t length) {
 
 // Embedding levels of the line (after the trailing-whitespace rule); all 0
 // when FriBiDi fails.
-std::vector<FriBidiLevel> bidiLevels(const char32_t* text, size_t length) {
-  std::vector<FriBidiLevel> levels(length, 0);
+bool onlyLeftToRight(const char32_t* text, size_t length) {
   // Below U+0590 there is no right-to-left character, no Arabic number and
-  // no directional control: such a line is all level 0.
-  if (std::all_of(text, text + length, [](char32_t c) { return c < kFirstRightToLeft; }))
-    return levels;
+  // no directional control.
+  return std::all_of(text, text + length, [](char32_t c) { return c < kFirstRightToLeft; });
+}
+
+std::vector<FriBidiLevel> bidiLevels(const char32_t* text, size_t length,
+                                     LineDirection base) {
+  std::vector<FriBidiLevel> levels(length, 0);
+  // Such a line in a left-to-right (or its own) paragraph is all level 0.
+  if (base != LineDirection::kRightToLeft && onlyLeftToRight(text, length)) return levels;
   const auto* chars = reinterpret_cast<const FriBidiChar*>(text);
   const auto count = static_cast<FriBidiStrIndex>(length);
   std::vector<FriBidiCharType> types(length);
   std::vector<FriBidiBracketType> brackets(length);
   fribidi_get_bidi_types(chars, count, types.data());
   fribidi_get_bracket_types(chars, count, types.data(), brackets.data());
-  FriBidiParType direction = FRIBIDI_PAR_ON;
+  FriBidiParType direction = base == LineDirection::kLeftToRight   ? FRIBIDI_PAR_LTR
+                             : base == LineDirection::kRightToLeft ? FRIBIDI_PAR_RTL
+                                                                   : FRIBIDI_PAR_ON;
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
                                           levels.data()) == 0) {
     std::fill(levels.begin(), levels.end(), 0);
@@ -80,8 +87,8 @@ std::vector<FriBidiLevel> bidiLevels(const char32_t* text, size_t length) {
 // Runs in logical order, then reordered visually: for each level from the
 // highest down to the lowest odd one, every maximal sequence of runs at that
 // level or above is reversed.
-std::vector<Run> visualRuns(const char32_t* text, size_t length) {
-  const std::vector<FriBidiLevel> levels = bidiLevels(text, length);
+std::vector<Run> visualRuns(const char32_t* text, size_t length, LineDirection base) {
+  const std::vector<FriBidiLevel> levels = bidiLevels(text, length, base);
   const std::vector<hb_script_t> scripts = guessScripts(text, length);
   std::vector<Run> runs;
   for (size_t i = 0; i < length; ++i) {
@@ -161,12 +168,31 @@ void shapeBuiltinRun(Font& font, const char32_t* text, const Run& run, Pen& pen,
 
 }  // namespace
 
-void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line) {
+LineDirection paragraphDirection(const char32_t* text, size_t length) {
+  if (onlyLeftToRight(text, length)) {
+    // No right-to-left letter: left to right as soon as there is a letter.
+    const bool strong = std::any_of(text, text + length, [](char32_t c) {
+      return FRIBIDI_IS_LETTER(fribidi_get_bidi_type(c));
+    });
+    return strong ? LineDirection::kLeftToRight : LineDirection::kAuto;
+  }
+  std::vector<FriBidiCharType> types(length);
+  fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(text),
+                         static_cast<FriBidiStrIndex>(length), types.data());
+  const FriBidiParType direction =
+      fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(length));
+  if (direction == FRIBIDI_PAR_RTL) return LineDirection::kRightToLeft;
+  if (direction == FRIBIDI_PAR_LTR) return LineDirection::kLeftToRight;
+  return LineDirection::kAuto;
+}
+
+void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line,
+               LineDirection direction) {
   line.glyphs.clear();
   line.advance = 0;
   if (length == 0) return;
   Pen pen;
-  for (const Run& run : visualRuns(text, length)) {
+  for (const Run& run : visualRuns(text, length, direction)) {
     if (font.face)
       shapeFaceRun(font, text, length, run, pen, line);
     else

@@ -36,9 +36,10 @@ bool isMark(char32_t c) {
 }
 
 // The advance of text[start, end) shaped on its own, without caching it.
-int64_t advanceOf(Font& font, const char32_t* text, size_t start, size_t end) {
+int64_t advanceOf(Font& font, const char32_t* text, size_t start, size_t end,
+                  LineDirection direction) {
   ShapedLine line;
-  shapeLine(font, text + start, end - start, line);
+  shapeLine(font, text + start, end - start, line, direction);
   return line.advance;
 }
 
@@ -98,7 +99,8 @@ ptrdiff_t lastFitting(Candidates& candidates, size_t first, Fits fits) {
 // Wraps text[start, end) into at most `maxLines` lines of at most `width`
 // pixels.
 void wrapParagraph(Font& font, const std::u32string& text, size_t start, size_t end,
-                   int64_t width, size_t maxLines, std::vector<std::pair<size_t, size_t>>& lines) {
+                   int64_t width, size_t maxLines, LineDirection direction,
+                   std::vector<std::pair<size_t, size_t>>& lines) {
   const char32_t* chars = text.data();
   while (start < end && isSpace(chars[start])) ++start;
   if (start == end) {
@@ -111,7 +113,9 @@ void wrapParagraph(Font& font, const std::u32string& text, size_t start, size_t 
     if (!isSpace(chars[i]) && (i + 1 == end || isSpace(chars[i + 1]))) wordEnds.push_back(i + 1);
   size_t firstWord = 0;
   while (start < end && lines.size() < maxLines) {
-    auto fits = [&](size_t lineEnd) { return advanceOf(font, chars, start, lineEnd) <= width; };
+    auto fits = [&](size_t lineEnd) {
+      return advanceOf(font, chars, start, lineEnd, direction) <= width;
+    };
     while (wordEnds[firstWord] <= start) ++firstWord;
     Candidates words;
     words.known = &wordEnds;
@@ -152,6 +156,8 @@ void drawTextBox(Font& font, Image& target, const Rect& rect, const char* text, 
     const int64_t room = std::max<int64_t>(bottom - (baseline - font.ascender), 0);
     const size_t maxLines =
         static_cast<size_t>(room / std::max<int32_t>(font.lineHeight, 1) + 1);
+    // Every line wrapped out of the paragraph takes the paragraph's direction.
+    const LineDirection direction = paragraphDirection(codepoints.data() + start, end - start);
     // A box drawn again finds its wraps in the cache (kept while lines are).
     std::string& key = font.cache->wrapKey;
     encodeUtf8(codepoints.data() + start, end - start, key);
@@ -161,7 +167,7 @@ void drawTextBox(Font& font, Image& target, const Rect& rect, const char* text, 
       for (const auto& [lineStart, lineEnd] : *kept)
         lines.emplace_back(start + lineStart, start + lineEnd);
     } else {
-      wrapParagraph(font, codepoints, start, end, rect.width, maxLines, lines);
+      wrapParagraph(font, codepoints, start, end, rect.width, maxLines, direction, lines);
       if (font.keepLines) {
         std::vector<std::pair<size_t, size_t>> relative;
         for (const auto& [lineStart, lineEnd] : lines)
@@ -172,7 +178,8 @@ void drawTextBox(Font& font, Image& target, const Rect& rect, const char* text, 
     for (const auto& [lineStart, lineEnd] : lines) {
       // Lines whose top lies below the box cannot show.
       if (baseline - font.ascender >= bottom) break;
-      ShapedLine& line = cachedLine(font, codepoints.data() + lineStart, lineEnd - lineStart);
+      ShapedLine& line = cachedLine(font, codepoints.data() + lineStart, lineEnd - lineStart,
+                                    static_cast<int32_t>(direction));
       int64_t x = rect.x;
       if (alignment == kAlignCentre) x += (int64_t{rect.width} - line.advance) / 2;
       if (alignment == kAlignRight) x += int64_t{rect.width} - line.advance;

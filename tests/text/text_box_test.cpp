@@ -136,6 +136,34 @@ TEST_F(TextBoxTest, AHugeTextWrapsOnlyWhatCanShow) {
   }
 }
 
+TEST_F(TextBoxTest, WrappedLinesKeepTheirParagraphsDirection) {
+  // A Hebrew paragraph whose second line starts with a Latin word: that line
+  // is still laid out right to left, as it would be with a right-to-left
+  // mark in front of it.
+  REQUIRE_FONT(path, "DejaVuSans.ttf");
+  Font face;
+  ASSERT_EQ(loadFontFile(face, path.c_str(), 16), kTrue);
+  const std::string first = "\xD7\x90\xD7\x91\xD7\x92 \xD7\x93\xD7\x94\xD7\x95";
+  const std::string second = "abc \xD7\x96\xD7\x97\xD7\x98";
+  int32_t width = 0, height = 0;
+  measureText(face, (first + "\n" + second).c_str(), width, height);  // the wider line
+  Image boxed, expected, ownDirection;
+  fresh(boxed);
+  fresh(expected);
+  fresh(ownDirection);
+  drawTextBox(face, boxed, Rect{0, 0, width + 1, 90}, (first + " " + second).c_str(), 0xFFFFFFFF,
+              kDrawAlpha, kAlignLeft);
+  const int32_t baseline = fontAscender(face);
+  for (Image* image : {&expected, &ownDirection})
+    drawText(face, *image, 0, baseline, first.c_str(), 0xFFFFFFFF, kDrawAlpha);
+  drawText(face, expected, 0, baseline + fontLineHeight(face), ("\xE2\x80\x8F" + second).c_str(),
+           0xFFFFFFFF, kDrawAlpha);
+  drawText(face, ownDirection, 0, baseline + fontLineHeight(face), second.c_str(), 0xFFFFFFFF,
+           kDrawAlpha);
+  EXPECT_EQ(blockBytes(boxed.buffer), blockBytes(expected.buffer));
+  EXPECT_NE(blockBytes(boxed.buffer), blockBytes(ownDirection.buffer));
+}
+
 TEST_F(TextBoxTest, NeverBreaksBeforeACombiningMark) {
   REQUIRE_FONT(path, "DejaVuSans.ttf");
   Font face;
