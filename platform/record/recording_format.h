@@ -11,8 +11,9 @@
 // is a damaged file. The last record is kEnd, and nothing follows it.
 //
 // Version 2 added the pad and audio kinds (10 to 15). A version-1 recording
-// is still read: it has none of them, and a game that asks for pads or sound
-// diverges at its first such call.
+// is still read: it has none of them (its recorder answered those calls
+// itself, with no pad and no audio output), and a replay answers them the
+// same way.
 #pragma once
 
 #include <cstddef>

@@ -93,7 +93,8 @@ std::string describeRecord(const Record& record) {
   return "an unknown record";
 }
 
-ReplayBackend::ReplayBackend(RecordingReader& reader) : reader_(reader) {
+ReplayBackend::ReplayBackend(RecordingReader& reader)
+    : reader_(reader), padsAndAudio_(reader.header.formatVersion >= 2) {
   rewindRecording(reader_);
   RandomObserver observer;
   observer.seeded = observeSeed;
@@ -266,18 +267,21 @@ void ReplayBackend::randomDrawn(int32_t n, double value) {
     diverge(describeRecord(record), seen);
 }
 
-Truth ReplayBackend::addPadMappings(const char*) {
+Truth ReplayBackend::addPadMappings(const char* fileName) {
+  if (!padsAndAudio_) return Backend::addPadMappings(fileName);
   Record record;
   return expect(RecordKind::kPadMappings, "called addPadMappings", record) ? record.words[0]
                                                                             : kFalse;
 }
 
 int32_t ReplayBackend::padCount() {
+  if (!padsAndAudio_) return Backend::padCount();
   Record record;
   return expect(RecordKind::kPadCount, "called padCount", record) ? record.words[0] : 0;
 }
 
 const char* ReplayBackend::padName(int32_t player) {
+  if (!padsAndAudio_) return Backend::padName(player);
   const std::string seen = format("called padName(%d)", player);
   Record record;
   if (!expect(RecordKind::kPadName, seen, record)) return nullptr;
@@ -294,6 +298,7 @@ const char* ReplayBackend::padName(int32_t player) {
 }
 
 Truth ReplayBackend::padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) {
+  if (!padsAndAudio_) return Backend::padRumble(player, low, high, milliseconds);
   const std::string seen =
       format("called padRumble(%d, %d, %d, %d)", player, low, high, milliseconds);
   Record record;
@@ -308,6 +313,7 @@ Truth ReplayBackend::padRumble(int32_t player, int32_t low, int32_t high, int32_
 
 Truth ReplayBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
   closeAudio();
+  if (!padsAndAudio_) return Backend::openAudio(rate, channels, pull, context);
   const std::string seen = format("called openAudio(%d, %d)", rate, channels);
   Record record;
   if (!expect(RecordKind::kAudioOpen, seen, record)) return kFalse;
@@ -319,16 +325,19 @@ Truth ReplayBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, v
   // The reader holds an opened output's channels to kMaxRecordedAudioChannels.
   pull_ = pull;
   pullContext_ = context;
+  channels_ = channels;
   return kTrue;
 }
 
 void ReplayBackend::closeAudio() {
   pull_ = nullptr;
   pullContext_ = nullptr;
+  channels_ = 0;
   pulled_ = 0;
 }
 
 Truth ReplayBackend::audioIsOpen() {
+  if (!padsAndAudio_) return Backend::audioIsOpen();
   Record record;
   if (!expect(RecordKind::kAudioIsOpen, "called audioIsOpen", record)) {
     // Neutral from here on: no output, so the mixer runs by the (still) clock.
@@ -352,6 +361,7 @@ Truth ReplayBackend::audioIsOpen() {
         left < static_cast<uint64_t>(kAudioMaxBlockFrames) ? left : kAudioMaxBlockFrames);
     pull_(pullContext_, block, frames);
     pulled_ += static_cast<uint64_t>(frames);
+    if (onAudio) onAudio(block, frames, channels_, onAudioContext);
   }
   return kTrue;
 }

@@ -35,6 +35,11 @@
 // that frame; a game that only starts and stops sounds replays exactly. A
 // recording with no audio output (openAudio false) moves voices on by the
 // recorded timer, exactly.
+//
+// A version-1 recording holds no pad or audio answers: its recorder gave the
+// game no pads and no audio output without recording it, so a replay of one
+// answers the same (no pad, no mapping, no rumble, no output) and consumes
+// no record for them.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +80,11 @@ class ReplayBackend : public Backend {
   // its number from 1, the screen is screen().
   void (*onFrame)(ReplayBackend& backend, uint32_t frame, void* context) = nullptr;
   void* onFrameContext = nullptr;
+  // Runs with every block pulled from the game's audio output: `frames`
+  // frames of `channels` interleaved floats, what the recording's device
+  // was given up to each audioIsOpen.
+  void (*onAudio)(const float* samples, int32_t frames, int32_t channels, void* context) = nullptr;
+  void* onAudioContext = nullptr;
 
   // Call after the game has ended: a recording with records left over is a
   // divergence too. Yields true when the whole recording was played with no
@@ -120,6 +130,8 @@ class ReplayBackend : public Backend {
   void endFrame();
 
   RecordingReader& reader_;
+  // False for a version-1 recording: pads and audio answered as absent.
+  const bool padsAndAudio_;
   ReplayDivergence divergence_;
   bool stopRequested_ = false;
   uint32_t frames_ = 0;
@@ -131,6 +143,7 @@ class ReplayBackend : public Backend {
   // The open output's pull (null: closed) and the frames pulled from it.
   AudioPull pull_ = nullptr;
   void* pullContext_ = nullptr;
+  int32_t channels_ = 0;
   uint64_t pulled_ = 0;
 };
 
