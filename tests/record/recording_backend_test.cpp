@@ -7,8 +7,10 @@
 // and starting and stopping refuse what they cannot do.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/pads.h"
@@ -238,6 +240,51 @@ TEST(RecordingBackend, ForwardsPadAndAudioCallsAndRecordsTheirAnswers) {
       "open 48000 2 -1", "is open -1 0", "is open -1 512", "is open 0 0", "open 22050 1 0",
       "open 48000 2 -1"};
   EXPECT_EQ(seen, expected);
+}
+
+TEST(RecordingBackend, CountsFramesPulledOnTheOutputsOwnThread) {
+  // A device's thread pulls while the game asks audioIsOpen (and other
+  // things): every count recorded is one the thread had reached, in order.
+  TemporaryFolder folder;
+  const std::string file = folder.file("thread.rec");
+  HeadlessBackend inner;
+  ScopedBackend scoped(inner);
+  ASSERT_TRUE(startRecording(file.c_str()));
+  PullCounter counter;
+  ASSERT_TRUE(openAudio(kAudioRate, kAudioChannels, &PullCounter::pull, &counter));
+  std::atomic<bool> running{true};
+  std::atomic<int32_t> blocks{0};
+  std::thread device([&] {
+    float block[2 * 64];
+    while (running.load(std::memory_order_relaxed)) {
+      inner.pullAudio(block, 64);
+      blocks.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  uint64_t asked = 0;
+  for (; asked < 2000 || blocks.load(std::memory_order_relaxed) < 100; ++asked) {
+    EXPECT_TRUE(audioIsOpen());
+    padCount();
+  }
+  running.store(false);
+  device.join();
+  EXPECT_TRUE(audioIsOpen());
+  closeAudio();
+  ASSERT_TRUE(stopRecording());
+
+  EditableRecording recording;
+  ASSERT_TRUE(record_test::loadEditable(file, recording));  // the reader's checks hold
+  uint64_t last = 0, counts = 0;
+  for (const Record& r : recording.records) {
+    if (r.kind != RecordKind::kAudioIsOpen) continue;
+    EXPECT_GE(r.hash, last);
+    last = r.hash;
+    counts += 1;
+  }
+  EXPECT_EQ(counts, asked + 1);
+  // The last count was read after the thread stopped: every frame pulled.
+  EXPECT_EQ(last, static_cast<uint64_t>(counter.frames));
+  EXPECT_GE(last, 100u * 64u);
 }
 
 TEST(RecordingBackend, StartAndStopRefuseWhatTheyCannotDo) {

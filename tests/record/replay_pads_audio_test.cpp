@@ -178,6 +178,7 @@ bool saveSamples(const std::string& file, const std::vector<float>& samples) {
   std::FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
   const bool written =
+      samples.empty() ||
       std::fwrite(samples.data(), sizeof(float), samples.size(), out) == samples.size();
   return std::fclose(out) == 0 && written;
 }
