@@ -38,11 +38,11 @@ constexpr int32_t kMaxRecordedScreenSide = 16384;
 // character's start) and the game gets the cut name too, so the recording
 // and its replay agree.
 constexpr int32_t kMaxRecordedPadNameBytes = 255;
+// Most channels an opened audio output may have in a recording.
+constexpr int32_t kMaxRecordedAudioChannels = 8;
 // Most frames the audio output may have pulled, over all its openings, in
 // one recording (about 24 hours at 48 kHz): a replay mixes them all again,
 // so a hostile file must not ask for more.
-// Most channels an opened audio output may have in a recording.
-constexpr int32_t kMaxRecordedAudioChannels = 8;
 constexpr uint64_t kMaxRecordedAudioFrames = uint64_t{1} << 32;
 
 // What each record holds. Payload words in order.

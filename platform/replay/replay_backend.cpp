@@ -2,6 +2,7 @@
 // compared at each frame end.
 #include "platform/replay/replay_backend.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -34,7 +35,8 @@ const char* truthText(int32_t value) { return value ? "true" : "false"; }
 
 // A recorded pad name for a report: bytes that are no printable ASCII as '?'.
 std::string printable(const Record& record) {
-  std::string text(record.text, static_cast<size_t>(record.words[2] > 0 ? record.words[2] : 0));
+  const int32_t n = std::clamp(record.words[2], 0, kMaxRecordedPadNameBytes);
+  std::string text(record.text, static_cast<size_t>(n));
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
   return text;
