@@ -21,6 +21,7 @@ constexpr double kGameOverGrace = 0.8;
 void renderFrozenField() {
   BreakoutState& s = breakoutState();
   if (!getBuffer(s.canvas)) createImage(s.canvas, kScreenWidth, kScreenHeight, 0xFF000000, 32);
+  refreshHud();  // the last life lost ends play before its score band is redrawn
   drawField(s.canvas, screenRect());
   fillBox(s.canvas, Rect{0, kHudHeight, kScreenWidth, kScreenHeight - kHudHeight}, 0x98040610);
 }
