@@ -65,7 +65,9 @@ TEST(BreakoutLevels, BricksLieInsideTheFieldWithoutTouching) {
       EXPECT_GE(r.x, kFieldLeft);
       EXPECT_LE(r.x + r.width, kFieldRight);
       EXPECT_GE(r.y, kFieldTop);
-      if (column > 0) EXPECT_GT(r.x, brickRect(row, column - 1).x + kBrickWidth);
+      if (column > 0) {
+        EXPECT_GT(r.x, brickRect(row, column - 1).x + kBrickWidth);
+      }
     }
   }
   EXPECT_LT(brickRect(kBrickRows - 1, 0).y + kBrickHeight, kPaddleTop - 100);
