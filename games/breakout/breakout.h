@@ -59,6 +59,21 @@ struct RedrawMeter {
   int64_t lastFrameCounted = -1;
 };
 
+// A broken brick lights up for a moment before it goes.
+struct BrickFlash {
+  int32_t cell = 0;     // row * kBrickColumns + column
+  int32_t picture = 0;  // its picture in the brick sheet
+  double secondsLeft = 0.0;
+};
+
+// What play draws besides the play state: flashes of broken bricks and the
+// serve banner. Kept beside the state so that a test can compare a frame
+// with a full redraw of what it drew from.
+struct PlayDecor {
+  std::vector<BrickFlash> flashes;
+  Truth bannerShown = kFalse;  // "level n: serve" while the ball waits
+};
+
 // What the score band shows now, so that it is redrawn only on a change.
 struct HudShown {
   int32_t score = -1, lives = -1, level = -1;
@@ -79,6 +94,8 @@ struct BreakoutState {
   HudShown hudShown;
   Image canvas;  // a menu scene's whole screen, drawn when it changes
   Button titlePlay, titleQuit;
+  PlayDecor decor;
+  Image banner;  // the serve banner's picture
   Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in
   RedrawMeter meter;
   int32_t highScore = 0;

@@ -154,6 +154,14 @@ void drawField(Image& target, const Rect& rawClip) {
   if (clip.y < kHudHeight)
     drawClipped(s.hud, target, 0, 0, 0, 0, kScreenWidth, kHudHeight, kDrawCopy, clip);
   drawBricks(target, clip);
+  for (const BrickFlash& flash : s.decor.flashes) {
+    const Rect r = brickRect(flash.cell / kBrickColumns, flash.cell % kBrickColumns);
+    drawClipped(p.bricks, target, r.x, r.y, 0, flash.picture * kBrickHeight, kBrickWidth,
+                kBrickHeight, kFlashMode, clip);
+  }
+  if (s.decor.bannerShown != kFalse)
+    drawClipped(s.banner, target, kBannerRect.x, kBannerRect.y, 0, 0, kBannerRect.width,
+                kBannerRect.height, kDrawAlpha, clip);
 
   const PlayState& play = s.play;
   const Rect paddle = paddleExtent(play.paddle);
@@ -198,6 +206,15 @@ bool refreshHud() {
     drawImageOnto(s.pictures.ball, s.hud, kScreenWidth - 26 - i * 20, 9, 0, 0, 0, 0, kDrawAlpha);
   }
   return true;
+}
+
+void renderBanner() {
+  BreakoutState& s = breakoutState();
+  createImage(s.banner, kBannerRect.width, kBannerRect.height, 0x00000000, 32);
+  const std::string level = "Level " + std::to_string(s.play.level);
+  drawUiTextCentred(s.banner, kBannerRect.width / 2, 28, level.c_str(), 0xFFFFE08A, kTextMedium);
+  drawUiTextCentred(s.banner, kBannerRect.width / 2, 52, "Space or a click to serve",
+                    0xFFC8D4F0, kTextSmall);
 }
 
 void renderPrompt() {

@@ -55,6 +55,14 @@ bool inside(const Rect& rect, int32_t x, int32_t y);
 // The play field inside `clip`: everything of the play scene.
 void drawField(Image& target, const Rect& clip);
 
+// Where the serve banner stands, and how long a broken brick lights up.
+constexpr Rect kBannerRect{170, 300, 300, 64};
+constexpr double kFlashSeconds = 0.12;
+constexpr int32_t kFlashMode = 33;  // additive
+
+// Renders the serve banner for the play state's level.
+void renderBanner();
+
 // Re-renders the score band from the play state when what it shows changed;
 // yields whether it did.
 bool refreshHud();

@@ -2,6 +2,9 @@
 // only what changed (the ball's and the paddle's old and new places, hit
 // bricks, the score band). P pauses; Escape asks whether to quit (leaving
 // play for the title is vetoed until the answer is yes).
+#include <algorithm>
+#include <vector>
+
 #include "engine/image/draw.h"
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
@@ -37,17 +40,34 @@ void endGame() {
   switchScene(s.scenes.gameOver);
 }
 
+// Broken bricks light up for a moment; each goes (and is redrawn) when its
+// time is up. Timed in fixed steps, like everything in play.
+void ageFlashes(int32_t steps, double step) {
+  std::vector<BrickFlash>& flashes = breakoutState().decor.flashes;
+  for (BrickFlash& flash : flashes) {
+    flash.secondsLeft -= steps * step;
+    if (flash.secondsLeft <= 0)
+      queueArea(brickRect(flash.cell / kBrickColumns, flash.cell % kBrickColumns));
+  }
+  flashes.erase(std::remove_if(flashes.begin(), flashes.end(),
+                               [](const BrickFlash& f) { return f.secondsLeft <= 0; }),
+                flashes.end());
+}
+
 // Runs the fixed steps this frame's time asks for. Yields false when the game
 // ended.
 bool runSteps(double frameTime) {
   BreakoutState& s = breakoutState();
   PlayState& play = s.play;
   const int32_t steps = advanceFixedStep(s.fixedStep, frameTime);
+  ageFlashes(steps, s.fixedStep.step);
   StepEvents events;
   for (int32_t i = 0; i < steps; ++i) {
     stepPlay(play, s.controls, s.fixedStep.step, events);
     if (events.levelCleared != kFalse) {
       startLevel(play, layoutForLevel(s.options.levels, play.level + 1), play.level + 1);
+      s.decor.flashes.clear();
+      renderBanner();
       events.changedCells.clear();
       queueWholeScreen();
       playSounds(events);
@@ -60,8 +80,12 @@ bool runSteps(double frameTime) {
     endGame();
     return false;
   }
-  for (int32_t cell : events.changedCells)
-    queueArea(brickRect(cell / kBrickColumns, cell % kBrickColumns));
+  for (int32_t cell : events.changedCells) {
+    const int32_t row = cell / kBrickColumns, column = cell % kBrickColumns;
+    queueArea(brickRect(row, column));
+    if (play.bricks[row][column].hitsLeft == 0)
+      s.decor.flashes.push_back(BrickFlash{cell, play.bricks[row][column].kind, kFlashSeconds});
+  }
   return true;
 }
 
@@ -74,6 +98,11 @@ void queueChanges() {
   queueMove(s.drawnPaddle, paddle);
   s.drawnPaddle = paddle;
   if (refreshHud()) queueArea(Rect{0, 0, kScreenWidth, kHudHeight});
+  const Truth banner = s.play.ball.onPaddle;
+  if (banner != s.decor.bannerShown) {
+    s.decor.bannerShown = banner;
+    queueArea(kBannerRect);
+  }
 }
 
 }  // namespace
@@ -83,7 +112,10 @@ void playEnter() {
   if (s.newGameOnEnter != kFalse) {
     startGame(s.play, layoutForLevel(s.options.levels, 1));
     s.newGameOnEnter = kFalse;
+    s.decor = PlayDecor{};
   }
+  renderBanner();
+  s.decor.bannerShown = s.play.ball.onPaddle;
   s.leaveConfirmed = kFalse;
   s.prompt.open = kFalse;
   releaseControls(s.controls);

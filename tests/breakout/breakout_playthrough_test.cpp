@@ -252,23 +252,29 @@ TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStal
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     static PlayState drawnFrom;
+    static PlayDecor decorBefore;
+    static int32_t flashesSeen = 0, bannersSeen = 0;
     static HudShown hudBefore;
     static int32_t compared = 0;
     if (play.frame == 2) play.press(kKeyEnter);
     if (!play.inScene(s.scenes.play)) return;
     if (play.frame > 4 && s.hudShown.score == hudBefore.score &&
         s.hudShown.lives == hudBefore.lives && s.hudShown.level == hudBefore.level) {
-      const std::string difference = fieldDifference(play, drawnFrom);
+      const std::string difference = fieldDifference(play, drawnFrom, decorBefore);
       if (!difference.empty()) play.fail(difference);
       compared += 1;
+      if (!decorBefore.flashes.empty()) flashesSeen += 1;
+      if (decorBefore.bannerShown) bannersSeen += 1;
     }
     drawnFrom = s.play;
+    decorBefore = s.decor;
     hudBefore = s.hudShown;
     autopilot(play);
     if (play.frame == 1500) {
       const RedrawMeter& m = s.meter;
       const double perFrame = static_cast<double>(m.pixels) / m.frames / (640.0 * 480.0);
       play.expect(compared > 1000, "only " + std::to_string(compared) + " frames compared");
+      play.expect(flashesSeen > 0 && bannersSeen > 0, "no brick flash or serve banner compared");
       play.expect(s.play.bricksLeft < 60, "no brick broken");
       play.expect(perFrame < 0.05, "a frame redraws " + std::to_string(perFrame * 100) +
                                        "% of the screen on average");

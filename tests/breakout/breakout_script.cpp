@@ -68,13 +68,17 @@ void playAndExit(const BreakoutOptions& options, std::function<void(Play&)> step
   std::exit(status);
 }
 
-std::string fieldDifference(const Play& play, const breakout::PlayState& drawn) {
+std::string fieldDifference(const Play& play, const breakout::PlayState& drawn,
+                            const breakout::PlayDecor& drawnDecor) {
   BreakoutState& s = breakout::breakoutState();
   Image full(breakout::kScreenWidth, breakout::kScreenHeight, 0xFF000000, 32);
   const breakout::PlayState now = s.play;
+  const breakout::PlayDecor decorNow = s.decor;
   s.play = drawn;
+  s.decor = drawnDecor;
   breakout::drawField(full, breakout::screenRect());
   s.play = now;
+  s.decor = decorNow;
   const std::vector<uint32_t>& screen = play.backend.pixels;
   if (screen.size() != static_cast<size_t>(breakout::kScreenWidth) * breakout::kScreenHeight)
     return "no 640 x 480 screen";

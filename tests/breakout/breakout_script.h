@@ -59,6 +59,7 @@ BreakoutOptions testOptions();
 // Whether the screen shows exactly what a full redraw of the play field
 // would (the check that only-changed-rectangle redraws leave nothing stale);
 // the first difference, or an empty text.
-std::string fieldDifference(const Play& play, const breakout::PlayState& drawn);
+std::string fieldDifference(const Play& play, const breakout::PlayState& drawn,
+                            const breakout::PlayDecor& drawnDecor);
 
 }  // namespace brindle::breakout_test
