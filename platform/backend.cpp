@@ -1,6 +1,7 @@
 // Dispatch from the platform functions to the installed backend, and the
 // defaults that hold while none is installed.
 #include "platform/backend.h"
+#include "platform/pads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -79,6 +80,18 @@ void sleepMs(int32_t milliseconds, int32_t kind) {
     return;
   }
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Truth addPadMappings(const char* fileName) {
+  return current ? current->addPadMappings(fileName) : kFalse;
+}
+
+int32_t padCount() { return current ? current->padCount() : 0; }
+
+const char* padName(int32_t player) { return current ? current->padName(player) : nullptr; }
+
+Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) {
+  return current ? current->padRumble(player, low, high, milliseconds) : kFalse;
 }
 
 }  // namespace brindle

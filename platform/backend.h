@@ -38,6 +38,16 @@ class Backend {
   virtual double timerSeconds() = 0;
   virtual void sleepMs(int32_t milliseconds, int32_t kind) = 0;
 
+  // Gamepads (platform/pads.h). A backend without pads keeps these: no pad,
+  // no mapping, no rumble.
+  virtual Truth addPadMappings(const char* /*fileName*/) { return kFalse; }
+  virtual int32_t padCount() { return 0; }
+  virtual const char* padName(int32_t /*player*/) { return nullptr; }
+  virtual Truth padRumble(int32_t /*player*/, int32_t /*low*/, int32_t /*high*/,
+                          int32_t /*milliseconds*/) {
+    return kFalse;
+  }
+
   // Screen lock and changed-row bookkeeping, the same for every backend.
   bool screenLocked() const { return locked_; }
   void setScreenLocked(bool locked) { locked_ = locked; }

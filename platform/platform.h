@@ -30,6 +30,12 @@ enum EventType : int32_t {
   kFocusLost = 12,
   kCloseRequest = 13,
   kHorizontalWheel = 14,
+  // Gamepads (buttons, axes and functions in platform/pads.h).
+  kPadButtonPress = 15,
+  kPadButtonRelease = 16,
+  kPadAxisMotion = 17,
+  kPadConnected = 18,
+  kPadDisconnected = 19,
 };
 
 // Mouse buttons in InputEvent::button and in getMouse's button mask.
@@ -41,6 +47,11 @@ enum ScreenFlag : int32_t { kScreenFullScreen = 1, kScreenNoModeSwitch = 4 };
 // Five signed 32-bit words. The second word is the key's PC set-1 scan code
 // (Escape is 1), the mouse x, the button or the wheel position; the third is
 // the key's ASCII value or the mouse y. The words alias one another by design.
+//
+// Pad events (15 to 19) use the same words: the second is the pad button or
+// axis (platform/pads.h; 0 for connect and disconnect), the third the axis
+// value (-32768..32767, triggers 0..32767; 0 for the other pad events), the
+// fourth the pad's player number, the fifth 0.
 struct InputEvent {
   int32_t type;
   union {
@@ -48,12 +59,18 @@ struct InputEvent {
     int32_t x;
     int32_t button;
     int32_t z;
+    int32_t padButton;
+    int32_t padAxis;
   };
   union {
     int32_t ascii;
     int32_t y;
+    int32_t padValue;
   };
-  int32_t dx;
+  union {
+    int32_t dx;
+    int32_t padPlayer;
+  };
   int32_t dy;
 };
 static_assert(sizeof(InputEvent) == 20, "InputEvent is five 32-bit words");

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_pads.h"
 
 namespace brindle {
 
@@ -63,6 +64,11 @@ class SdlBackend : public Backend {
   double timerSeconds() override;
   // Sleeps, then presents if a presentation is due.
   void sleepMs(int32_t milliseconds, int32_t kind) override;
+  // Gamepads (sdl_pads.cpp): the first call of any starts SDL's controllers.
+  Truth addPadMappings(const char* fileName) override;
+  int32_t padCount() override;
+  const char* padName(int32_t player) override;
+  Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) override;
 
   // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }
@@ -140,6 +146,9 @@ class SdlBackend : public Backend {
   size_t modeIndex_ = 0;
 
   uint64_t counterFrequency_ = 1;
+
+  // Gamepads, once the game asks for them.
+  SdlPads pads_;
 };
 
 }  // namespace brindle

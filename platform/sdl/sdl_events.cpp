@@ -46,7 +46,7 @@ int32_t buttonOf(uint8_t sdlButton) {
 }  // namespace
 
 Truth SdlBackend::pollEvent(InputEvent& event) {
-  if (videoReady_) drainSdlQueue();
+  if (videoReady_ || pads_.started()) drainSdlQueue();
   presentIfDue();
   if (events_.empty()) return kFalse;
   event = events_.front();
@@ -114,6 +114,7 @@ void SdlBackend::translate(const SDL_Event& event) {
       SDL_free(event.drop.file);
       break;
     default:
+      pads_.translate(event, events_, kMaxQueuedEvents);
       break;
   }
 }
@@ -227,6 +228,7 @@ void SdlBackend::translateWindow(const SDL_WindowEvent& window) {
         releasedOnFocusLoss_ |= button;
       }
       heldButtons_ = 0;
+      pads_.releaseHeld(events_, kMaxQueuedEvents);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       queueCloseRequest();
