@@ -11,7 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/image/image.h"
-#include "games/breakout/fixed_step_stand_in.h"
+#include "engine/fixed_step.h"
 #include "games/breakout/play_state.h"
 #include "games/breakout/ui_text.h"
 

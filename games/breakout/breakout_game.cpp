@@ -8,6 +8,7 @@
 #include "games/breakout/assets.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/scenes.h"
+#include "platform/pads.h"
 
 namespace brindle::breakout {
 
@@ -27,6 +28,7 @@ void breakoutSetup() {
     return;
   }
   s.fontFromFile = loadUiFonts(s.options.fontFile);
+  padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");
   buildScenes();
   switchScene(s.scenes.title);  // runs the game

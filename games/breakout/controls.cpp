@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "games/breakout/pad_buttons.h"
+#include "platform/pads.h"
 
 namespace brindle::breakout {
 
 namespace {
+
+constexpr double kPadAxisMax = 32767.0;
 
 void holdKey(Controls& controls, int32_t scancode, Truth held) {
   if (scancode == kKeyLeft || scancode == kKeyA) controls.keyLeft = held;
@@ -16,8 +18,8 @@ void holdKey(Controls& controls, int32_t scancode, Truth held) {
 }
 
 void holdPadButton(Controls& controls, int32_t button, Truth held) {
-  if (button == kPadDpadLeft) controls.padLeft = held;
-  if (button == kPadDpadRight) controls.padRight = held;
+  if (button == kPadLeft) controls.padLeft = held;
+  if (button == kPadRight) controls.padRight = held;
 }
 
 // The stick's travel, -1 to 1, with the dead zone taken out so that a
@@ -44,16 +46,16 @@ void applyEvent(Controls& controls, int32_t eventType, const InputEvent& event) 
       controls.mouseMoved = kTrue;
       controls.mouseX = event.x;
       break;
-    case kPadButtonPressEvent:
-      holdPadButton(controls, event.x, kTrue);
+    case kPadButtonPress:
+      holdPadButton(controls, event.padButton, kTrue);
       break;
-    case kPadButtonReleaseEvent:
-      holdPadButton(controls, event.x, kFalse);
+    case kPadButtonRelease:
+      holdPadButton(controls, event.padButton, kFalse);
       break;
-    case kPadAxisEvent:
-      if (event.x == kPadAxisLeftX) controls.padAxis = stickTravel(event.y);
+    case kPadAxisMotion:
+      if (event.padAxis == kPadLeftX) controls.padAxis = stickTravel(event.padValue);
       break;
-    case kPadDisconnectedEvent:
+    case kPadDisconnected:
       controls.padLeft = controls.padRight = kFalse;
       controls.padAxis = 0.0;
       break;
@@ -80,7 +82,7 @@ bool confirmPressed(int32_t eventType, const InputEvent& event) {
 }
 
 bool padPressed(int32_t eventType, const InputEvent& event, int32_t button) {
-  return eventType == kPadButtonPressEvent && event.x == button;
+  return eventType == kPadButtonPress && event.padButton == button;
 }
 
 bool leftClick(int32_t eventType, const InputEvent& event) {

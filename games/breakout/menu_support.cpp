@@ -32,6 +32,7 @@ Rect cursorArea() {
 
 void keepCursorDrawn(int32_t eventType) {
   if (eventType == -1 || eventType == kMouseMove) return;
+  if (eventType >= kPadButtonPress && eventType <= kPadDisconnected) return;  // drawn after those too
   if (engine().cursorShown == kFalse) return;
   queueArea(cursorArea());
 }

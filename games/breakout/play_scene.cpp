@@ -11,7 +11,7 @@
 #include "games/breakout/drawing.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
-#include "games/breakout/pad_buttons.h"
+#include "platform/pads.h"
 #include "games/breakout/physics.h"
 #include "games/breakout/scenes.h"
 

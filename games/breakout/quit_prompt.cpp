@@ -4,7 +4,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
-#include "games/breakout/pad_buttons.h"
+#include "platform/pads.h"
 #include "games/breakout/scenes.h"
 
 namespace brindle::breakout {

@@ -42,8 +42,8 @@ void showMenuCursor();
 void hideMenuCursor();
 // The area the picture cursor covers now.
 Rect cursorArea();
-// The main loop draws the cursor only in frames of pointer moves or no
-// event; after any other event, queue its area so that the next frame
+// The main loop draws the cursor only in frames of pointer moves, pad
+// events or no event; after any other event, queue its area so that the next frame
 // draws it again.
 void keepCursorDrawn(int32_t eventType);
 // Sets a button's hover from the pointer; yields whether it changed.

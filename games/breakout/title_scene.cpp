@@ -8,7 +8,7 @@
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
 #include "games/breakout/levels.h"
-#include "games/breakout/pad_buttons.h"
+#include "platform/pads.h"
 #include "games/breakout/scenes.h"
 #include "games/breakout/ui_text.h"
 

@@ -11,6 +11,7 @@
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "games/breakout/physics.h"
+#include "platform/pads.h"
 #include "tests/breakout/breakout_script.h"
 
 namespace brindle::breakout_test {
@@ -283,6 +284,72 @@ TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStal
       engineQuit(kTrue);
     }
   }, 2000), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// A whole round with a pad only: A starts, the stick and the d-pad move the
+// paddle, A serves, Start pauses and resumes, Back asks, B says no, Back and
+// A say yes, and Back on the title ends the program.
+TEST_F(BreakoutPlaythrough, APadAlonePlaysTheWholeRound) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    static double paddleBefore = 0;
+    play.setNextFrameTime(1.0 / 60.0);
+    auto button = [&](int32_t b) {
+      play.queue(kPadButtonPress, b, 0, 0);
+      play.queue(kPadButtonRelease, b, 0, 0);
+    };
+    switch (play.frame) {
+      case 2: play.queue(kPadConnected, 0, 0, 0); break;
+      case 3: button(kPadA); break;
+      case 6:
+        play.expect(play.inScene(s.scenes.play), "A did not start a game");
+        paddleBefore = s.play.paddle.x;
+        play.queue(kPadAxisMotion, kPadLeftX, 32767, 0);  // full right
+        break;
+      case 16:
+        play.expect(s.play.paddle.x > paddleBefore + 50, "the stick did not move the paddle");
+        play.queue(kPadAxisMotion, kPadLeftX, 0, 0);
+        break;
+      case 18:
+        paddleBefore = s.play.paddle.x;
+        play.queue(kPadButtonPress, kPadLeft, 0, 0);
+        break;
+      case 28:
+        play.queue(kPadButtonRelease, kPadLeft, 0, 0);
+        break;
+      case 30:
+        play.expect(s.play.paddle.x < paddleBefore - 50, "the d-pad did not move the paddle");
+        play.expect(s.play.ball.onPaddle != kFalse, "served before A");
+        button(kPadA);
+        break;
+      case 33:
+        play.expect(s.play.ball.onPaddle == kFalse, "A did not serve");
+        button(kPadStart);
+        break;
+      case 36:
+        play.expect(play.inScene(s.scenes.pause), "Start did not pause");
+        button(kPadStart);
+        break;
+      case 39:
+        play.expect(play.inScene(s.scenes.play), "Start did not resume");
+        button(kPadBack);
+        break;
+      case 42:
+        play.expect(s.prompt.open != kFalse, "Back did not ask");
+        button(kPadB);
+        break;
+      case 45:
+        play.expect(s.prompt.open == kFalse && play.inScene(s.scenes.play), "B did not play on");
+        button(kPadBack);
+        break;
+      case 48: button(kPadA); break;
+      case 51:
+        play.expect(play.inScene(s.scenes.title), "A on the question did not leave");
+        button(kPadBack);  // on the title: ends the program
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
 }
 
 TEST_F(BreakoutPlaythrough, AMissingDataFolderEndsWithStatus1AndOneLine) {

@@ -9,7 +9,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/levels.h"
-#include "games/breakout/pad_buttons.h"
+#include "platform/pads.h"
 #include "games/breakout/physics.h"
 
 namespace brindle::breakout {
@@ -257,17 +257,17 @@ TEST(BreakoutControls, KeysPointerAndPadSetTheControls) {
   for (const Stick& s : {Stick{0, 0}, Stick{6000, 0}, Stick{-6000, 0}, Stick{32767, 1},
                          Stick{-32768, -1}, Stick{19660, 0.5}}) {
     event = InputEvent{};
-    event.x = kPadAxisLeftX;
+    event.x = kPadLeftX;
     event.y = s.value;
-    applyEvent(controls, kPadAxisEvent, event);
+    applyEvent(controls, kPadAxisMotion, event);
     EXPECT_NEAR(controls.padAxis, s.want, 1e-3) << s.value;
   }
   event = InputEvent{};
-  event.x = kPadDpadRight;
-  applyEvent(controls, kPadButtonPressEvent, event);
+  event.x = kPadRight;
+  applyEvent(controls, kPadButtonPress, event);
   EXPECT_TRUE(controls.padRight);
-  EXPECT_TRUE(padPressed(kPadButtonPressEvent, event, kPadDpadRight));
-  applyEvent(controls, kPadDisconnectedEvent, InputEvent{});
+  EXPECT_TRUE(padPressed(kPadButtonPress, event, kPadRight));
+  applyEvent(controls, kPadDisconnected, InputEvent{});
   EXPECT_FALSE(controls.padRight);
   EXPECT_EQ(controls.padAxis, 0.0);
 
@@ -305,16 +305,6 @@ TEST(BreakoutPhysics, TheGameRunsTheSameAtAnyFrameRate) {
   }
   for (size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], runs[0]) << "run " << i;
   EXPECT_GT(runs[0].back(), 0);  // bricks were broken on the way
-}
-
-TEST(BreakoutFixedStep, StepsFollowTheFrameTimeAndCapLongFrames) {
-  FixedStep fixed;
-  EXPECT_EQ(advanceFixedStep(fixed, 0.004), 0);
-  EXPECT_NEAR(fixed.fraction, 0.48, 1e-9);
-  EXPECT_EQ(advanceFixedStep(fixed, 0.005), 1);
-  EXPECT_EQ(advanceFixedStep(fixed, 1.0), 8);  // at most maxSteps
-  EXPECT_LT(fixed.accumulator, fixed.step);
-  EXPECT_EQ(advanceFixedStep(fixed, -1.0), 0);
 }
 
 }  // namespace
