@@ -19,6 +19,13 @@ namespace {
 BreakoutState state;
 std::string loadFailure;
 
+// A window that loses the focus pauses the game: the player is elsewhere.
+void focusLost() {
+  const BreakoutState& s = state;
+  if (engine().currentScene == s.scenes.play && s.prompt.open == kFalse)
+    switchScene(s.scenes.pause);
+}
+
 void breakoutSetup() {
   BreakoutState& s = state;
   loadFailure = loadPictures(s.pictures, s.options.dataDir);
@@ -31,6 +38,7 @@ void breakoutSetup() {
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");
   buildScenes();
+  add(engine().onFocusLost, &focusLost);
   switchScene(s.scenes.title);  // runs the game
   releaseGameSounds();
   releaseUiFonts();

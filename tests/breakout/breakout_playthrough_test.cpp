@@ -212,7 +212,7 @@ TEST_F(BreakoutPlaythrough, EscapeInPlayAsksFirstAndOnlyYesLeavesForTheTitle) {
   }, 200), ::testing::ExitedWithCode(0), kPassed);
 }
 
-TEST_F(BreakoutPlaythrough, PauseStopsThePhysicsAndPlayResumesWithoutCatchingUp) {
+TEST_F(BreakoutPlaythrough, PauseStopsThePhysicsResumesWithoutCatchingUpAndComesWithFocusLoss) {
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     static Ball ballAtPause;
@@ -240,6 +240,10 @@ TEST_F(BreakoutPlaythrough, PauseStopsThePhysicsAndPlayResumesWithoutCatchingUp)
         // 4.5 s went by in the pause; one 1/60 s frame of play followed.
         play.expect(play.inScene(s.scenes.play), "P did not resume");
         play.expect(s.play.steps - stepsAtPause <= 3, "the pause was caught up");
+        play.queue(kFocusLost);
+        break;
+      case 304:
+        play.expect(play.inScene(s.scenes.pause), "losing the focus did not pause");
         engineQuit(kTrue);
         break;
       default: break;
