@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "games/breakout/breakout.h"
@@ -305,6 +307,23 @@ TEST(BreakoutPhysics, TheGameRunsTheSameAtAnyFrameRate) {
   }
   for (size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], runs[0]) << "run " << i;
   EXPECT_GT(runs[0].back(), 0);  // bricks were broken on the way
+}
+
+// The program finds its pictures beside itself when installed
+// (<prefix>/bin and <prefix>/share/brindlecore/breakout), else in the folder
+// it was built from.
+TEST(BreakoutDataFolder, InstalledBesideTheProgramElseTheFallback) {
+  char base[] = "/tmp/breakout-data-XXXXXX";
+  ASSERT_NE(mkdtemp(base), nullptr);
+  const std::string prefix = base;
+  const std::string program = prefix + "/bin/brindle_breakout";
+  EXPECT_EQ(findDataDir(program, "/built/here"), "/built/here");
+  const std::string data = prefix + "/share/brindlecore/breakout";
+  ASSERT_EQ(std::system(("mkdir -p " + prefix + "/bin " + data + "/images && touch " + data +
+                         "/images/background.png").c_str()),
+            0);
+  EXPECT_EQ(findDataDir(program, "/built/here"), prefix + "/bin/../share/brindlecore/breakout");
+  std::system(("rm -rf " + prefix).c_str());
 }
 
 }  // namespace
