@@ -17,6 +17,7 @@ constexpr int32_t kKeySpace = 0x39;
 constexpr int32_t kKeyP = 0x19;
 constexpr int32_t kKeyY = 0x15;
 constexpr int32_t kKeyN = 0x31;
+constexpr int32_t kKeyM = 0x32;
 constexpr int32_t kKeyA = 0x1E;
 constexpr int32_t kKeyD = 0x20;
 constexpr int32_t kKeyUp = 0xC8;

@@ -17,7 +17,8 @@ const char* const kTuneFile = "tune.wav";
 constexpr float kEffectVolume = 0.8f;
 constexpr float kTuneVolume = 0.45f;
 
-int32_t tuneVoice = -1;
+Truth mutedNow = kFalse;
+int32_t tuneVoice = 0;  // the tune's voice; 0 while it does not play
 
 }  // namespace
 
@@ -42,7 +43,7 @@ Truth loadGameSounds(const std::string& soundDir) {
 
 void releaseGameSounds() {
   stopAllSounds();
-  tuneVoice = -1;
+  tuneVoice = 0;
   for (Sound*& sound : effects) {
     delete sound;
     sound = nullptr;
@@ -57,25 +58,33 @@ void playEffect(SoundEffect effect, double pan) {
 }
 
 void startTune() {
-  if (tuneVoice >= 0 || !tune) return;
+  if (tuneVoice > 0 || !tune) return;
   tuneVoice = playSound(*tune, kTuneVolume, 0.0f, kTrue);
 }
 
 void stopTune() {
-  if (tuneVoice >= 0) stopVoice(tuneVoice);
-  tuneVoice = -1;
+  if (tuneVoice > 0) stopVoice(tuneVoice);
+  tuneVoice = 0;
+}
+
+void setMuted(Truth value) {
+  mutedNow = value != kFalse ? kTrue : kFalse;
+  setMasterVolume(mutedNow != kFalse ? 0.0f : 1.0f);
 }
 
 #else  // Until the engine plays sound, the game keeps only the tune's state.
 
 Truth loadGameSounds(const std::string&) { return kFalse; }
-void releaseGameSounds() { tuneVoice = -1; }
+void releaseGameSounds() { tuneVoice = 0; }
 void playEffect(SoundEffect, double) {}
-void startTune() { tuneVoice = 0; }
-void stopTune() { tuneVoice = -1; }
+void startTune() { tuneVoice = 1; }
+void stopTune() { tuneVoice = 0; }
+void setMuted(Truth value) { mutedNow = value != kFalse ? kTrue : kFalse; }
 
 #endif
 
-Truth tunePlaying() { return tuneVoice >= 0 ? kTrue : kFalse; }
+Truth muted() { return mutedNow; }
+
+Truth tunePlaying() { return tuneVoice > 0 ? kTrue : kFalse; }
 
 }  // namespace brindle::breakout

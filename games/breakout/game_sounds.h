@@ -31,5 +31,8 @@ void playEffect(SoundEffect effect, double pan);
 void startTune();
 void stopTune();
 Truth tunePlaying();
+// Silences every sound, or lets them be heard again.
+void setMuted(Truth muted);
+Truth muted();
 
 }  // namespace brindle::breakout

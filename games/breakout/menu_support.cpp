@@ -2,7 +2,9 @@
 // from, button hover.
 #include "engine/image/draw.h"
 #include "games/breakout/breakout.h"
+#include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
 #include "games/breakout/scenes.h"
 
 namespace brindle::breakout {
@@ -35,6 +37,10 @@ void keepCursorDrawn(int32_t eventType) {
   if (eventType >= kPadButtonPress && eventType <= kPadDisconnected) return;  // drawn after those too
   if (engine().cursorShown == kFalse) return;
   queueArea(cursorArea());
+}
+
+void globalKeys(int32_t eventType, const InputEvent& event) {
+  if (keyPressed(eventType, event, kKeyM)) setMuted(muted() != kFalse ? kFalse : kTrue);
 }
 
 bool updateHover(Button& button, int32_t x, int32_t y) {

@@ -43,6 +43,7 @@ void pauseEnter() {
 
 void pauseUpdate(float, int32_t type, InputEvent& event) {
   keepCursorDrawn(type);
+  globalKeys(type, event);
   if (keyPressed(type, event, kKeyP) || keyPressed(type, event, kKeyEscape) ||
       anyConfirm(type, event))
     switchScene(breakoutState().scenes.play);
@@ -65,6 +66,7 @@ void gameOverEnter() {
 void gameOverUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
   keepCursorDrawn(type);
+  globalKeys(type, event);
   s.gameOverSeconds += frameTime;
   if (s.gameOverSeconds < kGameOverGrace) return;
   if (anyConfirm(type, event) || keyPressed(type, event, kKeyEscape) ||

@@ -142,6 +142,7 @@ void playLeave(int32_t nextScene, int32_t& veto) {
 void playUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
   s.meter.frames += 1;
+  globalKeys(type, event);
   if (s.prompt.open != kFalse) {
     promptUpdate(type, event);
     return;

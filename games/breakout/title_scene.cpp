@@ -40,7 +40,7 @@ void renderTitle() {
   drawButton(c, s.titleQuit);
   drawUiTextCentred(c, 320, 380, "Mouse, arrow keys, A / D or a pad move the paddle",
                     0xFFA0B0D8, kTextSmall);
-  drawUiTextCentred(c, 320, 400, "Space or click: launch    P: pause    Esc: quit", 0xFFA0B0D8,
+  drawUiTextCentred(c, 320, 400, "Space or click: serve    P: pause    M: sound    Esc: quit", 0xFFA0B0D8,
                     kTextSmall);
   const std::string scores =
       "Best " + std::to_string(s.highScore) + "    Last " + std::to_string(s.lastScore);
@@ -69,6 +69,7 @@ void titleEnter() {
 void titleUpdate(float, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
   keepCursorDrawn(type);
+  globalKeys(type, event);
   if (type == kMouseMove) {
     const bool changed = updateHover(s.titlePlay, event.x, event.y) |
                          updateHover(s.titleQuit, event.x, event.y);

@@ -65,12 +65,15 @@ TEST_F(BreakoutPlaythrough, OpensItsWindowOnTheTitleWithThePictureCursor) {
   }), ::testing::ExitedWithCode(0), kPassed);
 }
 
-TEST_F(BreakoutPlaythrough, EnterOnTheTitleStartsAGameWithTheCursorHiddenAndTheTune) {
+TEST_F(BreakoutPlaythrough, EnterOnTheTitleStartsAGameWithTheCursorHiddenAndTheTuneAndMMutes) {
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     switch (play.frame) {
       case 2: play.press(kKeyEnter); break;
+      case 3: play.press(kKeyM); break;
       case 4:
+        play.expect(muted() != kFalse, "M did not mute");
+        play.press(kKeyM);
         play.expect(play.inScene(s.scenes.play), "Enter did not start a game");
         play.expect(!engine().cursorShown, "the cursor shows in play");
         play.expect(tunePlaying() != kFalse, "no tune in play");
@@ -78,6 +81,9 @@ TEST_F(BreakoutPlaythrough, EnterOnTheTitleStartsAGameWithTheCursorHiddenAndTheT
                         s.play.bricksLeft == 60,
                     "not a fresh game");
         play.expect(s.play.ball.onPaddle != kFalse, "the ball is not waiting on the paddle");
+        break;
+      case 5:
+        play.expect(muted() == kFalse, "M did not unmute");
         engineQuit(kTrue);
         break;
       default: break;
