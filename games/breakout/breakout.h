@@ -25,6 +25,7 @@ struct BreakoutOptions {
   std::string fontFile = kDefaultFontFile;  // empty: the built-in font
   std::vector<std::string> levels;          // empty: the game's own layouts
   Truth sound = kTrue;
+  Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end
 };
 
 struct Pictures {

@@ -94,6 +94,16 @@ int breakoutMain(const BreakoutOptions& options) {
     std::fprintf(stderr, "brindle_breakout: cannot read %s\n", loadFailure.c_str());
     return 1;
   }
+  const RedrawMeter& m = state.meter;
+  if (options.reportRedraws != kFalse && m.frames > 0) {
+    const double screen = static_cast<double>(kScreenWidth) * kScreenHeight;
+    std::fprintf(stderr,
+                 "brindle_breakout: %lld frames of play redrew %.3f%% of the screen per frame; "
+                 "%.1f%% of them drew, %.2f%% of the screen each\n",
+                 static_cast<long long>(m.frames), 100.0 * m.pixels / m.frames / screen,
+                 100.0 * m.framesDrawn / m.frames,
+                 m.framesDrawn ? 100.0 * m.pixels / m.framesDrawn / screen : 0.0);
+  }
   return 0;
 }
 

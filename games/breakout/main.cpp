@@ -3,6 +3,7 @@
 // built from. Ends with status 0 after a quit, 1 when the window or the
 // pictures cannot be had.
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -26,6 +27,9 @@ int main(int, char** argv) {
   brindle::breakout::BreakoutOptions options;
   options.dataDir =
       brindle::breakout::findDataDir(programPath(argv[0]), BRINDLE_BREAKOUT_SOURCE_DATA);
+  // BRINDLE_BREAKOUT_REDRAWS=1: say at the end how much of the screen play redrew.
+  const char* report = std::getenv("BRINDLE_BREAKOUT_REDRAWS");
+  if (report && report[0] == '1') options.reportRedraws = brindle::kTrue;
   brindle::SdlBackend window;
   brindle::installBackend(&window);
   const int status = brindle::breakout::breakoutMain(options);
