@@ -42,10 +42,10 @@ constexpr double kPaddleTop = 440.0;
 constexpr double kBallRadius = 7.0;
 
 constexpr int32_t kStartLives = 3;
-constexpr double kStartSpeed = 300.0;     // pixels per second, level 1
+constexpr double kStartSpeed = 330.0;     // pixels per second, level 1
 constexpr double kLevelSpeedUp = 25.0;    // added per level
-constexpr double kPaddleSpeedUp = 6.0;    // added at every paddle hit
-constexpr double kMaxSpeed = 600.0;
+constexpr double kPaddleSpeedUp = 8.0;    // added at every paddle hit
+constexpr double kMaxSpeed = 620.0;
 constexpr double kKeyPaddleSpeed = 560.0;  // pixels per second with a key held
 constexpr double kPadPaddleSpeed = 640.0;  // at full stick
 constexpr double kServeSeconds = 2.5;      // the ball launches by itself after this
