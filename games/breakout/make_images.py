@@ -275,7 +275,7 @@ GLOW = 48
 
 def glow_pixel(x, y):
     d = math.hypot(x + 0.5 - GLOW / 2, y + 0.5 - GLOW / 2)
-    a = 0.9 * math.exp(-((d / 11.0) ** 2))
+    a = 0.85 * math.exp(-((d / 14.0) ** 2))
     if a < 0.01:
         return (0, 0, 0, 0)
     return mix((255, 120, 40), (255, 230, 170), clamp(1 - d / 14)) + (a,)
