@@ -1,12 +1,25 @@
 // The program's entry: the bouncing-ball demo in a window. Run it from the
 // folder that holds images/. Ends with exit status 1 when the game is over.
+//
+// BRINDLE_RECORD=FILE records the session into FILE (see platform/record);
+// brindle_replay FILE plays it back. Without it the demo reads nothing from
+// its environment.
+#include <cstdio>
+#include <cstdlib>
+
 #include "demo/demo_game.h"
+#include "platform/record/recording.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main() {
   brindle::SdlBackend window;
   brindle::installBackend(&window);
+  const char* recordTo = std::getenv("BRINDLE_RECORD");
+  if (recordTo && *recordTo && !brindle::startRecording(recordTo))
+    std::fprintf(stderr, "brindle_demo: cannot record into %s\n", recordTo);
   const int status = brindle::demoMain();
+  if (brindle::recordingActive() && !brindle::stopRecording())
+    std::fprintf(stderr, "brindle_demo: the recording in %s is incomplete\n", recordTo);
   brindle::installBackend(nullptr);
   return status;
 }

@@ -27,7 +27,10 @@ void Backend::presentChangedRows() {
   present(first, last);
 }
 
-void installBackend(Backend* backend) { current = backend; }
+void installBackend(Backend* backend) {
+  if (current && current != backend) current->closeAudio();
+  current = backend;
+}
 Backend* installedBackend() { return current; }
 
 void setWindowTitle(const char* text) {
@@ -93,5 +96,17 @@ const char* padName(int32_t player) { return current ? current->padName(player) 
 Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) {
   return current ? current->padRumble(player, low, high, milliseconds) : kFalse;
 }
+
+Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
+  if (!current || !pull || rate <= 0 || channels <= 0) return kFalse;
+  current->closeAudio();
+  return current->openAudio(rate, channels, pull, context);
+}
+
+void closeAudio() {
+  if (current) current->closeAudio();
+}
+
+Truth audioIsOpen() { return current ? current->audioIsOpen() : kFalse; }
 
 }  // namespace brindle

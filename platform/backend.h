@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/audio.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -47,6 +48,13 @@ class Backend {
                           int32_t /*milliseconds*/) {
     return kFalse;
   }
+  // --- Audio output (platform/audio.h). The defaults have no device.
+  virtual Truth openAudio(int32_t /*rate*/, int32_t /*channels*/, AudioPull /*pull*/,
+                          void* /*context*/) {
+    return kFalse;
+  }
+  virtual void closeAudio() {}
+  virtual Truth audioIsOpen() { return kFalse; }
 
   // Screen lock and changed-row bookkeeping, the same for every backend.
   bool screenLocked() const { return locked_; }
@@ -63,7 +71,8 @@ class Backend {
 };
 
 // Makes `backend` the one the platform functions use (null: none). The caller
-// keeps ownership and must uninstall it before destroying it.
+// keeps ownership and must uninstall it before destroying it. The backend
+// replaced has its audio output closed, so only the installed one calls back.
 void installBackend(Backend* backend);
 Backend* installedBackend();
 

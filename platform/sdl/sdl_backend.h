@@ -22,6 +22,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_pads.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace brindle {
 
@@ -69,6 +70,13 @@ class SdlBackend : public Backend {
   int32_t padCount() override;
   const char* padName(int32_t player) override;
   Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) override;
+  // SDL's audio device, opened on first use (sdl_audio.h).
+  Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override {
+    return audio.open(rate, channels, pull, context);
+  }
+  void closeAudio() override { audio.close(); }
+  Truth audioIsOpen() override { return audio.isOpen(); }
+  SdlAudio audio;
 
   // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }
