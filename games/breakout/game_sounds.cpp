@@ -1,10 +1,7 @@
 // The game's sounds over the engine's audio.
 #include "games/breakout/game_sounds.h"
 
-#if __has_include("engine/audio/audio.h")
 #include "engine/audio/audio.h"
-#define BREAKOUT_HAS_AUDIO 1
-#endif
 
 namespace brindle::breakout {
 
@@ -19,14 +16,9 @@ constexpr float kTuneVolume = 0.45f;
 
 Truth mutedNow = kFalse;
 int32_t tuneVoice = 0;  // the tune's voice; 0 while it does not play
-
-}  // namespace
-
-#ifdef BREAKOUT_HAS_AUDIO
-
-namespace {
 Sound* effects[kSoundEffectCount] = {};
 Sound* tune = nullptr;
+
 }  // namespace
 
 Truth loadGameSounds(const std::string& soundDir) {
@@ -71,17 +63,6 @@ void setMuted(Truth value) {
   mutedNow = value != kFalse ? kTrue : kFalse;
   setMasterVolume(mutedNow != kFalse ? 0.0f : 1.0f);
 }
-
-#else  // Until the engine plays sound, the game keeps only the tune's state.
-
-Truth loadGameSounds(const std::string&) { return kFalse; }
-void releaseGameSounds() { tuneVoice = 0; }
-void playEffect(SoundEffect, double) {}
-void startTune() { tuneVoice = 1; }
-void stopTune() { tuneVoice = 0; }
-void setMuted(Truth value) { mutedNow = value != kFalse ? kTrue : kFalse; }
-
-#endif
 
 Truth muted() { return mutedNow; }
 

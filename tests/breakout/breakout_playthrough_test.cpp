@@ -296,6 +296,51 @@ TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStal
   }, 2000), ::testing::ExitedWithCode(0), kPassed);
 }
 
+// The loudest sample of the next `frames` frames the audio output gives.
+float loudness(Play& play, int32_t frames) {
+  float peak = 0;
+  for (float sample : play.backend.pullAudio(frames)) peak = std::max(peak, std::fabs(sample));
+  return peak;
+}
+
+// Sound as a user hears it: the tune in play, nothing on the title, nothing
+// while muted. The headless output is pulled as a device would.
+TEST_F(BreakoutPlaythrough, TheTunePlaysInPlayAndStopsOnTheTitleAndMMutesIt) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    switch (play.frame) {
+      case 2:
+        play.expect(loudness(play, 2048) == 0.0f, "sound on the title");
+        play.press(kKeyEnter);
+        break;
+      case 4:
+        play.expect(play.backend.audioOpenCalls == 1, "no audio output opened");
+        loudness(play, 1024);  // the block in which the tune started
+        play.expect(loudness(play, 4800) > 0.02f, "the tune is not heard in play");
+        play.press(kKeyM);
+        break;
+      case 6:
+        loudness(play, 1024);
+        play.expect(loudness(play, 4800) == 0.0f, "heard while muted");
+        play.press(kKeyM);
+        break;
+      case 8:
+        loudness(play, 1024);
+        play.expect(loudness(play, 4800) > 0.02f, "still silent after M again");
+        play.press(kKeyEscape);
+        break;
+      case 10: play.press(kKeyY); break;
+      case 12:
+        play.expect(play.inScene(s.scenes.title), "not on the title");
+        loudness(play, 1024);
+        play.expect(loudness(play, 4800) == 0.0f, "the tune plays on on the title");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
 // A whole round with a pad only: A starts, the stick and the d-pad move the
 // paddle, A serves, Start pauses and resumes, Back asks, B says no, Back and
 // A say yes, and Back on the title ends the program.
