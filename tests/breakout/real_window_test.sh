@@ -5,8 +5,9 @@
 # following the pointer and the arrow keys, a serve, a few seconds of play,
 # Escape asking first (the question on the screen), N playing on, Escape and
 # Y leading to the title, and Escape there ending the program with status 0.
-# A second run answers the question with the mouse and a third ends with
-# the window manager's close request, both with status 0.
+# That run is recorded and its recording replays with every frame's screen
+# hash equal. A second run answers the question with the mouse and a third
+# ends with the window manager's close request, both with status 0.
 #
 #   real_window_test.sh GAME_BINARY IMAGES_DIR SEND_WM_DELETE_BINARY
 #
@@ -76,7 +77,7 @@ export SCREEN_CHECK_CACHE="$work"
 start_game() {
   # From an empty folder: the program finds its pictures itself.
   mkdir -p "$work/cwd"
-  (cd "$work/cwd" && exec "$game") >"$work/game.log" 2>&1 &
+  (cd "$work/cwd" && exec env ${RECORD:+BRINDLE_RECORD="$RECORD"} "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
   window=
   for _ in $(seq 200); do
@@ -137,8 +138,8 @@ shot_until() {
   return 1
 }
 
-# --- Run 1: the keyboard and the pointer.
-start_game
+# --- Run 1: the keyboard and the pointer, recorded.
+RECORD="$work/session.rec" start_game
 # The title dims the whole field: the plain background shows nowhere.
 shot_until title differs SHOT "$images" 4 300 || fail "the title is not on the screen"
 key Return
@@ -167,6 +168,12 @@ key y
 shot_until back_on_title differs SHOT "$images" 4 300 || fail "yes did not lead to the title"
 key Escape
 expect_exit_status_0 "Escape on the title"
+# The recording of run 1 replays with every frame's screen hash equal.
+"$game" --replay "$work/session.rec" >"$work/replay.out" 2>&1 \
+  || fail "the replay failed: $(cat "$work/replay.out")"
+grep -Eq 'pass: [0-9]+ frames replayed, every screen hash equal' "$work/replay.out" \
+  || fail "the replay said: $(cat "$work/replay.out")"
+cat "$work/replay.out"
 
 # --- Run 2: the mouse answers. Play is the upper button, Yes the left one.
 start_game
