@@ -45,12 +45,20 @@ void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, 
 uint32_t* screenAddress() { return current ? current->screen().pixels : nullptr; }
 
 void lockScreen(int32_t, int32_t) {
-  if (current) current->setScreenLocked(true);
+  if (!current) return;
+  current->screenLocking();
+  current->setScreenLocked(true);
 }
 
-void unlockScreen(int32_t, int32_t) {
+void unlockScreen(int32_t firstLine, int32_t lastLine) {
   if (!current) return;
   current->setScreenLocked(false);
+  // Pixels written through screenAddress() are marked by nobody: the lines
+  // the caller names are shown whatever the block transfer marked.
+  const int32_t height = current->screen().height;
+  const int32_t first = firstLine < 0 ? 0 : firstLine;
+  const int32_t last = lastLine < 0 ? height - 1 : std::min(lastLine, height - 1);
+  if (first <= last) current->markRowsChanged(first, last);
   current->presentChangedRows();
 }
 

@@ -55,6 +55,9 @@ class Backend {
   }
   virtual void closeAudio() {}
   virtual Truth audioIsOpen() { return kFalse; }
+  // Called by lockScreen before drawing starts: a backend that reads the
+  // screen on another thread waits here until it is done with it.
+  virtual void screenLocking() {}
 
   // Screen lock and changed-row bookkeeping, the same for every backend.
   bool screenLocked() const { return locked_; }
@@ -62,6 +65,7 @@ class Backend {
   // Records rows first to last (inclusive) as changed.
   void markRowsChanged(int32_t firstRow, int32_t lastRow);
   // Hands the changed rows to present() and forgets them; nothing when none.
+  // unlockScreen marks the lines it names before calling this.
   void presentChangedRows();
 
  private:

@@ -66,7 +66,7 @@ TEST(RecordingBackend, ForwardsEveryCallAndRecordsEveryAnswerInOrder) {
   EXPECT_FALSE(pollEvent(event));
   screenAddress()[64 * 5 + 7] = 0xFF00FF00u;
   installedBackend()->markRowsChanged(5, 5);
-  unlockScreen();
+  unlockScreen(5, 5);
   sleepMs(1, 1);  // unlocked: the frame's end
   lockScreen();
   sleepMs(2, 1);  // locked: a game's own sleep, no frame
