@@ -1,16 +1,10 @@
 // The game's fonts over the engine's text drawing.
 #include "games/breakout/ui_text.h"
 
-#if __has_include("engine/text/text.h")
-#include "engine/text/text.h"
-#define BREAKOUT_HAS_TEXT 1
-#endif
-
 #include "engine/image/draw.h"
+#include "engine/text/text.h"
 
 namespace brindle::breakout {
-
-#ifdef BREAKOUT_HAS_TEXT
 
 namespace {
 
@@ -59,14 +53,6 @@ int32_t uiTextWidth(const char* text, TextSize size) {
   return width;
 }
 
-#else  // Until the engine draws text, the game draws none.
-
-Truth loadUiFonts(const std::string&) { return kFalse; }
-void releaseUiFonts() {}
-void drawUiText(Image&, int32_t, int32_t, const char*, uint32_t, TextSize) {}
-int32_t uiTextWidth(const char*, TextSize) { return 0; }
-
-#endif
 
 void drawUiTextCentred(Image& target, int32_t centreX, int32_t baseline, const char* text,
                        uint32_t colour, TextSize size) {
