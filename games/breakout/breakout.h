@@ -26,6 +26,8 @@ struct BreakoutOptions {
   std::vector<std::string> levels;          // empty: the game's own layouts
   Truth sound = kTrue;
   Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end
+  // Why the window could not be opened, in the backend's words; null: not said.
+  std::string (*windowProblem)() = nullptr;
 };
 
 struct Pictures {

@@ -86,8 +86,9 @@ int breakoutMain(const BreakoutOptions& options) {
   state.options = options;
   setWindowTitle(kWindowTitle);
   if (engineStart(kScreenWidth, kScreenHeight, kFalse, kScreenFlags) == kFalse) {
-    std::fprintf(stderr, "brindle_breakout: cannot open a %dx%d window\n", kScreenWidth,
-                 kScreenHeight);
+    const std::string why = options.windowProblem ? options.windowProblem() : std::string();
+    std::fprintf(stderr, "brindle_breakout: cannot open a %dx%d window%s%s\n", kScreenWidth,
+                 kScreenHeight, why.empty() ? "" : ": ", why.c_str());
     return 1;
   }
   if (!loadFailure.empty()) {

@@ -31,6 +31,9 @@ namespace {
 using brindle::breakout::BreakoutOptions;
 
 BreakoutOptions options;
+brindle::SdlBackend* window = nullptr;
+
+std::string windowProblem() { return window ? window->failureReason() : std::string(); }
 
 std::string programPath(const char* argv0) {
   char path[PATH_MAX];
@@ -60,8 +63,9 @@ int replay(const char* fileName) {
 }
 
 int play() {
-  brindle::SdlBackend window;
-  brindle::installBackend(&window);
+  brindle::SdlBackend sdl;
+  window = &sdl;
+  brindle::installBackend(&sdl);
   const char* recordTo = std::getenv("BRINDLE_RECORD");
   if (recordTo && *recordTo && !brindle::startRecording(recordTo))
     std::fprintf(stderr, "brindle_breakout: cannot record into %s\n", recordTo);
@@ -69,6 +73,7 @@ int play() {
   if (brindle::recordingActive() && !brindle::stopRecording())
     std::fprintf(stderr, "brindle_breakout: the recording in %s is incomplete\n", recordTo);
   brindle::installBackend(nullptr);
+  window = nullptr;
   return status;
 }
 
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
       brindle::breakout::findDataDir(programPath(argv[0]), BRINDLE_BREAKOUT_SOURCE_DATA);
   const char* report = std::getenv("BRINDLE_BREAKOUT_REDRAWS");
   if (report && report[0] == '1') options.reportRedraws = brindle::kTrue;
+  options.windowProblem = windowProblem;
   if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return replay(argv[2]);
   if (argc != 1) {
     std::fprintf(stderr, "usage: brindle_breakout [--replay FILE]\n");

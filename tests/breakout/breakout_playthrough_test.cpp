@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
@@ -255,6 +259,107 @@ TEST_F(BreakoutPlaythrough, PauseStopsThePhysicsResumesWithoutCatchingUpAndComes
       default: break;
     }
   }, 400), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// The keyboard moves the paddle in play at its speed, the arrows and A / D
+// alike, and a held key's repeats do not speed it up; the ball waiting to be
+// served rides along.
+TEST_F(BreakoutPlaythrough, ArrowKeysAndADMoveThePaddleAndTheWaitingBall) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    static double startX = 0;
+    play.setNextFrameTime(1.0 / 60.0);
+    const double quarterSecond = 0.25 * kKeyPaddleSpeed;
+    auto near = [&](double want) {
+      return std::fabs(s.play.paddle.x - want) <= kKeyPaddleSpeed / 60.0 + 1e-6;
+    };
+    const std::string at = "paddle at " + std::to_string(s.play.paddle.x);
+    switch (play.frame) {
+      case 2: play.press(kKeyEnter); break;
+      case 4:
+        startX = s.play.paddle.x;
+        play.press(kKeyRight);
+        break;
+      case 10: play.queue(kKeyRepeat, kKeyRight); break;
+      case 19: play.release(kKeyRight); break;
+      case 22:
+        play.expect(near(startX + quarterSecond), at + " after a quarter second of Right");
+        play.expect(s.play.ball.onPaddle != kFalse && s.play.ball.x == s.play.paddle.x,
+                    "the waiting ball did not ride the paddle");
+        play.press(kKeyA);
+        break;
+      case 37: play.release(kKeyA); break;
+      case 40:
+        play.expect(near(startX), at + " after a quarter second of A");
+        play.press(kKeyLeft);
+        break;
+      case 55: play.release(kKeyLeft); break;
+      case 58:
+        play.expect(near(startX - quarterSecond), at + " after a quarter second of Left");
+        play.press(kKeyD);
+        break;
+      case 73: play.release(kKeyD); break;
+      case 76:
+        play.expect(near(startX), at + " after a quarter second of D");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 200), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// The real loop at four rates, the game left to itself after Enter (the
+// serves come by themselves, the paddle stays): at every fixed step that all
+// runs reach at a frame's end, ball, score and lives are the same, and the
+// game ends at the same step with the same score. Each rate runs in a
+// process of its own and writes what it saw to a file.
+TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
+  const double rates[] = {30.0, 60.0, 144.0, 1000.0};
+  std::vector<std::string> files;
+  for (double rate : rates) {
+    const std::string file =
+        ::testing::TempDir() + "breakout_rate_" + std::to_string(int(rate)) + ".txt";
+    files.push_back(file);
+    EXPECT_EXIT(playAndExit(testOptions(), [rate, file](Play& play) {
+      const BreakoutState& s = play.game();
+      static FILE* out = nullptr;
+      play.setNextFrameTime(1.0 / rate);
+      if (play.frame == 2) play.press(kKeyEnter);
+      if (play.inScene(s.scenes.play) || play.inScene(s.scenes.gameOver)) {
+        if (!out) out = std::fopen(file.c_str(), "w");
+        const PlayState& p = s.play;
+        std::fprintf(out, "%lld %.17g %.17g %d %d\n", static_cast<long long>(p.steps), p.ball.x,
+                     p.ball.y, p.score, p.lives);
+      }
+      if (play.inScene(s.scenes.gameOver)) {
+        std::fclose(out);
+        engineQuit(kTrue);
+      }
+    }, 120000), ::testing::ExitedWithCode(0), kPassed) << rate << " Hz";
+  }
+  // Step -> what a frame ending at that step showed, per rate.
+  std::vector<std::map<long long, std::string>> seen(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::ifstream in(files[i]);
+    std::string line;
+    while (std::getline(in, line)) seen[i][std::stoll(line)] = line;
+    ASSERT_FALSE(seen[i].empty()) << files[i];
+    std::remove(files[i].c_str());
+  }
+  int32_t compared = 0;
+  for (const auto& [step, line] : seen[0]) {
+    bool everywhere = true;
+    for (size_t i = 1; i < seen.size(); ++i) everywhere &= seen[i].count(step) > 0;
+    if (!everywhere) continue;
+    ++compared;
+    for (size_t i = 1; i < seen.size(); ++i)
+      ASSERT_EQ(seen[i][step], line) << rates[i] << " Hz against " << rates[0] << " Hz";
+  }
+  EXPECT_GT(compared, static_cast<int32_t>(seen[0].size() * 9 / 10));  // nearly every 30 Hz frame
+  // The last line is the game-over frame: the same step, score and no lives.
+  for (size_t i = 1; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i].rbegin()->second, seen[0].rbegin()->second) << rates[i] << " Hz";
+  EXPECT_EQ(seen[0].rbegin()->second.back(), '0');
 }
 
 // Play redraws only what changed, and what it redraws is right: the screen
