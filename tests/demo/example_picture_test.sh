@@ -9,33 +9,11 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool, xwd or python3 is missing.
 set -uo pipefail
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-hello=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid= hello_pid=
-cleanup() {
-  [ -n "$hello_pid" ] && kill "$hello_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$here/../support/xvfb_session.sh"
+require_tools Xvfb xdotool xwd python3
+hello=$1
+start_xvfb 1024x768
 
 # Starts PROGRAM from folder $work/run, waits for its window, puts the
 # pointer at 200, 150 of it.
@@ -43,14 +21,8 @@ run() {
   mkdir -p "$work/run"
   (cd "$work/run" && exec "$1") >"$work/out.log" 2>"$work/err.log" &
   hello_pid=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Hello, Brindlecore$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$hello_pid" 2>/dev/null || fail "the example ended: $(cat "$work/err.log")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled \"Hello, Brindlecore\""
+  track "$hello_pid"
+  wait_for_window "Hello, Brindlecore" "$hello_pid" "$work/err.log"
   xdotool mousemove --window "$window" 200 150
   sleep 0.5
 }

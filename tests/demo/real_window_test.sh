@@ -11,59 +11,22 @@
 # BRINDLE_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
-    exit 77
-  fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xvfb_session.sh"
+require_tools Xvfb xdotool xwd python3
 
 demo=$1
 demo_dir=$2
 send_wm_delete=$3
-here=$(cd "$(dirname "$0")" && pwd)
 check="$here/window_check.py"
 
-work=$(mktemp -d)
-xvfb_pid=
-demo_pid=
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# Xvfb picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-# Up to 30 s: a loaded machine may be slow to bring the server up.
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-echo "Xvfb on $DISPLAY"
+start_xvfb 1024x768
 
 start_demo() {
   (cd "$demo_dir" && exec "$demo") >"$work/demo.log" 2>&1 &
   demo_pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^Brindlecore demo$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended early: $(cat "$work/demo.log")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled \"Brindlecore demo\""
+  track "$demo_pid"
+  wait_for_window "Brindlecore demo" "$demo_pid" "$work/demo.log"
   [ "$(xdotool getwindowname "$window")" = "Brindlecore demo" ] || fail "wrong window title"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, want 640x480"

@@ -11,59 +11,24 @@
 # Exits 77 (skipped) when Xvfb, xdotool, xwd or python3 is missing.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
-    exit 77
-  fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xvfb_session.sh"
+require_tools Xvfb xdotool xwd python3
 
 demo=$1
 demo_dir=$2
 replay=$3
 record_edit=$4
-here=$(cd "$(dirname "$0")" && pwd)
 check="$here/../demo/window_check.py"
 
-work=$(mktemp -d)
-xvfb_pid=
-demo_pid=
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+start_xvfb 1024x768
 
 # --- Record a session of the real program.
 recording="$work/session.rec"
 (cd "$demo_dir" && BRINDLE_RECORD="$recording" exec "$demo") >"$work/demo.log" 2>&1 &
 demo_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Brindlecore demo$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended early: $(cat "$work/demo.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled \"Brindlecore demo\""
+track "$demo_pid"
+wait_for_window "Brindlecore demo" "$demo_pid" "$work/demo.log"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
 pointer() {

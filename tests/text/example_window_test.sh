@@ -9,51 +9,17 @@
 # BRINDLE_SCREENSHOT_DIR set, the screenshot is kept there as text.png.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
-    exit 77
-  fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xvfb_session.sh"
+require_tools Xvfb xdotool xwd python3
 
 example=$1
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid=
-example_pid=
-cleanup() {
-  [ -n "$example_pid" ] && kill "$example_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+start_xvfb 1024x768
 
 "$example" >"$work/example.log" 2>&1 &
 example_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Brindlecore text$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$example_pid" 2>/dev/null || fail "the example ended early: $(cat "$work/example.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled \"Brindlecore text\""
+track "$example_pid"
+wait_for_window "Brindlecore text" "$example_pid" "$work/example.log"
 
 # The first frame may take a moment on a slow build: look until it is right.
 ok=
