@@ -224,7 +224,7 @@ void renderPrompt() {
   createImage(prompt.picture, r.width, r.height, 0xE8101836, 32);
   drawBorder(prompt.picture, Rect{0, 0, r.width, r.height}, 0xFFE8C060);
   drawUiTextCentred(prompt.picture, r.width / 2, 40, "Quit this game?", 0xFFFFFFFF, kTextMedium);
-  drawUiTextCentred(prompt.picture, r.width / 2, 64, "Y: yes, back to the title   N: no, play on",
+  drawUiTextCentred(prompt.picture, r.width / 2, 64, "Y: back to the title    N: play on",
                     0xFFB0B8D0, kTextSmall);
   // The buttons are placed on the screen; draw them into the picture.
   for (const Button* button : {&prompt.yes, &prompt.no}) {

@@ -15,38 +15,30 @@
 # BRINDLE_SCREENSHOT_DIR set, the screenshots are kept there as PNG files.
 set -uo pipefail
 
-for tool in Xvfb xdotool xwd python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool x11-apps python3)"
-    exit 77
-  fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xvfb_session.sh"
+require_tools Xvfb xdotool xwd python3
 
 game=$1
 images=$2
 send_wm_delete=$3
-here=$(cd "$(dirname "$0")" && pwd)
 check="$here/screen_check.py"
 to_png="$here/../demo/window_check.py"
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  # Screenshots are converted only now: the game plays on while a check runs.
+# Screenshots are converted only at the end: the game plays on while a check
+# runs. Then the tracked programs and the server go.
+keep_screenshots() {
   if [ -n "${BRINDLE_SCREENSHOT_DIR:-}" ]; then
     mkdir -p "$BRINDLE_SCREENSHOT_DIR"
     for xwd in "$work"/*.xwd; do
       [ -f "$xwd" ] && python3 "$to_png" --png "$xwd" "$BRINDLE_SCREENSHOT_DIR/$(basename "$xwd" .xwd).png"
     done
   fi
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
+  stop_tracked
 }
-trap cleanup EXIT
+trap keep_screenshots EXIT
 
+game_pid=
 fail() {
   echo "FAIL: $*"
   if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then
@@ -57,20 +49,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-echo "Xvfb on $DISPLAY"
-
-# The window system's libraries keep some blocks to the end; the game's own
-# memory is checked headless under valgrind.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+start_xvfb 1024x768
 # The checks keep the decoded pictures here between calls.
 export SCREEN_CHECK_CACHE="$work"
 
@@ -79,14 +58,8 @@ start_game() {
   mkdir -p "$work/cwd"
   (cd "$work/cwd" && exec env ${RECORD:+BRINDLE_RECORD="$RECORD"} "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^Brindle Breakout$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended early"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled \"Brindle Breakout\""
+  track "$game_pid"
+  wait_for_window "Brindle Breakout" "$game_pid" "$work/game.log"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, want 640x480"
   xdotool windowfocus "$window" 2>/dev/null
