@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real Brindle Breakout's processor use in a window while playing: runs
+# the program under Xvfb, starts a game with Enter and serves, then sweeps
+# the pointer (the paddle) across the field for a few seconds while the ball
+# flies, and reads the program's user and system time from /proc.
+#
+#   breakout_cpu_under_xvfb.sh GAME_BINARY [SECONDS]
+set -euo pipefail
+game=$(realpath "$1")
+seconds=${2:-5}
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)"; exit 77; }
+done
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+"$game" &
+pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Brindle Breakout$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowfocus "$window" key Return
+sleep 0.3
+xdotool key space
+ticks=$(getconf CLK_TCK)
+read -r -a before <"/proc/$pid/stat"
+start=$(date +%s.%N)
+end_at=$(python3 -c "import time; print(time.time() + $seconds)")
+x=100
+while python3 -c "import sys, time; sys.exit(0 if time.time() < $end_at else 1)"; do
+  xdotool mousemove $((X + x)) $((Y + 300))
+  x=$(( x >= 540 ? 100 : x + 40 ))
+  sleep 0.05
+done
+read -r -a after <"/proc/$pid/stat"
+end=$(date +%s.%N)
+xdotool key Escape key y
+sleep 0.3
+xdotool key Escape
+wait "$pid" || true
+pid=
+python3 - "$ticks" "$start" "$end" "${before[13]}" "${before[14]}" "${after[13]}" "${after[14]}" <<'PY'
+import sys
+ticks, start, end, u0, s0, u1, s1 = map(float, sys.argv[1:])
+wall = end - start
+user, system = (u1 - u0) / ticks, (s1 - s0) / ticks
+print(f"breakout in play under Xvfb for {wall:.1f} s: user {user:.2f} s, system {system:.2f} s, "
+      f"processor use {100 * (user + system) / wall:.0f}% of one core")
+PY

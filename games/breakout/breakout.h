@@ -1,0 +1,119 @@
+// Brindle Breakout: a brick-breaking game on the engine. Its state, its
+// options and its entry. Linking breakout_game.cpp adds the game's start-up
+// handler to the engine at program initialisation; breakoutMain then runs
+// the whole game (the program's entry calls it with a backend installed, the
+// tests with the headless one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/image/image.h"
+#include "engine/fixed_step.h"
+#include "games/breakout/play_state.h"
+#include "games/breakout/ui_text.h"
+
+namespace brindle::breakout {
+
+constexpr const char* kWindowTitle = "Brindle Breakout";
+constexpr int32_t kScreenFlags = kScreenNoModeSwitch;
+
+struct BreakoutOptions {
+  std::string dataDir = ".";                // holds images/ and sounds/
+  std::string fontFile = kDefaultFontFile;  // empty: the built-in font
+  std::vector<std::string> levels;          // empty: the game's own layouts
+  Truth sound = kTrue;
+  Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end
+  // Why the window could not be opened, in the backend's words; null: not said.
+  std::string (*windowProblem)() = nullptr;
+};
+
+struct Pictures {
+  Image background, bricks, paddle, ball, glow, shadow, paddleShadow, cursor;
+};
+
+struct SceneIds {
+  int32_t title = -1, play = -1, pause = -1, gameOver = -1;
+};
+
+// A clickable box with a label.
+struct Button {
+  Rect rect;
+  const char* label = "";
+  Truth hover = kFalse;
+};
+
+// The "quit this game?" question that vetoes leaving play for the title.
+struct QuitPrompt {
+  Truth open = kFalse;
+  Rect rect;  // where the box stands on the screen
+  Button yes, no;
+  Image picture;
+};
+
+// How much of the screen play redraws: pixels handed to the play scene's
+// draw handler (clipped to the screen) over the frames play ran.
+struct RedrawMeter {
+  int64_t frames = 0;
+  int64_t framesDrawn = 0;  // frames with at least one rectangle drawn
+  int64_t pixels = 0;
+  int64_t lastFrameCounted = -1;
+};
+
+// A broken brick lights up for a moment before it goes.
+struct BrickFlash {
+  int32_t cell = 0;     // row * kBrickColumns + column
+  int32_t picture = 0;  // its picture in the brick sheet
+  double secondsLeft = 0.0;
+};
+
+// What play draws besides the play state: flashes of broken bricks and the
+// serve banner. Kept beside the state so that a test can compare a frame
+// with a full redraw of what it drew from.
+struct PlayDecor {
+  std::vector<BrickFlash> flashes;
+  Truth bannerShown = kFalse;  // "level n: serve" while the ball waits
+};
+
+// What the score band shows now, so that it is redrawn only on a change.
+struct HudShown {
+  int32_t score = -1, lives = -1, level = -1;
+};
+
+struct BreakoutState {
+  BreakoutOptions options;
+  SceneIds scenes;
+  Pictures pictures;
+  Truth fontFromFile = kFalse;
+  PlayState play;
+  Controls controls;
+  FixedStep fixedStep;
+  Truth newGameOnEnter = kFalse;  // the next entry to play starts a new game
+  Truth leaveConfirmed = kFalse;  // the player answered yes: play may be left for the title
+  QuitPrompt prompt;
+  Image hud;     // the score band, 640 x 32
+  HudShown hudShown;
+  Image canvas;  // a menu scene's whole screen, drawn when it changes
+  Button titlePlay, titleQuit;
+  PlayDecor decor;
+  Image banner;  // the serve banner's picture
+  Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in
+  RedrawMeter meter;
+  int32_t highScore = 0;
+  int32_t lastScore = 0;
+  double gameOverSeconds = 0.0;  // time on the game-over screen
+};
+
+BreakoutState& breakoutState();
+
+// Sets the window title, runs the game and yields the program's exit status:
+// 0 after a quit, 1 when the window could not be opened.
+int breakoutMain(const BreakoutOptions& options);
+
+// The folder with images/ and sounds/ next to an installed or built program
+// `programPath` (argv[0] or /proc/self/exe), else `fallback`.
+std::string findDataDir(const std::string& programPath, const std::string& fallback);
+
+}  // namespace brindle::breakout

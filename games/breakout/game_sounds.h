@@ -1,0 +1,38 @@
+// The game's sounds: effects for the paddle, walls, bricks, a lost ball and a
+// cleared level, and the looping tune of play.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/truth.h"
+
+namespace brindle::breakout {
+
+enum SoundEffect : int32_t {
+  kSoundPaddle = 0,
+  kSoundWall,
+  kSoundBrick,
+  kSoundBrickStrong,
+  kSoundLifeLost,
+  kSoundLevelClear,
+  kSoundEffectCount,
+};
+
+// Loads every sound from `soundDir`; a sound that cannot be read stays
+// silent. True when all were read.
+Truth loadGameSounds(const std::string& soundDir);
+// Stops everything and frees the sounds.
+void releaseGameSounds();
+
+// Plays an effect once, panned from -1 (left) to 1 (right).
+void playEffect(SoundEffect effect, double pan);
+// Starts the tune looping unless it already plays; stops it.
+void startTune();
+void stopTune();
+Truth tunePlaying();
+// Silences every sound, or lets them be heard again.
+void setMuted(Truth muted);
+Truth muted();
+
+}  // namespace brindle::breakout

@@ -1,0 +1,58 @@
+// What the menu scenes share: the picture cursor, the canvas they draw
+// from, button hover.
+#include "engine/image/draw.h"
+#include "games/breakout/breakout.h"
+#include "games/breakout/controls.h"
+#include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
+#include "games/breakout/scenes.h"
+
+namespace brindle::breakout {
+
+void showMenuCursor() {
+  BreakoutState& s = breakoutState();
+  // Without a picture, hiding reads the pointer's real position (the
+  // engine does not follow it while the cursor is hidden) and keeps the
+  // system pointer hidden; then the picture is shown there.
+  setCursorImage(nullptr, 0, 0);
+  hideCursor();
+  setCursorImage(&s.pictures.cursor, 0, 0);
+  showCursor();
+  queueArea(cursorArea());
+}
+
+void hideMenuCursor() {
+  queueArea(cursorArea());
+  hideCursor();
+}
+
+Rect cursorArea() {
+  const Engine& e = engine();
+  const Image& cursor = breakoutState().pictures.cursor;
+  return Rect{e.mouseX + e.cursorOffsetX, e.mouseY + e.cursorOffsetY, cursor.width, cursor.height};
+}
+
+void keepCursorDrawn(int32_t eventType) {
+  if (eventType == -1 || eventType == kMouseMove) return;
+  if (eventType >= kPadButtonPress && eventType <= kPadDisconnected) return;  // drawn after those too
+  if (engine().cursorShown == kFalse) return;
+  queueArea(cursorArea());
+}
+
+void globalKeys(int32_t eventType, const InputEvent& event) {
+  if (keyPressed(eventType, event, kKeyM)) setMuted(muted() != kFalse ? kFalse : kTrue);
+}
+
+bool updateHover(Button& button, int32_t x, int32_t y) {
+  const Truth over = inside(button.rect, x, y) ? kTrue : kFalse;
+  if (over == button.hover) return false;
+  button.hover = over;
+  return true;
+}
+
+void canvasDraw(Image& target, Rect& rect) {
+  drawClipped(breakoutState().canvas, target, 0, 0, 0, 0, kScreenWidth, kScreenHeight, kDrawCopy,
+              rect);
+}
+
+}  // namespace brindle::breakout

@@ -1,0 +1,177 @@
+// Play: the fixed-step physics, sounds for what happened, and redraws of
+// only what changed (the ball's and the paddle's old and new places, hit
+// bricks, the score band). P pauses; Escape asks whether to quit (leaving
+// play for the title is vetoed until the answer is yes).
+#include <algorithm>
+#include <vector>
+
+#include "engine/image/draw.h"
+#include "games/breakout/breakout.h"
+#include "games/breakout/controls.h"
+#include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
+#include "games/breakout/levels.h"
+#include "platform/pads.h"
+#include "games/breakout/physics.h"
+#include "games/breakout/scenes.h"
+
+namespace brindle::breakout {
+
+namespace {
+
+void playSounds(const StepEvents& events) {
+  if (events.paddleHits > 0) playEffect(kSoundPaddle, events.lastPan);
+  if (events.wallHits > 0) playEffect(kSoundWall, events.lastPan);
+  if (events.bricksBroken > 0) playEffect(kSoundBrick, events.lastPan);
+  if (events.bricksCracked > 0) playEffect(kSoundBrickStrong, events.lastPan);
+  if (events.lifeLost != kFalse) playEffect(kSoundLifeLost, 0.0);
+  if (events.levelCleared != kFalse) playEffect(kSoundLevelClear, 0.0);
+}
+
+void queueWholeScreen() {
+  Rect whole{};
+  queueRedraw(whole);
+}
+
+void endGame() {
+  BreakoutState& s = breakoutState();
+  s.lastScore = s.play.score;
+  if (s.play.score > s.highScore) s.highScore = s.play.score;
+  switchScene(s.scenes.gameOver);
+}
+
+// Broken bricks light up for a moment; each goes (and is redrawn) when its
+// time is up. Timed in fixed steps, like everything in play.
+void ageFlashes(int32_t steps, double step) {
+  std::vector<BrickFlash>& flashes = breakoutState().decor.flashes;
+  for (BrickFlash& flash : flashes) {
+    flash.secondsLeft -= steps * step;
+    if (flash.secondsLeft <= 0)
+      queueArea(brickRect(flash.cell / kBrickColumns, flash.cell % kBrickColumns));
+  }
+  flashes.erase(std::remove_if(flashes.begin(), flashes.end(),
+                               [](const BrickFlash& f) { return f.secondsLeft <= 0; }),
+                flashes.end());
+}
+
+// Runs the fixed steps this frame's time asks for. Yields false when the game
+// ended.
+bool runSteps(double frameTime) {
+  BreakoutState& s = breakoutState();
+  PlayState& play = s.play;
+  const int32_t steps = advanceFixedStep(s.fixedStep, frameTime);
+  ageFlashes(steps, s.fixedStep.step);
+  StepEvents events;
+  for (int32_t i = 0; i < steps; ++i) {
+    stepPlay(play, s.controls, s.fixedStep.step, events);
+    if (events.levelCleared != kFalse) {
+      startLevel(play, layoutForLevel(s.options.levels, play.level + 1), play.level + 1);
+      s.decor.flashes.clear();
+      renderBanner();
+      events.changedCells.clear();
+      queueWholeScreen();
+      playSounds(events);
+      events = StepEvents{};
+    }
+    if (play.lives <= 0) break;
+  }
+  playSounds(events);
+  if (play.lives <= 0) {
+    endGame();
+    return false;
+  }
+  for (int32_t cell : events.changedCells) {
+    const int32_t row = cell / kBrickColumns, column = cell % kBrickColumns;
+    queueArea(brickRect(row, column));
+    if (play.bricks[row][column].hitsLeft == 0)
+      s.decor.flashes.push_back(BrickFlash{cell, play.bricks[row][column].kind, kFlashSeconds});
+  }
+  return true;
+}
+
+void queueChanges() {
+  BreakoutState& s = breakoutState();
+  const Rect ball = ballExtent(s.play.ball);
+  queueMove(s.drawnBall, ball);
+  s.drawnBall = ball;
+  const Rect paddle = paddleExtent(s.play.paddle);
+  queueMove(s.drawnPaddle, paddle);
+  s.drawnPaddle = paddle;
+  if (refreshHud()) queueArea(Rect{0, 0, kScreenWidth, kHudHeight});
+  const Truth banner = s.play.ball.onPaddle;
+  if (banner != s.decor.bannerShown) {
+    s.decor.bannerShown = banner;
+    queueArea(kBannerRect);
+  }
+}
+
+}  // namespace
+
+void playEnter() {
+  BreakoutState& s = breakoutState();
+  if (s.newGameOnEnter != kFalse) {
+    startGame(s.play, layoutForLevel(s.options.levels, 1));
+    s.newGameOnEnter = kFalse;
+    s.decor = PlayDecor{};
+  }
+  renderBanner();
+  s.decor.bannerShown = s.play.ball.onPaddle;
+  s.leaveConfirmed = kFalse;
+  s.prompt.open = kFalse;
+  releaseControls(s.controls);
+  // Time spent elsewhere is not caught up.
+  s.fixedStep.accumulator = 0.0;
+  s.fixedStep.fraction = 0.0;
+  hideCursor();
+  refreshHud();
+  s.drawnBall = ballExtent(s.play.ball);
+  s.drawnPaddle = paddleExtent(s.play.paddle);
+  if (s.options.sound != kFalse) startTune();
+}
+
+void playLeave(int32_t nextScene, int32_t& veto) {
+  BreakoutState& s = breakoutState();
+  if (nextScene == s.scenes.title && s.leaveConfirmed == kFalse) {
+    veto = 1;
+    if (s.prompt.open == kFalse) openPrompt();
+    return;
+  }
+  stopTune();
+}
+
+void playUpdate(float frameTime, int32_t type, InputEvent& event) {
+  BreakoutState& s = breakoutState();
+  s.meter.frames += 1;
+  globalKeys(type, event);
+  if (s.prompt.open != kFalse) {
+    promptUpdate(type, event);
+    return;
+  }
+  applyEvent(s.controls, type, event);
+  if (keyPressed(type, event, kKeyP) || padPressed(type, event, kPadStart)) {
+    switchScene(s.scenes.pause);
+    return;
+  }
+  if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {
+    switchScene(s.scenes.title);  // vetoed: asks first
+    return;
+  }
+  if (keyPressed(type, event, kKeySpace) || keyPressed(type, event, kKeyUp) ||
+      leftClick(type, event) || padPressed(type, event, kPadA))
+    s.controls.launch = kTrue;
+  if (!runSteps(frameTime)) return;
+  queueChanges();
+}
+
+void playDraw(Image& target, Rect& rect) {
+  BreakoutState& s = breakoutState();
+  RedrawMeter& meter = s.meter;
+  meter.pixels += area(intersection(rect, screenRect()));
+  if (meter.lastFrameCounted != engine().frameCount) {
+    meter.lastFrameCounted = engine().frameCount;
+    meter.framesDrawn += 1;
+  }
+  drawField(target, rect);
+}
+
+}  // namespace brindle::breakout

@@ -1,0 +1,54 @@
+// The game's four scenes and their handlers: the title, play (with the quit
+// question), pause and game over; and what the menu scenes share.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "engine/image/image.h"
+
+namespace brindle::breakout {
+
+// Builds the four scenes and attaches their handlers.
+void buildScenes();
+
+void titleEnter();
+void titleUpdate(float frameTime, int32_t eventType, InputEvent& event);
+void titleDraw(Image& target, Rect& rect);
+
+void playEnter();
+void playLeave(int32_t nextScene, int32_t& veto);
+void playUpdate(float frameTime, int32_t eventType, InputEvent& event);
+void playDraw(Image& target, Rect& rect);
+
+void pauseEnter();
+void pauseUpdate(float frameTime, int32_t eventType, InputEvent& event);
+
+void gameOverEnter();
+void gameOverUpdate(float frameTime, int32_t eventType, InputEvent& event);
+
+// Draws the menu canvas (title, pause, game over) inside the rectangle.
+void canvasDraw(Image& target, Rect& rect);
+
+// The quit question inside play.
+void openPrompt();
+void closePrompt();
+// Takes the frame's event while the question is open.
+void promptUpdate(int32_t eventType, const InputEvent& event);
+
+// Shows the picture cursor at the pointer's real place.
+void showMenuCursor();
+// Hides it and queues the area it covered.
+void hideMenuCursor();
+// The area the picture cursor covers now.
+Rect cursorArea();
+// The main loop draws the cursor only in frames of pointer moves, pad
+// events or no event; after any other event, queue its area so that the next frame
+// draws it again.
+void keepCursorDrawn(int32_t eventType);
+// Keys every scene answers to: M mutes and unmutes the sound.
+void globalKeys(int32_t eventType, const InputEvent& event);
+// Sets a button's hover from the pointer; yields whether it changed.
+bool updateHover(struct Button& button, int32_t x, int32_t y);
+
+}  // namespace brindle::breakout

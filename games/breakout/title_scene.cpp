@@ -1,0 +1,97 @@
+// The title: the game's name, Play and Quit buttons, the controls and the
+// best score, over a still field. Enter, Space, a click on Play or the pad's
+// A or Start begin a game; Escape, Quit or the pad's Back end the program.
+#include <string>
+
+#include "engine/image/draw.h"
+#include "games/breakout/breakout.h"
+#include "games/breakout/controls.h"
+#include "games/breakout/drawing.h"
+#include "games/breakout/levels.h"
+#include "platform/pads.h"
+#include "games/breakout/scenes.h"
+#include "games/breakout/ui_text.h"
+
+namespace brindle::breakout {
+
+namespace {
+
+void renderTitle() {
+  BreakoutState& s = breakoutState();
+  if (!getBuffer(s.canvas)) createImage(s.canvas, kScreenWidth, kScreenHeight, 0xFF000000, 32);
+  Image& c = s.canvas;
+  drawImageOnto(s.pictures.background, c, 0, 0, 0, 0, 0, 0, kDrawCopy);
+  // The first level's bricks, dimmed, behind the menu.
+  PlayState preview;
+  loadLayout(preview, builtinLevels()[0]);
+  for (int32_t row = 0; row < kBrickRows; ++row)
+    for (int32_t column = 0; column < kBrickColumns; ++column)
+      if (preview.bricks[row][column].hitsLeft > 0) {
+        const Rect r = brickRect(row, column);
+        drawImageOnto(s.pictures.bricks, c, r.x, r.y, 0,
+                      preview.bricks[row][column].kind * kBrickHeight, kBrickWidth, kBrickHeight,
+                      kDrawAlpha);
+      }
+  fillBox(c, Rect{0, 0, kScreenWidth, kScreenHeight}, 0xA0060818);
+  drawUiTextCentred(c, 322, 134, "BRINDLE BREAKOUT", 0xFF201008, kTextLarge);
+  drawUiTextCentred(c, 320, 130, "BRINDLE BREAKOUT", 0xFFFFD36A, kTextLarge);
+  drawUiTextCentred(c, 320, 170, "Clear the wall. Keep the ball.", 0xFFB8C8F0, kTextMedium);
+  drawButton(c, s.titlePlay);
+  drawButton(c, s.titleQuit);
+  drawUiTextCentred(c, 320, 380, "Mouse, arrow keys, A / D or a pad move the paddle",
+                    0xFFA0B0D8, kTextSmall);
+  drawUiTextCentred(c, 320, 400, "Space or click: serve    P: pause    M: sound    Esc: quit", 0xFFA0B0D8,
+                    kTextSmall);
+  const std::string scores =
+      "Best " + std::to_string(s.highScore) + "    Last " + std::to_string(s.lastScore);
+  drawUiTextCentred(c, 320, 440, scores.c_str(), 0xFFFFE08A, kTextMedium);
+}
+
+void beginGame() {
+  BreakoutState& s = breakoutState();
+  s.newGameOnEnter = kTrue;
+  switchScene(s.scenes.play);
+}
+
+}  // namespace
+
+void titleEnter() {
+  BreakoutState& s = breakoutState();
+  s.titlePlay = Button{Rect{230, 230, 180, 46}, "Play", kFalse};
+  s.titleQuit = Button{Rect{230, 290, 180, 46}, "Quit", kFalse};
+  showMenuCursor();
+  const Engine& e = engine();
+  updateHover(s.titlePlay, e.mouseX, e.mouseY);
+  updateHover(s.titleQuit, e.mouseX, e.mouseY);
+  renderTitle();
+}
+
+void titleUpdate(float, int32_t type, InputEvent& event) {
+  BreakoutState& s = breakoutState();
+  keepCursorDrawn(type);
+  globalKeys(type, event);
+  if (type == kMouseMove) {
+    const bool changed = updateHover(s.titlePlay, event.x, event.y) |
+                         updateHover(s.titleQuit, event.x, event.y);
+    if (changed) {
+      renderTitle();
+      queueArea(s.titlePlay.rect);
+      queueArea(s.titleQuit.rect);
+    }
+    return;
+  }
+  if (leftClick(type, event)) {
+    const Engine& e = engine();
+    if (inside(s.titlePlay.rect, e.mouseX, e.mouseY)) beginGame();
+    else if (inside(s.titleQuit.rect, e.mouseX, e.mouseY)) engineQuit(kFalse);
+    return;
+  }
+  if (confirmPressed(type, event) || padPressed(type, event, kPadA) ||
+      padPressed(type, event, kPadStart)) {
+    beginGame();
+  } else if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {
+    engineQuit(kFalse);
+  }
+}
+
+}  // namespace brindle::breakout

@@ -1,0 +1,102 @@
+// The headless playthrough harness of the Breakout tests.
+#include "tests/breakout/breakout_script.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "games/breakout/drawing.h"
+
+namespace brindle::breakout_test {
+
+namespace {
+
+Play* current = nullptr;
+
+void onSleep(HeadlessBackend&, void*) {
+  Play& play = *current;
+  play.frame += 1;
+  if (play.step) play.step(play);
+  if (play.frame >= play.frameLimit && engine().running) {
+    play.fail("the game did not end");
+    engineQuit(kTrue);
+  }
+}
+
+}  // namespace
+
+void Play::fail(const std::string& what) {
+  if (failures.size() > 4000) return;
+  failures += "frame " + std::to_string(frame) + ": " + what + "\n";
+}
+
+void Play::queue(int32_t type, int32_t word1, int32_t word2, int32_t dx, int32_t dy) {
+  backend.queueEvent(type, word1, word2, dx, dy);
+}
+
+void Play::movePointer(int32_t x, int32_t y) {
+  queue(kMouseMove, x, y, x - backend.pointerX, y - backend.pointerY);
+  backend.pointerX = x;
+  backend.pointerY = y;
+}
+
+BreakoutOptions testOptions() {
+  BreakoutOptions options;
+  options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
+  options.fontFile.clear();
+  return options;
+}
+
+void playAndExit(const BreakoutOptions& options, std::function<void(Play&)> step,
+                 int32_t frameLimit) {
+  static Play play;  // outlives the game: the engine may call in until exit
+  play.step = std::move(step);
+  play.frameLimit = frameLimit;
+  play.backend.onSleep = onSleep;
+  current = &play;
+  installBackend(&play.backend);
+  const int status = breakout::breakoutMain(options);
+  if (!play.failures.empty()) {
+    std::fprintf(stderr, "%s", play.failures.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+  }
+  std::fprintf(stderr, "playthrough passed after %d frames\n", static_cast<int>(play.frame));
+  std::fflush(stderr);
+  // A normal exit, so the game's state and the engine are destroyed as in
+  // the real program.
+  std::exit(status);
+}
+
+std::string fieldDifference(const Play& play, const breakout::PlayState& drawn,
+                            const breakout::PlayDecor& drawnDecor) {
+  BreakoutState& s = breakout::breakoutState();
+  Image full(breakout::kScreenWidth, breakout::kScreenHeight, 0xFF000000, 32);
+  const breakout::PlayState now = s.play;
+  const breakout::PlayDecor decorNow = s.decor;
+  s.play = drawn;
+  s.decor = drawnDecor;
+  breakout::drawField(full, breakout::screenRect());
+  s.play = now;
+  s.decor = decorNow;
+  const std::vector<uint32_t>& screen = play.backend.pixels;
+  if (screen.size() != static_cast<size_t>(breakout::kScreenWidth) * breakout::kScreenHeight)
+    return "no 640 x 480 screen";
+  for (int32_t y = 0; y < breakout::kScreenHeight; ++y) {
+    const uint8_t* row = full.buffer->row(y);
+    for (int32_t x = 0; x < breakout::kScreenWidth; ++x) {
+      uint32_t want;
+      std::memcpy(&want, row + static_cast<size_t>(x) * 4, 4);
+      const uint32_t got = play.backend.pixel(x, y);
+      if (got != want) {
+        char text[120];
+        std::snprintf(text, sizeof text, "screen pixel (%d, %d) is %08X, a full redraw gives %08X",
+                      static_cast<int>(x), static_cast<int>(y), got, want);
+        return text;
+      }
+    }
+  }
+  return std::string();
+}
+
+}  // namespace brindle::breakout_test

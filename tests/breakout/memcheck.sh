@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the scripted headless playthrough of Brindle Breakout under
+# valgrind's memcheck: no error, nothing definitely, indirectly or possibly
+# lost, and the game's own exit status 0.
+#
+#   memcheck.sh RUNNER
+#
+# Exits 77 (skipped) when valgrind is missing.
+set -uo pipefail
+runner=$1
+if ! command -v valgrind >/dev/null; then
+  echo "SKIP: valgrind is not installed (apt-get install valgrind)"
+  exit 77
+fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+  --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \
+  --log-file="$log" "$runner"
+status=$?
+cat "$log"
+if [ "$status" = 99 ]; then
+  echo "FAIL: memcheck found errors or leaks"
+  exit 1
+fi
+if [ "$status" != 0 ]; then
+  echo "FAIL: exit status $status, want 0 (the game's)"
+  exit 1
+fi
+grep -q "ERROR SUMMARY: 0 errors" "$log" || { echo "FAIL: errors reported"; exit 1; }
+echo "PASS"
