@@ -1,9 +1,11 @@
 // libFuzzer target over the recording reader: any bytes are checked at open
-// and, when accepted, read record by record and described as a replay would
-// report them. Nothing may crash, read out of bounds or allocate more than
-// the input.
+// and, when accepted, read record by record, described as a replay would
+// report them, and encoded again, which must give the bytes read (so the
+// writer and the reader agree on every kind, a pad name's bytes included).
+// Nothing may crash, read out of bounds or allocate more than the input.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/record/recording_reader.h"
@@ -18,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brindle::Record record;
   uint32_t records = 0;
   size_t described = 0;
-  while (brindle::nextRecord(reader, record)) {
+  uint8_t encoded[brindle::kMaxRecordBytes];
+  for (size_t at = reader.position; brindle::nextRecord(reader, record); at = reader.position) {
     described += brindle::describeRecord(record).size();
     records += 1;
+    const size_t framed = brindle::encodeRecord(record, encoded);
+    if (framed != reader.position - at || std::memcmp(encoded, data + at, framed) != 0)
+      __builtin_trap();
   }
   // An accepted file hands out exactly the records it counted.
   if (records != reader.recordCount) __builtin_trap();

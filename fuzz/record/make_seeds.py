@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes seed recordings for fuzz_record into a folder: a small valid
-recording of every record kind, an empty one, and a few damaged copies.
+recording of every record kind of format version 1, one of every kind of
+version 2 (pads and audio too), an empty one, and a few damaged copies.
 
     make_seeds.py OUT_DIR
 
@@ -11,22 +12,31 @@ import struct
 import sys
 import zlib
 
-PAYLOAD = {1: 8, 2: 24, 3: 24, 4: 8, 5: 12, 6: 36, 7: 8, 8: 12, 9: 8}
+# Payload bytes by kind; a pad name (11) has 12 to 267.
+PAYLOAD = {1: 8, 2: 24, 3: 24, 4: 8, 5: 12, 6: 36, 7: 8, 8: 12, 9: 8,
+           10: 4, 12: 20, 13: 4, 14: 12, 15: 12}
 
 
-def header(width, height):
-    body = b"BRNDLREC" + struct.pack("<IIiiI", 1, 1, width, height, 0)
+def header(width, height, version=1):
+    body = b"BRNDLREC" + struct.pack("<IIiiI", version, 1, width, height, 0)
     return body + struct.pack("<I", zlib.crc32(body))
 
 
 def record(kind, payload):
-    assert len(payload) == PAYLOAD[kind]
+    if kind == 11:
+        assert 12 <= len(payload) <= 267
+    else:
+        assert len(payload) == PAYLOAD[kind]
     body = struct.pack("<BH", kind, len(payload)) + payload
     return body + struct.pack("<I", zlib.crc32(body))
 
 
-def recording(records, frames, width=640, height=480):
-    data = header(width, height) + b"".join(records)
+def pad_name(player, name):
+    return record(11, struct.pack("<iiI", player, -1, len(name)) + name)
+
+
+def recording(records, frames, width=640, height=480, version=1):
+    data = header(width, height, version) + b"".join(records)
     return data + record(9, struct.pack("<II", frames, len(records)))
 
 
@@ -45,14 +55,31 @@ def main():
         record(2, struct.pack("<6i", 0, 0, 0, 0, 0, 0)),
         record(8, struct.pack("<IQ", 2, 0xFEDCBA9876543210)),
     ]
+    pads_and_audio = [
+        record(13, struct.pack("<i", -1)),
+        record(10, struct.pack("<i", 1)),
+        pad_name(0, "Pad \u00e9".encode()),
+        record(11, struct.pack("<iiI", 1, 0, 0)),
+        record(12, struct.pack("<5i", 0, 1000, 65535, 250, -1)),
+        record(14, struct.pack("<iii", 48000, 2, -1)),
+        record(15, struct.pack("<iQ", -1, 480)),
+        pad_name(2, b"x" * 255),
+        record(15, struct.pack("<iQ", -1, 960)),
+        record(15, struct.pack("<iQ", 0, 0)),
+        record(14, struct.pack("<iii", 22050, 1, 0)),
+    ]
     seeds = {
         "every_kind.rec": recording(every, 2),
+        "every_kind_v2.rec": recording(every[:2] + pads_and_audio + every[2:], 2, version=2),
         "empty.rec": recording([], 0, 0, 0),
     }
     good = seeds["every_kind.rec"]
     seeds["truncated.rec"] = good[:len(good) // 2]
     seeds["bad_crc.rec"] = good[:40] + bytes([good[40] ^ 1]) + good[41:]
     seeds["long_length.rec"] = good[:33] + b"\xff\xff" + good[35:]
+    # Version 2's kinds in a file that says version 1.
+    v2 = seeds["every_kind_v2.rec"]
+    seeds["v2_kinds_as_v1.rec"] = header(640, 480, 1) + v2[32:]
     for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -2,6 +2,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace brindle {
 
@@ -108,6 +109,33 @@ std::vector<float> HeadlessBackend::pullAudio(int32_t frames) {
                              static_cast<size_t>(channels));
   pullAudio(samples.data(), frames);
   return samples;
+}
+
+Truth HeadlessBackend::addPadMappings(const char* fileName) {
+  std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+  if (!file) return kFalse;
+  const bool some = std::fgetc(file) != EOF;
+  std::fclose(file);
+  return toTruth(some);
+}
+
+int32_t HeadlessBackend::padCount() {
+  return static_cast<int32_t>(std::count_if(padNames.begin(), padNames.end(),
+                                            [](const std::string& name) { return !name.empty(); }));
+}
+
+const char* HeadlessBackend::padName(int32_t player) {
+  if (player < 0 || static_cast<size_t>(player) >= padNames.size()) return nullptr;
+  const std::string& name = padNames[static_cast<size_t>(player)];
+  return name.empty() ? nullptr : name.c_str();
+}
+
+Truth HeadlessBackend::padRumble(int32_t player, int32_t low, int32_t high,
+                                 int32_t milliseconds) {
+  if (!padName(player) || low < 0 || low > 65535 || high < 0 || high > 65535 || milliseconds < 0)
+    return kFalse;
+  rumbles.push_back({player, low, high, milliseconds});
+  return kTrue;
 }
 
 }  // namespace brindle

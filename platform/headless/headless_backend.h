@@ -65,6 +65,11 @@ class HeadlessBackend : public Backend {
   // else kAudioChannels).
   std::vector<float> pullAudio(int32_t frames);
 
+  // Pads: each player number's pad name ("" for a number with no pad);
+  // padCount counts the named ones. Their events are queued like any other,
+  // e.g. queueEvent(kPadConnected, 0, 0, player).
+  std::vector<std::string> padNames;
+
   // --- What the engine did.
   std::string title;
   std::vector<ScreenModeCall> screenModeCalls;
@@ -75,6 +80,11 @@ class HeadlessBackend : public Backend {
   // The open audio output's rate and channel count; 0 while closed.
   int32_t audioRate = 0, audioChannels = 0;
   int32_t audioOpenCalls = 0;
+  struct RumbleCall {
+    int32_t player, low, high, milliseconds;
+  };
+  // padRumble calls that succeeded.
+  std::vector<RumbleCall> rumbles;
 
   // The screen's pixels, width * height words, row by row.
   std::vector<uint32_t> pixels;
@@ -98,6 +108,12 @@ class HeadlessBackend : public Backend {
   Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
   void closeAudio() override;
   Truth audioIsOpen() override;
+  // True when the file opens and holds at least one byte.
+  Truth addPadMappings(const char* fileName) override;
+  int32_t padCount() override;
+  const char* padName(int32_t player) override;
+  // True for a named pad with motor strengths 0..65535 and a time from 0.
+  Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) override;
 
  private:
   AudioPull audioPull_ = nullptr;

@@ -1,6 +1,7 @@
 // The recording backend: forward, then record the answer.
 #include "platform/record/recording_backend.h"
 
+#include <cstring>
 
 namespace brindle {
 
@@ -10,6 +11,17 @@ Record recordOf(RecordKind kind) {
   Record record;
   record.kind = kind;
   return record;
+}
+
+Truth truthOf(Truth value) { return value ? kTrue : kFalse; }
+
+// Bytes of `name` that fit a record, never ending inside a UTF-8 character.
+size_t recordableLength(const char* name) {
+  size_t n = std::strlen(name);
+  if (n <= static_cast<size_t>(kMaxRecordedPadNameBytes)) return n;
+  n = kMaxRecordedPadNameBytes;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return n;
 }
 
 }  // namespace
@@ -110,6 +122,83 @@ void RecordingBackend::recordFrameHash() {
   record.words[0] = static_cast<int32_t>(frames_);
   record.hash = hasher_.finish();
   appendRecord(writer_, record);
+}
+
+Truth RecordingBackend::addPadMappings(const char* fileName) {
+  Record record = recordOf(RecordKind::kPadMappings);
+  record.words[0] = truthOf(inner_.addPadMappings(fileName));
+  appendRecord(writer_, record);
+  return record.words[0];
+}
+
+int32_t RecordingBackend::padCount() {
+  Record record = recordOf(RecordKind::kPadCount);
+  const int32_t count = inner_.padCount();
+  record.words[0] = count > 0 ? count : 0;
+  appendRecord(writer_, record);
+  return record.words[0];
+}
+
+const char* RecordingBackend::padName(int32_t player) {
+  const char* name = inner_.padName(player);
+  Record record = recordOf(RecordKind::kPadName);
+  record.words[0] = player;
+  record.words[1] = truthOf(name != nullptr);
+  if (name) {
+    const size_t n = recordableLength(name);
+    record.words[2] = static_cast<int32_t>(n);
+    std::memcpy(record.text, name, n);
+    if (name[n] != '\0') {
+      // Kept while the pad keeps this name, as the inner backend keeps its own.
+      std::string& cut = cutNames_[player];
+      if (cut.size() != n || cut.compare(0, n, name, n) != 0) cut.assign(name, n);
+      name = cut.c_str();
+    }
+  }
+  appendRecord(writer_, record);
+  return name;
+}
+
+Truth RecordingBackend::padRumble(int32_t player, int32_t low, int32_t high,
+                                  int32_t milliseconds) {
+  Record record = recordOf(RecordKind::kPadRumble);
+  const int32_t args[4] = {player, low, high, milliseconds};
+  for (int32_t i = 0; i < 4; ++i) record.words[i] = args[i];
+  record.words[4] = truthOf(inner_.padRumble(player, low, high, milliseconds));
+  appendRecord(writer_, record);
+  return record.words[4];
+}
+
+Truth RecordingBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull,
+                                  void* context) {
+  // Closed first, so no audio thread runs while the pull is changed.
+  inner_.closeAudio();
+  pull_ = pull;
+  pullContext_ = context;
+  pulled_.store(0, std::memory_order_relaxed);
+  Record record = recordOf(RecordKind::kAudioOpen);
+  record.words[0] = rate;
+  record.words[1] = channels;
+  record.words[2] = truthOf(inner_.openAudio(rate, channels, pull ? &pullThrough : nullptr, this));
+  appendRecord(writer_, record);
+  return record.words[2];
+}
+
+void RecordingBackend::closeAudio() { inner_.closeAudio(); }
+
+Truth RecordingBackend::audioIsOpen() {
+  Record record = recordOf(RecordKind::kAudioIsOpen);
+  record.words[0] = truthOf(inner_.audioIsOpen());
+  record.hash = record.words[0] ? pulled_.load(std::memory_order_acquire) : 0;
+  appendRecord(writer_, record);
+  return record.words[0];
+}
+
+void RecordingBackend::pullThrough(void* self, float* samples, int32_t frames) {
+  RecordingBackend& backend = *static_cast<RecordingBackend*>(self);
+  backend.pull_(backend.pullContext_, samples, frames);
+  if (frames > 0)
+    backend.pulled_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_release);
 }
 
 }  // namespace brindle

@@ -46,15 +46,23 @@ int32_t wordCount(RecordKind kind) {
     case RecordKind::kEnd:
       return 2;
     case RecordKind::kFrame:
+    case RecordKind::kPadCount:
+    case RecordKind::kPadMappings:
+    case RecordKind::kAudioIsOpen:
       return 1;
+    case RecordKind::kPadName:
+    case RecordKind::kAudioOpen:
+      return 3;
+    case RecordKind::kPadRumble:
+      return 5;
     default:
       return 0;
   }
 }
 
-}  // namespace
-
-size_t recordPayloadBytes(uint8_t kind) {
+// The one payload length of a fixed-length kind; 0 for kPadName and for a
+// kind the format does not have.
+size_t fixedPayloadBytes(uint8_t kind) {
   switch (static_cast<RecordKind>(kind)) {
     case RecordKind::kTimer:
     case RecordKind::kSeed:
@@ -71,8 +79,41 @@ size_t recordPayloadBytes(uint8_t kind) {
       return 8;
     case RecordKind::kFrame:
       return 12;
+    case RecordKind::kPadCount:
+    case RecordKind::kPadMappings:
+      return 4;
+    case RecordKind::kPadRumble:
+      return 20;
+    case RecordKind::kAudioOpen:
+    case RecordKind::kAudioIsOpen:
+      return 12;
+    case RecordKind::kPadName:
+      return 0;
   }
   return 0;
+}
+
+}  // namespace
+
+bool recordKindKnown(uint32_t version, uint8_t kind) {
+  if (kind == 0 || kind > static_cast<uint8_t>(RecordKind::kAudioIsOpen)) return false;
+  return version >= 2 || kind < static_cast<uint8_t>(RecordKind::kPadCount);
+}
+
+bool recordLengthFits(uint32_t version, uint8_t kind, size_t length) {
+  if (!recordKindKnown(version, kind)) return false;
+  if (kind == static_cast<uint8_t>(RecordKind::kPadName))
+    return length >= 12 && length <= 12 + static_cast<size_t>(kMaxRecordedPadNameBytes);
+  const size_t fixed = fixedPayloadBytes(kind);
+  return fixed != 0 && length == fixed;
+}
+
+size_t recordPayloadBytes(const Record& record) {
+  if (record.kind == RecordKind::kPadName) {
+    const int32_t n = record.words[2];
+    return 12 + static_cast<size_t>(n < 0 ? 0 : (n > kMaxRecordedPadNameBytes ? kMaxRecordedPadNameBytes : n));
+  }
+  return fixedPayloadBytes(static_cast<uint8_t>(record.kind));
 }
 
 uint32_t recordingEngineVersion() { return BRINDLE_ENGINE_VERSION_NUMBER; }
@@ -94,7 +135,7 @@ void encodeRecordingHeader(const RecordingHeader& header, uint8_t out[kRecording
 }
 
 size_t encodeRecord(const Record& record, uint8_t* out) {
-  const size_t payloadBytes = recordPayloadBytes(static_cast<uint8_t>(record.kind));
+  const size_t payloadBytes = recordPayloadBytes(record);
   out[0] = static_cast<uint8_t>(record.kind);
   out[1] = static_cast<uint8_t>(payloadBytes);
   out[2] = static_cast<uint8_t>(payloadBytes >> 8);
@@ -112,6 +153,17 @@ size_t encodeRecord(const Record& record, uint8_t* out) {
       writeU32(p, static_cast<uint32_t>(record.words[0]));
       writeU64(p + 4, record.hash);
       break;
+    case RecordKind::kAudioIsOpen:
+      writeU32(p, static_cast<uint32_t>(record.words[0]));
+      writeU64(p + 4, record.hash);
+      break;
+    case RecordKind::kPadName:
+      // The length word is the one the payload's size says.
+      writeU32(p, static_cast<uint32_t>(record.words[0]));
+      writeU32(p + 4, static_cast<uint32_t>(record.words[1]));
+      writeU32(p + 8, static_cast<uint32_t>(payloadBytes - 12));
+      std::memcpy(p + 12, record.text, payloadBytes - 12);
+      break;
     default:
       for (int32_t i = 0; i < wordCount(record.kind); ++i)
         writeU32(p + 4 * i, static_cast<uint32_t>(record.words[i]));
@@ -121,7 +173,7 @@ size_t encodeRecord(const Record& record, uint8_t* out) {
   return kRecordFramingBytes + payloadBytes;
 }
 
-Record decodeRecordPayload(RecordKind kind, const uint8_t* p) {
+Record decodeRecordPayload(RecordKind kind, const uint8_t* p, size_t length) {
   Record record;
   record.kind = kind;
   switch (kind) {
@@ -137,6 +189,19 @@ Record decodeRecordPayload(RecordKind kind, const uint8_t* p) {
       record.words[0] = static_cast<int32_t>(readU32(p));
       record.hash = readU64(p + 4);
       break;
+    case RecordKind::kAudioIsOpen:
+      record.words[0] = static_cast<int32_t>(readU32(p));
+      record.hash = readU64(p + 4);
+      break;
+    case RecordKind::kPadName: {
+      for (int32_t i = 0; i < 3; ++i) record.words[i] = static_cast<int32_t>(readU32(p + 4 * i));
+      // The bytes the payload holds, whatever the length word claims (the
+      // reader refuses a record where the two differ).
+      size_t n = length > 12 ? length - 12 : 0;
+      if (n > static_cast<size_t>(kMaxRecordedPadNameBytes)) n = kMaxRecordedPadNameBytes;
+      std::memcpy(record.text, p + 12, n);
+      break;
+    }
     default:
       for (int32_t i = 0; i < wordCount(kind); ++i)
         record.words[i] = static_cast<int32_t>(readU32(p + 4 * i));

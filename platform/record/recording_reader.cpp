@@ -25,8 +25,9 @@ Truth refuse(RecordingReader& reader, const char* problem, size_t offset) {
 bool isTruth(int32_t value) { return value == kTrue || value == kFalse; }
 
 // Words a replay relies on, beyond the framing: truths are -1 or 0, masks
-// name only the five outputs, screen sides are sane and match the request.
-const char* payloadProblem(const Record& record) {
+// name only the five outputs, screen sides are sane and match the request,
+// a pad's name is as long as its record says and holds no NUL.
+const char* payloadProblem(const Record& record, size_t length) {
   const int32_t* w = record.words;
   switch (record.kind) {
     case RecordKind::kPoll:
@@ -43,9 +44,63 @@ const char* payloadProblem(const Record& record) {
           w[7] > kMaxRecordedScreenSide || w[8] > kMaxRecordedScreenSide)
         return "a screen size that is not the one asked for";
       return nullptr;
+    case RecordKind::kPadCount:
+      return w[0] < 0 ? "a negative pad count" : nullptr;
+    case RecordKind::kPadName:
+      if (!isTruth(w[1])) return "a pad name's presence that is neither true nor false";
+      if (w[2] < 0 || static_cast<size_t>(w[2]) != length - 12)
+        return "a pad name whose length is not its record's";
+      if (w[1] == kFalse && w[2] != 0) return "a name for a pad that has none";
+      if (w[1] != kFalse && w[0] < 0) return "a name for a negative player number";
+      if (std::memchr(record.text, 0, static_cast<size_t>(w[2])) != nullptr)
+        return "a pad name with a NUL byte in it";
+      return nullptr;
+    case RecordKind::kPadRumble:
+      return isTruth(w[4]) ? nullptr : "a padRumble result that is neither true nor false";
+    case RecordKind::kPadMappings:
+      return isTruth(w[0]) ? nullptr : "an addPadMappings result that is neither true nor false";
+    case RecordKind::kAudioOpen:
+      if (!isTruth(w[2])) return "an openAudio result that is neither true nor false";
+      if (w[2] != kFalse && (w[0] <= 0 || w[1] <= 0 || w[1] > kMaxRecordedAudioChannels))
+        return "an audio output opened with a rate or channel count it cannot have";
+      return nullptr;
+    case RecordKind::kAudioIsOpen:
+      if (!isTruth(w[0])) return "an audioIsOpen result that is neither true nor false";
+      if (w[0] == kFalse && record.hash != 0) return "frames pulled from a closed audio output";
+      return nullptr;
     default:
       return nullptr;
   }
+}
+
+// The audio output's state along the records: a replay pulls again the
+// frames each audioIsOpen record says were pulled, so they only grow while
+// the output is open, only an open output has them, and all of them together
+// stay within kMaxRecordedAudioFrames.
+struct AudioTrack {
+  bool open = false;
+  uint64_t pulled = 0;      // since the output opened
+  uint64_t pulledBefore = 0;  // in earlier openings
+};
+
+const char* audioProblem(AudioTrack& audio, const Record& record) {
+  if (record.kind == RecordKind::kAudioOpen) {
+    audio.pulledBefore += audio.pulled;
+    audio.pulled = 0;
+    audio.open = record.words[2] != kFalse;
+    return nullptr;
+  }
+  if (record.kind != RecordKind::kAudioIsOpen) return nullptr;
+  if (record.words[0] == kFalse) {
+    audio.open = false;
+    return nullptr;
+  }
+  if (!audio.open) return "an audio output open that was never opened";
+  if (record.hash < audio.pulled) return "fewer audio frames pulled than before";
+  if (record.hash > kMaxRecordedAudioFrames - audio.pulledBefore)
+    return "more audio frames pulled than a recording may hold";
+  audio.pulled = record.hash;
+  return nullptr;
 }
 
 // Checks `size` bytes as a whole recording and fills in everything but the
@@ -64,7 +119,8 @@ Truth checkRecording(RecordingReader& reader, const uint8_t* bytes, size_t size)
   header.engineVersion = readU32(bytes + 12);
   header.screenWidth = static_cast<int32_t>(readU32(bytes + 16));
   header.screenHeight = static_cast<int32_t>(readU32(bytes + 20));
-  if (header.formatVersion != kRecordingFormatVersion)
+  if (header.formatVersion < kOldestRecordingFormatVersion ||
+      header.formatVersion > kRecordingFormatVersion)
     return refuse(reader, "a recording format version this reader does not read", 8);
   if (header.screenWidth < 0 || header.screenHeight < 0 || readU32(bytes + 24) != 0)
     return refuse(reader, "a damaged header", 16);
@@ -72,20 +128,25 @@ Truth checkRecording(RecordingReader& reader, const uint8_t* bytes, size_t size)
   size_t at = kRecordingHeaderBytes;
   uint32_t frames = 0;
   uint32_t records = 0;
+  AudioTrack audio;
   for (;;) {
     if (at == size) return refuse(reader, "the recording is cut short (no end record)", at);
     if (size - at < 3) return refuse(reader, "a record cut short", at);
     const uint8_t kind = bytes[at];
     const size_t length = static_cast<size_t>(bytes[at + 1]) | static_cast<size_t>(bytes[at + 2]) << 8;
-    const size_t expected = recordPayloadBytes(kind);
-    if (expected == 0) return refuse(reader, "an unknown record kind", at);
-    if (length != expected) return refuse(reader, "a record length that does not fit its kind", at + 1);
+    if (!recordKindKnown(header.formatVersion, kind))
+      return refuse(reader, "an unknown record kind", at);
+    if (!recordLengthFits(header.formatVersion, kind, length))
+      return refuse(reader, "a record length that does not fit its kind", at + 1);
     if (size - at < kRecordFramingBytes + length) return refuse(reader, "a record cut short", at);
     const size_t framed = 3 + length;
     if (readU32(bytes + at + framed) != recordingChecksum(bytes + at, framed))
       return refuse(reader, "a record's checksum does not match", at);
-    const Record record = decodeRecordPayload(static_cast<RecordKind>(kind), bytes + at + 3);
-    if (const char* problem = payloadProblem(record)) return refuse(reader, problem, at + 3);
+    const Record record =
+        decodeRecordPayload(static_cast<RecordKind>(kind), bytes + at + 3, length);
+    if (const char* problem = payloadProblem(record, length))
+      return refuse(reader, problem, at + 3);
+    if (const char* problem = audioProblem(audio, record)) return refuse(reader, problem, at + 3);
     if (record.kind == RecordKind::kFrame) {
       if (static_cast<uint32_t>(record.words[0]) != frames + 1)
         return refuse(reader, "frame numbers out of order", at + 3);
@@ -163,8 +224,9 @@ Truth nextRecord(RecordingReader& reader, Record& record) {
   const uint8_t* at = reader.bytes.data() + reader.position;
   const RecordKind kind = static_cast<RecordKind>(at[0]);
   if (kind == RecordKind::kEnd) return kFalse;
-  record = decodeRecordPayload(kind, at + 3);
-  reader.position += kRecordFramingBytes + recordPayloadBytes(at[0]);
+  const size_t length = static_cast<size_t>(at[1]) | static_cast<size_t>(at[2]) << 8;
+  record = decodeRecordPayload(kind, at + 3, length);
+  reader.position += kRecordFramingBytes + length;
   return kTrue;
 }
 

@@ -21,7 +21,7 @@ Truth openRecordingWriter(RecordingWriter& writer, const char* fileName,
   if (!fileName) return kFalse;
   writer.file = std::fopen(fileName, "wb");
   if (!writer.file) return kFalse;
-  writer.buffer.reserve(kRecordingWriteBlock + 64);
+  writer.buffer.reserve(kRecordingWriteBlock + kMaxRecordBytes);
   writer.buffer.resize(kRecordingHeaderBytes);
   encodeRecordingHeader(header, writer.buffer.data());
   return kTrue;
@@ -30,8 +30,7 @@ Truth openRecordingWriter(RecordingWriter& writer, const char* fileName,
 void appendRecord(RecordingWriter& writer, const Record& record) {
   if (!writer.file || writer.failed) return;
   const size_t at = writer.buffer.size();
-  writer.buffer.resize(at + kRecordFramingBytes +
-                       recordPayloadBytes(static_cast<uint8_t>(record.kind)));
+  writer.buffer.resize(at + kRecordFramingBytes + recordPayloadBytes(record));
   encodeRecord(record, writer.buffer.data() + at);
   writer.records += 1;
   if (record.kind == RecordKind::kFrame) writer.frames += 1;

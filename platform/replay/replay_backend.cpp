@@ -2,6 +2,7 @@
 // compared at each frame end.
 #include "platform/replay/replay_backend.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +29,17 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string screenModeCall(const int32_t* w) {
   return format("setScreenMode(%d, %d, %d, %d, %d, %d)", w[0], w[1], w[2], w[3], w[4], w[5]);
+}
+
+const char* truthText(int32_t value) { return value ? "true" : "false"; }
+
+// A recorded pad name for a report: bytes that are no printable ASCII as '?'.
+std::string printable(const Record& record) {
+  const int32_t n = std::clamp(record.words[2], 0, kMaxRecordedPadNameBytes);
+  std::string text(record.text, static_cast<size_t>(n));
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  return text;
 }
 
 void observeSeed(double seed, void* context) {
@@ -64,11 +76,27 @@ std::string describeRecord(const Record& record) {
       return format("the end of frame %u", static_cast<uint32_t>(w[0]));
     case RecordKind::kEnd:
       return "its end";
+    case RecordKind::kPadCount:
+      return format("padCount giving %d", w[0]);
+    case RecordKind::kPadName:
+      if (w[1] == kFalse) return format("padName(%d) giving no name", w[0]);
+      return format("padName(%d) giving \"", w[0]) + printable(record) + "\"";
+    case RecordKind::kPadRumble:
+      return format("padRumble(%d, %d, %d, %d) giving %s", w[0], w[1], w[2], w[3],
+                    truthText(w[4]));
+    case RecordKind::kPadMappings:
+      return format("addPadMappings giving %s", truthText(w[0]));
+    case RecordKind::kAudioOpen:
+      return format("openAudio(%d, %d) giving %s", w[0], w[1], truthText(w[2]));
+    case RecordKind::kAudioIsOpen:
+      if (w[0] == kFalse) return "audioIsOpen giving false";
+      return format("audioIsOpen giving true after %" PRIu64 " frames pulled", record.hash);
   }
   return "an unknown record";
 }
 
-ReplayBackend::ReplayBackend(RecordingReader& reader) : reader_(reader) {
+ReplayBackend::ReplayBackend(RecordingReader& reader)
+    : reader_(reader), padsAndAudio_(reader.header.formatVersion >= 2) {
   rewindRecording(reader_);
   RandomObserver observer;
   observer.seeded = observeSeed;
@@ -239,6 +267,105 @@ void ReplayBackend::randomDrawn(int32_t n, double value) {
   if (expect(RecordKind::kRandom, seen, record) &&
       (record.words[0] != n || !sameBits(record.real, value)))
     diverge(describeRecord(record), seen);
+}
+
+Truth ReplayBackend::addPadMappings(const char* fileName) {
+  if (!padsAndAudio_) return Backend::addPadMappings(fileName);
+  Record record;
+  return expect(RecordKind::kPadMappings, "called addPadMappings", record) ? record.words[0]
+                                                                            : kFalse;
+}
+
+int32_t ReplayBackend::padCount() {
+  if (!padsAndAudio_) return Backend::padCount();
+  Record record;
+  return expect(RecordKind::kPadCount, "called padCount", record) ? record.words[0] : 0;
+}
+
+const char* ReplayBackend::padName(int32_t player) {
+  if (!padsAndAudio_) return Backend::padName(player);
+  const std::string seen = format("called padName(%d)", player);
+  Record record;
+  if (!expect(RecordKind::kPadName, seen, record)) return nullptr;
+  if (record.words[0] != player) {
+    diverge(describeRecord(record), seen);
+    return nullptr;
+  }
+  if (record.words[1] == kFalse) return nullptr;
+  // The reader holds words[2] to the bytes the record has.
+  const size_t n = static_cast<size_t>(record.words[2]);
+  std::string& name = padNames_[player];
+  if (name.size() != n || name.compare(0, n, record.text, n) != 0) name.assign(record.text, n);
+  return name.c_str();
+}
+
+Truth ReplayBackend::padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) {
+  if (!padsAndAudio_) return Backend::padRumble(player, low, high, milliseconds);
+  const std::string seen =
+      format("called padRumble(%d, %d, %d, %d)", player, low, high, milliseconds);
+  Record record;
+  if (!expect(RecordKind::kPadRumble, seen, record)) return kFalse;
+  const int32_t args[4] = {player, low, high, milliseconds};
+  if (std::memcmp(record.words, args, sizeof args) != 0) {
+    diverge(describeRecord(record), seen);
+    return kFalse;
+  }
+  return record.words[4];
+}
+
+Truth ReplayBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
+  closeAudio();
+  if (!padsAndAudio_) return Backend::openAudio(rate, channels, pull, context);
+  const std::string seen = format("called openAudio(%d, %d)", rate, channels);
+  Record record;
+  if (!expect(RecordKind::kAudioOpen, seen, record)) return kFalse;
+  if (record.words[0] != rate || record.words[1] != channels) {
+    diverge(describeRecord(record), seen);
+    return kFalse;
+  }
+  if (record.words[2] == kFalse) return kFalse;
+  // The reader holds an opened output's channels to kMaxRecordedAudioChannels.
+  pull_ = pull;
+  pullContext_ = context;
+  channels_ = channels;
+  return kTrue;
+}
+
+void ReplayBackend::closeAudio() {
+  pull_ = nullptr;
+  pullContext_ = nullptr;
+  channels_ = 0;
+  pulled_ = 0;
+}
+
+Truth ReplayBackend::audioIsOpen() {
+  if (!padsAndAudio_) return Backend::audioIsOpen();
+  Record record;
+  if (!expect(RecordKind::kAudioIsOpen, "called audioIsOpen", record)) {
+    // Neutral from here on: no output, so the mixer runs by the (still) clock.
+    closeAudio();
+    return kFalse;
+  }
+  if (record.words[0] == kFalse) {
+    // The recording's output closed on its own (a device lost): so does this.
+    closeAudio();
+    return kFalse;
+  }
+  if (!pull_) {
+    diverge(describeRecord(record), "called audioIsOpen with its output closed");
+    return kFalse;
+  }
+  // The reader holds the counts to growing ones within kMaxRecordedAudioFrames.
+  float block[kAudioMaxBlockFrames * kMaxRecordedAudioChannels];
+  while (pulled_ < record.hash) {
+    const uint64_t left = record.hash - pulled_;
+    const int32_t frames = static_cast<int32_t>(
+        left < static_cast<uint64_t>(kAudioMaxBlockFrames) ? left : kAudioMaxBlockFrames);
+    pull_(pullContext_, block, frames);
+    pulled_ += static_cast<uint64_t>(frames);
+    if (onAudio) onAudio(block, frames, channels_, onAudioContext);
+  }
+  return kTrue;
 }
 
 }  // namespace brindle

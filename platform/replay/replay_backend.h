@@ -9,11 +9,41 @@
 // differs, a call other than the recorded one (or with other arguments), a
 // call after the recording ended, or (told by finishReplay) a game that ended
 // before it did. From then on nothing is compared, the answers are neutral
-// (a still clock, no events) and, at the next frame end, onDivergence runs:
-// that is where the game is to be stopped (engineQuit with force).
+// (a still clock, no events, no pads, no audio output) and, at the next
+// frame end, onDivergence runs: that is where the game is to be stopped
+// (engineQuit with force).
+//
+// Pads: padCount, padName, padRumble and addPadMappings give the recorded
+// answers; padName and padRumble must be asked with the recorded arguments
+// (addPadMappings's file name is not compared: it is often a path that
+// differs between machines).
+//
+// Audio: there is no device and nothing is heard. openAudio answers with the
+// recorded result (for the recorded rate and channels). While that output is
+// open, each audioIsOpen call (the mixer asks at the start of each of its
+// calls) first pulls the engine's callback, on the calling thread, up to the
+// frames the recording's output had pulled at that call, then answers as
+// recorded. So the mixer's voices end, and voicePlaying turns false, at the
+// same call as in the recording, and a game that polls it replays the same
+// every time. With the headless backend (pulls made by the test between
+// calls) that is exact. With a real device the audio thread pulls on its own
+// clock: a block it finishes after the count was read but before the mixer
+// looks at its voices (or before a command of that call reaches it) is seen
+// one call later on replay. A game whose screen depends on voicePlaying at
+// such a moment (or on playSound failing because every voice is busy) can
+// then replay differently from what was played, and the replay reports it at
+// that frame; a game that only starts and stops sounds replays exactly. A
+// recording with no audio output (openAudio false) moves voices on by the
+// recorded timer, exactly.
+//
+// A version-1 recording holds no pad or audio answers: its recorder gave the
+// game no pads and no audio output without recording it, so a replay of one
+// answers the same (no pad, no mapping, no rumble, no output) and consumes
+// no record for them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +80,11 @@ class ReplayBackend : public Backend {
   // its number from 1, the screen is screen().
   void (*onFrame)(ReplayBackend& backend, uint32_t frame, void* context) = nullptr;
   void* onFrameContext = nullptr;
+  // Runs with every block pulled from the game's audio output: `frames`
+  // frames of `channels` interleaved floats, what the recording's device
+  // was given up to each audioIsOpen.
+  void (*onAudio)(const float* samples, int32_t frames, int32_t channels, void* context) = nullptr;
+  void* onAudioContext = nullptr;
 
   // Call after the game has ended: a recording with records left over is a
   // divergence too. Yields true when the whole recording was played with no
@@ -73,6 +108,15 @@ class ReplayBackend : public Backend {
   int32_t nextScreenMode(int32_t depth) override;
   double timerSeconds() override;
   void sleepMs(int32_t milliseconds, int32_t kind) override;
+  Truth addPadMappings(const char* fileName) override;
+  int32_t padCount() override;
+  const char* padName(int32_t player) override;
+  Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) override;
+  Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
+  void closeAudio() override;
+  Truth audioIsOpen() override;
+  // Frames pulled from the open audio output since it opened.
+  uint64_t audioFramesPulled() const { return pulled_; }
 
   // The random source's calls, from its observer.
   void randomSeeded(double seed);
@@ -86,12 +130,21 @@ class ReplayBackend : public Backend {
   void endFrame();
 
   RecordingReader& reader_;
+  // False for a version-1 recording: pads and audio answered as absent.
+  const bool padsAndAudio_;
   ReplayDivergence divergence_;
   bool stopRequested_ = false;
   uint32_t frames_ = 0;
   double lastTime_ = 0.0;
   std::vector<uint32_t> pixels_;
   int32_t width_ = 0, height_ = 0;
+  // Recorded pad names given out, by player; kept while a pad keeps its name.
+  std::map<int32_t, std::string> padNames_;
+  // The open output's pull (null: closed) and the frames pulled from it.
+  AudioPull pull_ = nullptr;
+  void* pullContext_ = nullptr;
+  int32_t channels_ = 0;
+  uint64_t pulled_ = 0;
 };
 
 // What a record says, for reports: "timerSeconds gave 1.25".

@@ -1,13 +1,19 @@
 // The recording backend in front of the headless one: every call reaches the
 // inner backend with its arguments, every answer comes back unchanged and is
 // recorded in order, a frame's end records the screen's hash, the inner
-// backend sees the engine's screen lock; and starting and stopping refuse
-// what they cannot do.
+// backend sees the engine's screen lock; pad and audio calls are forwarded
+// and answered the same, a pad name too long is cut the same for the game as
+// for the recording, the output's pulls reach the engine and are counted;
+// and starting and stopping refuse what they cannot do.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/pads.h"
 #include "platform/record/recording.h"
 #include "platform/record/screen_hash.h"
 #include "tests/record/recording_edit.h"
@@ -141,6 +147,144 @@ TEST(RecordingBackend, EachFrameHashIsThatFramesScreen) {
   for (const Record& r : recording.records)
     if (r.kind == RecordKind::kFrame) recorded.push_back(r.hash);
   EXPECT_EQ(recorded, hashes);
+}
+
+// The engine's side of an audio output: counts frames and writes a ramp.
+struct PullCounter {
+  int64_t frames = 0;
+  static void pull(void* self, float* samples, int32_t frames) {
+    PullCounter& counter = *static_cast<PullCounter*>(self);
+    for (int32_t i = 0; i < frames * 2; ++i) samples[i] = static_cast<float>(counter.frames + i / 2);
+    counter.frames += frames;
+  }
+};
+
+TEST(RecordingBackend, ForwardsPadAndAudioCallsAndRecordsTheirAnswers) {
+  TemporaryFolder folder;
+  const std::string file = folder.file("pads.rec");
+  const std::string mappings = folder.file("mappings.txt");
+  std::FILE* text = std::fopen(mappings.c_str(), "wb");
+  ASSERT_NE(text, nullptr);
+  std::fputs("# none\n", text);
+  std::fclose(text);
+  // 254 ASCII bytes, then a two-byte character across the limit.
+  const std::string longName = std::string(254, 'p') + "\xC3\xA9" + "tail";
+  HeadlessBackend inner;
+  inner.padNames = {"Pad One", "", longName};
+  ScopedBackend scoped(inner);
+
+  ASSERT_TRUE(startRecording(file.c_str()));
+  EXPECT_TRUE(addPadMappings(mappings.c_str()));
+  EXPECT_FALSE(addPadMappings(folder.file("none.txt").c_str()));
+  EXPECT_EQ(padCount(), 2);
+  EXPECT_STREQ(padName(0), "Pad One");
+  EXPECT_EQ(padName(1), nullptr);
+  const char* cut = padName(2);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(std::string(cut), std::string(254, 'p'));
+  EXPECT_EQ(padName(2), cut);  // the same name, kept where it was
+  EXPECT_TRUE(padRumble(0, 100, 200, 300));
+  EXPECT_FALSE(padRumble(1, 100, 200, 300));
+
+  PullCounter counter;
+  EXPECT_TRUE(openAudio(kAudioRate, kAudioChannels, &PullCounter::pull, &counter));
+  EXPECT_EQ(inner.audioRate, kAudioRate);
+  EXPECT_TRUE(audioIsOpen());
+  const std::vector<float> first = inner.pullAudio(300);
+  EXPECT_EQ(first[2 * 299], 299.0f);  // the engine's samples, through the recorder
+  inner.pullAudio(212);
+  EXPECT_TRUE(audioIsOpen());
+  closeAudio();
+  EXPECT_FALSE(inner.audioIsOpen());
+  EXPECT_FALSE(audioIsOpen());
+  inner.audioAvailable = false;
+  EXPECT_FALSE(openAudio(22050, 1, &PullCounter::pull, &counter));
+  inner.audioAvailable = true;
+  EXPECT_TRUE(openAudio(kAudioRate, kAudioChannels, &PullCounter::pull, &counter));
+  EXPECT_TRUE(stopRecording());
+  // Uninstalling the recorder closed the output: nothing calls it back now.
+  EXPECT_FALSE(inner.audioIsOpen());
+  EXPECT_EQ(counter.frames, 512);
+  ASSERT_EQ(inner.rumbles.size(), 1u);
+  EXPECT_EQ(inner.rumbles[0].milliseconds, 300);
+
+  EditableRecording recording;
+  ASSERT_TRUE(record_test::loadEditable(file, recording));
+  std::vector<std::string> seen;
+  for (const Record& r : recording.records) {
+    const int32_t* w = r.words;
+    switch (r.kind) {
+      case RecordKind::kPadMappings: seen.push_back("mappings " + std::to_string(w[0])); break;
+      case RecordKind::kPadCount: seen.push_back("count " + std::to_string(w[0])); break;
+      case RecordKind::kPadName:
+        seen.push_back("name " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+                       std::string(r.text, static_cast<size_t>(w[2])));
+        break;
+      case RecordKind::kPadRumble:
+        seen.push_back("rumble " + std::to_string(w[0]) + " " + std::to_string(w[4]));
+        break;
+      case RecordKind::kAudioOpen:
+        seen.push_back("open " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+                       std::to_string(w[2]));
+        break;
+      case RecordKind::kAudioIsOpen:
+        seen.push_back("is open " + std::to_string(w[0]) + " " + std::to_string(r.hash));
+        break;
+      default: seen.push_back("other"); break;
+    }
+  }
+  const std::string cutName = std::string(254, 'p');
+  const std::vector<std::string> expected = {
+      "mappings -1", "mappings 0", "count 2", "name 0 -1 Pad One", "name 1 0 ",
+      "name 2 -1 " + cutName, "name 2 -1 " + cutName, "rumble 0 -1", "rumble 1 0",
+      "open 48000 2 -1", "is open -1 0", "is open -1 512", "is open 0 0", "open 22050 1 0",
+      "open 48000 2 -1"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(RecordingBackend, CountsFramesPulledOnTheOutputsOwnThread) {
+  // A device's thread pulls while the game asks audioIsOpen (and other
+  // things): every count recorded is one the thread had reached, in order.
+  TemporaryFolder folder;
+  const std::string file = folder.file("thread.rec");
+  HeadlessBackend inner;
+  ScopedBackend scoped(inner);
+  ASSERT_TRUE(startRecording(file.c_str()));
+  PullCounter counter;
+  ASSERT_TRUE(openAudio(kAudioRate, kAudioChannels, &PullCounter::pull, &counter));
+  std::atomic<bool> running{true};
+  std::atomic<int32_t> blocks{0};
+  std::thread device([&] {
+    float block[2 * 64];
+    while (running.load(std::memory_order_relaxed)) {
+      inner.pullAudio(block, 64);
+      blocks.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  uint64_t asked = 0;
+  for (; asked < 2000 || blocks.load(std::memory_order_relaxed) < 100; ++asked) {
+    EXPECT_TRUE(audioIsOpen());
+    padCount();
+  }
+  running.store(false);
+  device.join();
+  EXPECT_TRUE(audioIsOpen());
+  closeAudio();
+  ASSERT_TRUE(stopRecording());
+
+  EditableRecording recording;
+  ASSERT_TRUE(record_test::loadEditable(file, recording));  // the reader's checks hold
+  uint64_t last = 0, counts = 0;
+  for (const Record& r : recording.records) {
+    if (r.kind != RecordKind::kAudioIsOpen) continue;
+    EXPECT_GE(r.hash, last);
+    last = r.hash;
+    counts += 1;
+  }
+  EXPECT_EQ(counts, asked + 1);
+  // The last count was read after the thread stopped: every frame pulled.
+  EXPECT_EQ(last, static_cast<uint64_t>(counter.frames));
+  EXPECT_GE(last, 100u * 64u);
 }
 
 TEST(RecordingBackend, StartAndStopRefuseWhatTheyCannotDo) {

@@ -27,7 +27,7 @@ std::vector<uint8_t> encodeEditable(const EditableRecording& recording) {
   std::vector<uint8_t> bytes(kRecordingHeaderBytes);
   encodeRecordingHeader(recording.header, bytes.data());
   uint32_t frames = 0;
-  uint8_t framed[64];
+  uint8_t framed[kMaxRecordBytes];
   auto append = [&](const Record& record) {
     const size_t size = encodeRecord(record, framed);
     bytes.insert(bytes.end(), framed, framed + size);

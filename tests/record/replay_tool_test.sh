@@ -48,20 +48,25 @@ expect 2 "a folder, not a file" "$work/frames"
 expect 2 "foreign.rec: not a Brindlecore recording" "$work/foreign.rec" --frames "$work/frames"
 [ -z "$(ls "$work/frames")" ] || fail "frames were written for a bad recording"
 
-# A whole recording, made by another engine version, that holds only the
-# demo's screen request: the demo then reads the pointer, past the end. The
-# one line names the frame, both calls and both engine versions.
-python3 - "$work/other_build.rec" <<'PY'
+# A whole recording (format version 1, which still reads), made by another
+# engine version, that holds only the demo's screen request: the demo then
+# reads the pointer, past the end. The one line names the frame, both calls
+# and both engine versions. The same records in a format version from a
+# later build are refused before the game starts.
+python3 - "$work/other_build.rec" "$work/later_format.rec" <<'PY'
 import struct, sys, zlib
 def framed(kind, payload):
     body = struct.pack("<BH", kind, len(payload)) + payload
     return body + struct.pack("<I", zlib.crc32(body))
-head = b"BRNDLREC" + struct.pack("<IIiiI", 1, 9 << 16, 640, 480, 0)
-data = head + struct.pack("<I", zlib.crc32(head))
-data += framed(6, struct.pack("<9i", 640, 480, 32, 1, 4, 0, -1, 640, 480))
-data += framed(9, struct.pack("<II", 0, 1))
-open(sys.argv[1], "wb").write(data)
+for name, version in ((sys.argv[1], 1), (sys.argv[2], 3)):
+    head = b"BRNDLREC" + struct.pack("<IIiiI", version, 9 << 16, 640, 480, 0)
+    data = head + struct.pack("<I", zlib.crc32(head))
+    data += framed(6, struct.pack("<9i", 640, 480, 32, 1, 4, 0, -1, 640, 480))
+    data += framed(9, struct.pack("<II", 0, 1))
+    open(name, "wb").write(data)
 PY
+expect 2 "later_format.rec: a recording format version this reader does not read (at byte 8)" \
+  "$work/later_format.rec"
 expect 1 "other_build.rec: diverged at frame 1: the recording has its end next, the game called getMouse (outputs 3) (recorded by engine version 9.0.0, this is " \
   "$work/other_build.rec"
 echo "PASS"

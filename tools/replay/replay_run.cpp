@@ -30,6 +30,8 @@ Truth replayGame(RecordingReader& reader, ReplayRun& run) {
   backend.onDivergence = stopGame;
   backend.onFrame = frameEnded;
   backend.onFrameContext = &run;
+  backend.onAudio = run.audio;
+  backend.onAudioContext = run.audioContext;
   Backend* previous = installedBackend();
   installBackend(&backend);
   if (run.game) run.game();

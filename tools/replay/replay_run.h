@@ -18,6 +18,10 @@ struct ReplayRun {
   Truth (*saveFrame)(const ScreenSurface& screen, uint32_t frame, void* context) = nullptr;
   void* saveFrameContext = nullptr;
   int32_t every = 1;
+  // Given every block of sound the replay pulls from the game (see
+  // ReplayBackend::onAudio); null: none.
+  void (*audio)(const float* samples, int32_t frames, int32_t channels, void* context) = nullptr;
+  void* audioContext = nullptr;
 
   // What happened.
   uint32_t framesSaved = 0;
