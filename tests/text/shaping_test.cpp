@@ -81,6 +81,36 @@ TEST(ShapingTest, PositionsEqualHarfBuzzs) {
   }
 }
 
+TEST(ShapingTest, AdvancesAreFreeTypesWhereHarfBuzzsTablesRoundOtherwise) {
+  // With 1000 units per em HarfBuzz's own hmtx reader and FreeType disagree
+  // by a 64th of a pixel on some advances, enough to move a glyph a pixel;
+  // the engine follows FreeType, whose outlines the coverage comes from.
+  const ShapingCase cases[] = {
+      {"NotoSans-Regular.ttf", 22, "Brindle core draws text", "22 px"},
+      {"NotoSans-Regular.ttf", 26, "Brindle core draws text", "26 px"},
+  };
+  for (const ShapingCase& c : cases) {
+    const std::string path = systemFont(c.font);
+    if (path.empty()) {
+      std::printf("%s not installed: %s skipped\n", c.font, c.what);
+      continue;
+    }
+    Font font;
+    ASSERT_EQ(loadFontFile(font, path.c_str(), c.pixelHeight), kTrue) << c.font;
+    int32_t freeTypeAdvance = 0, tablesAdvance = 0, advance = 0;
+    const std::vector<OracleGlyph> freeType =
+        OracleFont(path, c.pixelHeight).shape(c.text, &freeTypeAdvance);
+    const std::vector<OracleGlyph> tables =
+        OracleFont(path, c.pixelHeight, OracleFuncs::kHarfBuzzTables).shape(c.text, &tablesAdvance);
+    ASSERT_EQ(tables.size(), freeType.size()) << c.what;
+    bool apart = tablesAdvance != freeTypeAdvance;
+    for (size_t i = 0; i < tables.size(); ++i) apart |= tables[i].x != freeType[i].x;
+    EXPECT_TRUE(apart) << c.what << ": the two readers agree here, the case tests nothing";
+    expectSameGlyphs(engineGlyphs(font, c.text, &advance), freeType, c.what);
+    EXPECT_EQ(advance, freeTypeAdvance) << c.what;
+  }
+}
+
 TEST(ShapingTest, ShapingDidItsWork) {
   // Guards the table above against passing vacuously: the ligature, the
   // kerning and the mark placement are really there.
