@@ -43,6 +43,21 @@ struct ShapingCase {
   const char* what;
 };
 
+// The case's font file loaded into `font` and its path, or "" when it is
+// not installed (said) or does not load (a failure).
+std::string loadCaseFont(const ShapingCase& c, Font& font) {
+  const std::string path = systemFont(c.font);
+  if (path.empty()) {
+    std::printf("%s not installed: %s skipped\n", c.font, c.what);
+    return path;
+  }
+  if (loadFontFile(font, path.c_str(), c.pixelHeight) != kTrue) {
+    ADD_FAILURE() << c.font << " does not load";
+    return "";
+  }
+  return path;
+}
+
 TEST(ShapingTest, PositionsEqualHarfBuzzs) {
   const ShapingCase cases[] = {
       {"DejaVuSans.ttf", 16, "AVAWAY To Tj LT", "kerning"},
@@ -62,13 +77,9 @@ TEST(ShapingTest, PositionsEqualHarfBuzzs) {
        "Devanagari"},
   };
   for (const ShapingCase& c : cases) {
-    const std::string path = systemFont(c.font);
-    if (path.empty()) {
-      std::printf("%s not installed: %s skipped\n", c.font, c.what);
-      continue;
-    }
     Font font;
-    ASSERT_EQ(loadFontFile(font, path.c_str(), c.pixelHeight), kTrue) << c.font;
+    const std::string path = loadCaseFont(c, font);
+    if (path.empty()) continue;
     OracleFont oracle(path, c.pixelHeight);
     int32_t expectedAdvance = 0, advance = 0;
     const std::vector<OracleGlyph> expected = oracle.shape(c.text, &expectedAdvance);
@@ -90,13 +101,9 @@ TEST(ShapingTest, AdvancesAreFreeTypesWhereHarfBuzzsTablesRoundOtherwise) {
       {"NotoSans-Regular.ttf", 26, "Brindle core draws text", "26 px"},
   };
   for (const ShapingCase& c : cases) {
-    const std::string path = systemFont(c.font);
-    if (path.empty()) {
-      std::printf("%s not installed: %s skipped\n", c.font, c.what);
-      continue;
-    }
     Font font;
-    ASSERT_EQ(loadFontFile(font, path.c_str(), c.pixelHeight), kTrue) << c.font;
+    const std::string path = loadCaseFont(c, font);
+    if (path.empty()) continue;
     int32_t freeTypeAdvance = 0, tablesAdvance = 0, advance = 0;
     const std::vector<OracleGlyph> freeType =
         OracleFont(path, c.pixelHeight).shape(c.text, &freeTypeAdvance);
