@@ -225,10 +225,9 @@ bool lineInk(Font& font, ShapedLine& line) {
     if (bitmap.coverage.empty()) continue;
     const int32_t x = line.glyphs[g].x + bitmap.left - ink.x;
     const int32_t y = line.glyphs[g].y - bitmap.top - ink.y;
-    for (int32_t row = 0; row < bitmap.height; ++row)
-      maxCoverageRowPadded(ink.coverage.data() + static_cast<size_t>(y + row) * ink.width + x,
-                     bitmap.coverage.data() + static_cast<size_t>(row) * bitmap.width,
-                     bitmap.width);
+    maxCoverageBlock(ink.coverage.data() + static_cast<size_t>(y) * ink.width + x,
+                     static_cast<size_t>(ink.width), bitmap.coverage.data(), bitmap.width,
+                     bitmap.height);
   }
   if (line.entryBytes) {
     *line.entryBytes += ink.coverage.size();
