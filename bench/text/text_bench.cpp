@@ -4,7 +4,8 @@
 // of the same lines (blended onto a 640 x 480 ARGB surface, SDL_ttf's own
 // glyph cache warm, the line surfaces made afresh each frame as its users
 // do). Ours runs with shaped lines cached, with every line shaped again each
-// frame, and for the first frame of a freshly loaded font (load included,
+// frame (keepLines off: no line is looked up or kept, each is shaped and
+// composed afresh), and for the first frame of a freshly loaded font (load included,
 // as is TTF_OpenFont on SDL_ttf's side). Counters: frames per second.
 //
 // Run interleaved on one core:

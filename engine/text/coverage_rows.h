@@ -25,6 +25,12 @@ constexpr size_t kCoverageSlackBytes = 16;
 // past the row are read but written back unchanged.
 inline void maxCoverageRowPadded(uint8_t* destination, const uint8_t* source, int32_t count);
 
+// maxCoverageRowPadded over `height` rows of `width` bytes: source rows
+// back to back, destination rows `pitch` bytes apart, both followed by
+// kCoverageSlackBytes. One glyph into a line's coverage.
+inline void maxCoverageBlock(uint8_t* destination, size_t pitch, const uint8_t* source,
+                             int32_t width, int32_t height);
+
 // Finds the next inked span at or after `start`: on true, [start, end) holds
 // every inked byte from the old start up to the first clear gap of at least
 // 16 bytes after it (clear bytes inside the span are allowed), its first and
@@ -68,6 +74,32 @@ inline void maxCoverageRowPadded(uint8_t* destination, const uint8_t* source, in
 #else
   maxCoverageRow(destination, source, count);
 #endif
+}
+
+inline void maxCoverageBlock(uint8_t* destination, size_t pitch, const uint8_t* source,
+                             int32_t width, int32_t height) {
+#if defined(__SSE2__)
+  // Most glyph rows fit one step: the mask is made once for the glyph, and
+  // nothing the loop stores can change what it reads next.
+  if (width > 0 && width <= 16) {
+    const __m128i mask =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCoveragePrefixMasks + 16 - width));
+    for (int32_t row = 0; row < height; ++row) {
+      auto* d = reinterpret_cast<__m128i*>(destination);
+      const __m128i s =
+          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), mask);
+      _mm_storeu_si128(d, _mm_max_epu8(_mm_loadu_si128(d), s));
+      destination += pitch;
+      source += width;
+    }
+    return;
+  }
+#endif
+  for (int32_t row = 0; row < height; ++row) {
+    maxCoverageRowPadded(destination, source, width);
+    destination += pitch;
+    source += width;
+  }
 }
 
 }  // namespace brindle

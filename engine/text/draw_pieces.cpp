@@ -81,20 +81,24 @@ ModeKernel modeKernel(int32_t mode) {
   return kernel;
 }
 
-// What the row callback needs: where the coverage and the pixel rows are.
+// What the row callback needs: where the coverage is, the rows blitRows
+// hands out as the source (which only place the row), and the one row the
+// pixels are made in, so that they are still in the first-level cache when
+// the kernel reads them.
 struct RowContext {
   const uint8_t* coverage;
   ptrdiff_t coveragePitch;
-  uint32_t* pixels;  // the rows blitRows hands out as the source
+  const uint32_t* rows;
   int32_t pixelPitch;
+  uint32_t* pixels;
   uint32_t colour;
   ModeKernel kernel;
 };
 
 void drawRow(uint32_t* destination, const uint32_t* source, int32_t count, const void* context) {
   const auto& row = *static_cast<const RowContext*>(context);
-  const ptrdiff_t offset = source - row.pixels;
-  uint32_t* pixels = row.pixels + offset;
+  const ptrdiff_t offset = source - row.rows;
+  uint32_t* pixels = row.pixels;
   const uint8_t* coverage =
       row.coverage + (offset / row.pixelPitch) * row.coveragePitch + offset % row.pixelPitch;
   if (!row.kernel.onlyInk) {
@@ -228,7 +232,7 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
   const auto height = static_cast<int32_t>(visible.bottom - visible.top);
 
   const CoveragePiece& first = pieces.front();
-  if (pieces.size() == 1 && first.line && font.keepLines) {
+  if (pieces.size() == 1 && first.line && first.line->entryBytes) {
     // A kept line: its pixels in this colour are made once, then every
     // draw runs only the mode's kernel.
     keepLinePixels(font, *first.line, colour);
@@ -263,8 +267,10 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
   }
 
   PixelBuffer* source = scratchBuffer(font.cache->pixels, width, height);
-  RowContext context{coverage, coveragePitch, reinterpret_cast<uint32_t*>(source->rows()),
-                     width, colour, modeKernel(mode)};
+  std::vector<uint32_t>& rowPixels = font.cache->rowPixels;
+  if (rowPixels.size() < static_cast<size_t>(width)) rowPixels.resize(static_cast<size_t>(width));
+  RowContext context{coverage, coveragePitch, reinterpret_cast<const uint32_t*>(source->rows()),
+                     width, rowPixels.data(), colour, modeKernel(mode)};
   blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
            source, 0, 0, width, height, drawRow, &context);
 }

@@ -22,6 +22,9 @@ constexpr size_t kEntryOverheadBytes = sizeof(FontCache::Entry) + 64;
 constexpr size_t kInkShareOfBudget = 16;
 constexpr int32_t kMaxInkWidth = 8192;
 constexpr uint32_t kMaxGlyphs = 65536;
+// Passing lines whose storage outlives their draw, and the ink each may keep.
+constexpr size_t kKeptPassingLines = 32;
+constexpr size_t kKeptPassingInkBytes = size_t{64} << 10;
 
 FontCache& cacheOf(Font& font) {
   if (!font.cache) font.cache = new FontCache;
@@ -29,6 +32,8 @@ FontCache& cacheOf(Font& font) {
 }
 
 void touch(FontCache& cache, std::list<FontCache::Entry>::iterator entry) {
+  if (entry->usedInDraw == cache.draw) return;
+  entry->usedInDraw = cache.draw;
   if (entry != cache.entries.begin())
     cache.entries.splice(cache.entries.begin(), cache.entries, entry);
 }
@@ -54,7 +59,7 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
     touch(cache, cache.glyphs[glyph]);
     return cache.glyphs[glyph]->bitmap;
   }
-  cache.entries.emplace_front();
+  cache.entries.emplace_front().usedInDraw = cache.draw;
   FontCache::Entry& entry = cache.entries.front();
   entry.glyph = glyph;
   if (font.face)
@@ -88,7 +93,7 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
     codepoints = cache.lineCodepoints.data();
     length = cache.lineCodepoints.size();
   }
-  cache.entries.emplace_front();
+  cache.entries.emplace_front().usedInDraw = cache.draw;
   FontCache::Entry& entry = cache.entries.front();
   entry.kind = FontCache::Entry::kLine;
   shapeLine(font, codepoints, length, entry.line, static_cast<LineDirection>(direction));
@@ -101,15 +106,45 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
   return entry.line;
 }
 
+// A line shaped for the draw under way only: nothing looked up or kept, and
+// the storage of an earlier draw's line reused.
+ShapedLine& passingLine(Font& font, const char32_t* text, size_t length, int32_t direction) {
+  FontCache& cache = cacheOf(font);
+  if (cache.passingUsed == cache.passingLines.size())
+    cache.passingLines.push_back(std::make_unique<ShapedLine>());
+  ShapedLine& line = *cache.passingLines[cache.passingUsed++];
+  shapeLine(font, text, length, line, static_cast<LineDirection>(direction));
+  line.inkReady = false;
+  line.inkUsable = false;
+  line.entryBytes = nullptr;
+  return line;
+}
+
+// Forgets the passing lines of the draw just done, keeping the storage of a
+// few (and only moderate inks) for the next.
+void endPassingLines(FontCache& cache) {
+  if (cache.passingLines.size() > kKeptPassingLines)
+    cache.passingLines.resize(kKeptPassingLines);
+  for (const auto& line : cache.passingLines)
+    if (line->ink.coverage.capacity() > kKeptPassingInkBytes) line->ink = CoverageBox{};
+  cache.passingUsed = 0;
+}
+
 }  // namespace
 
 ShapedLine& cachedLine(Font& font, const char* text, size_t length) {
+  FontCache& cache = cacheOf(font);
+  if (!font.keepLines) {
+    decodeUtf8(text, length, cache.lineCodepoints);
+    return passingLine(font, cache.lineCodepoints.data(), cache.lineCodepoints.size(), 0);
+  }
   // The key reuses its storage: no allocation for a line found.
-  cacheOf(font).lineKey.assign(text, length);
+  cache.lineKey.assign(text, length);
   return lookUpLine(font, nullptr, 0, 0);
 }
 
 ShapedLine& cachedLine(Font& font, const char32_t* text, size_t length, int32_t direction) {
+  if (!font.keepLines) return passingLine(font, text, length, direction);
   std::string& key = cacheOf(font).lineKey;
   encodeUtf8(text, length, key);
   // A given direction follows a NUL, which no line's own text holds.
@@ -136,7 +171,7 @@ void keepWrap(Font& font, const std::string& key,
               const std::vector<std::pair<size_t, size_t>>& lines) {
   FontCache& cache = cacheOf(font);
   if (cache.wraps.count(key)) return;
-  cache.entries.emplace_front();
+  cache.entries.emplace_front().usedInDraw = cache.draw;
   FontCache::Entry& entry = cache.entries.front();
   entry.kind = FontCache::Entry::kWrap;
   entry.text = key;
@@ -151,8 +186,8 @@ bool lineInk(Font& font, ShapedLine& line) {
   line.inkReady = true;
   line.inkUsable = false;
   // Nothing is evicted before trimFontCache, so the bitmaps stay put.
-  std::vector<const GlyphBitmap*> bitmaps;
-  bitmaps.reserve(line.glyphs.size());
+  std::vector<const GlyphBitmap*>& bitmaps = cacheOf(font).inkGlyphs;
+  bitmaps.clear();
   int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
   for (const PlacedGlyph& placed : line.glyphs) {
     const GlyphBitmap& bitmap = cachedGlyph(font, placed.glyph);
@@ -190,13 +225,14 @@ bool lineInk(Font& font, ShapedLine& line) {
     if (bitmap.coverage.empty()) continue;
     const int32_t x = line.glyphs[g].x + bitmap.left - ink.x;
     const int32_t y = line.glyphs[g].y - bitmap.top - ink.y;
-    for (int32_t row = 0; row < bitmap.height; ++row)
-      maxCoverageRowPadded(ink.coverage.data() + static_cast<size_t>(y + row) * ink.width + x,
-                     bitmap.coverage.data() + static_cast<size_t>(row) * bitmap.width,
-                     bitmap.width);
+    maxCoverageBlock(ink.coverage.data() + static_cast<size_t>(y) * ink.width + x,
+                     static_cast<size_t>(ink.width), bitmap.coverage.data(), bitmap.width,
+                     bitmap.height);
   }
-  *line.entryBytes += ink.coverage.size();
-  cacheOf(font).bytes += ink.coverage.size();
+  if (line.entryBytes) {
+    *line.entryBytes += ink.coverage.size();
+    cacheOf(font).bytes += ink.coverage.size();
+  }
   line.inkUsable = true;
   return true;
 }
@@ -204,6 +240,8 @@ bool lineInk(Font& font, ShapedLine& line) {
 void trimFontCache(Font& font) {
   if (!font.cache) return;
   FontCache& cache = *font.cache;
+  endPassingLines(cache);
+  ++cache.draw;
   if (!font.keepLines) dropLines(cache);
   while (cache.bytes > font.cacheLimit && !cache.entries.empty()) {
     FontCache::Entry& oldest = cache.entries.back();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +60,25 @@ struct ShapedLine {
   bool inkReady = false;
   bool inkUsable = false;  // false: too large to keep, drawn glyph by glyph
   CoverageBox ink;
-  size_t* entryBytes = nullptr;  // the cache entry's byte count, grown by the ink
+  // The cache entry's byte count, grown by the ink; null for a line shaped
+  // for one draw, which the budget does not count.
+  size_t* entryBytes = nullptr;
+};
+
+// What shaping a line works in, kept between lines so that shaping
+// allocates nothing once it has seen a line as long.
+struct LineRun {
+  size_t start;
+  size_t end;
+  int32_t level;    // bidirectional embedding level: odd is right to left
+  uint32_t script;  // HarfBuzz's script tag
+};
+struct ShapeScratch {
+  std::vector<int8_t> levels;
+  std::vector<uint32_t> scripts;
+  std::vector<uint32_t> bidiTypes;
+  std::vector<uint32_t> brackets;
+  std::vector<LineRun> runs;
 };
 
 struct FontCache {
@@ -72,8 +91,12 @@ struct FontCache {
     GlyphBitmap bitmap;
     ShapedLine line;
     size_t bytes = 0;
+    uint64_t usedInDraw = 0;  // the last draw that used it
   };
-  std::list<Entry> entries;  // most recent first
+  std::list<Entry> entries;  // most recent first (by draw)
+  // Counts the draws (each ends in trimFontCache): an entry moves to the
+  // front once per draw however often the draw uses it.
+  uint64_t draw = 1;
   // By glyph index (OpenType has at most 65536); entries.end() where absent.
   std::vector<std::list<Entry>::iterator> glyphs;
   std::unordered_map<std::string, std::list<Entry>::iterator> lines;
@@ -89,6 +112,14 @@ struct FontCache {
   std::string wrapKey;            // a paragraph's wrap key while it is looked up
   std::vector<uint8_t> coverage;
   std::vector<uint32_t> pixels;
+  std::vector<uint32_t> rowPixels;  // one row of the text's pixels, made as drawn
+  ShapeScratch shaping;
+  // Lines shaped for one draw only (keepLines off): reused draw after
+  // draw, `passingUsed` of them taken by the draw under way.
+  std::vector<std::unique_ptr<ShapedLine>> passingLines;
+  size_t passingUsed = 0;
+  // The glyphs of the line whose ink is being composed.
+  std::vector<const GlyphBitmap*> inkGlyphs;
 };
 
 // The rendered glyph `glyph` of `font` (a face's glyph index, or a built-in

@@ -4,9 +4,6 @@
 
 #include "engine/text/coverage_rows.h"
 
-#include <hb-ft.h>
-#include <hb-ot.h>
-
 #include <climits>
 #include <new>
 #include <utility>
@@ -83,17 +80,11 @@ FontFace* openFontFace(std::vector<uint8_t>&& bytes, int32_t pixelHeight) {
     closeFontFace(face);
     return nullptr;
   }
-  // HarfBuzz takes the face's size from FreeType, so positions come in 26.6
-  // pixels, and reads the font's own tables (cmap, hmtx) for glyphs and
-  // unhinted advances, faster than asking FreeType glyph by glyph.
-  face->shaper = hb_ft_font_create_referenced(face->face);
   face->buffer = hb_buffer_create();
-  if (!face->shaper || hb_font_get_face(face->shaper) == hb_face_get_empty() ||
-      !hb_buffer_allocation_successful(face->buffer)) {
+  if (!createShaperFont(*face) || !hb_buffer_allocation_successful(face->buffer)) {
     closeFontFace(face);
     return nullptr;
   }
-  hb_ot_font_set_funcs(face->shaper);
   return face;
 }
 
@@ -101,6 +92,7 @@ void closeFontFace(FontFace* face) {
   if (!face) return;
   if (face->buffer) hb_buffer_destroy(face->buffer);
   if (face->shaper) hb_font_destroy(face->shaper);
+  if (face->metrics) hb_font_destroy(face->metrics);
   if (face->face) FT_Done_Face(face->face);
   if (face->library) FT_Done_FreeType(face->library);
   delete face;

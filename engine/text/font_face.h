@@ -18,8 +18,10 @@ struct FontFace {
   std::vector<uint8_t> bytes;  // FreeType reads the face from these
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  hb_font_t* shaper = nullptr;
+  hb_font_t* metrics = nullptr;  // hb-ft over `face`: FreeType's advances and extents
+  hb_font_t* shaper = nullptr;   // what runs are shaped with (see createShaperFont)
   hb_buffer_t* buffer = nullptr;  // reused run after run
+  std::vector<int32_t> advances;  // hb-ft's advance by glyph index, asked once each
 };
 
 // Whether every table the font's directory lists lies inside the data
@@ -32,6 +34,10 @@ FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight);
 // `bytes` is left empty either way.
 FontFace* openFontFace(std::vector<uint8_t>&& bytes, int32_t pixelHeight);
 void closeFontFace(FontFace* face);
+// Makes `face.metrics` and `face.shaper`: HarfBuzz reading the glyphs and
+// layout tables itself, FreeType giving advances and extents, so positions
+// equal hb-ft's; false when HarfBuzz cannot read the face.
+bool createShaperFont(FontFace& face);
 // FreeType's 8-bit grey rendering of `glyph` (light hinting); an empty
 // bitmap when the glyph cannot be rendered.
 void renderFaceGlyph(FontFace& face, uint32_t glyph, GlyphBitmap& bitmap);

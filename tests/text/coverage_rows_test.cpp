@@ -43,6 +43,29 @@ TEST(CoverageRowsTest, MaxRowsEqualThePlainLoopAtEveryLength) {
   }
 }
 
+TEST(CoverageRowsTest, MaxBlocksEqualThePlainLoopAtEveryWidth) {
+  // A glyph of width x 3 rows into a wider picture, at a column that leaves
+  // picture bytes on both sides of it and after its last row.
+  std::mt19937 random(4);
+  constexpr int32_t kHeight = 3, kColumn = 5;
+  for (int32_t width = 0; width <= 40; ++width) {
+    const int32_t pitch = width + 2 * kColumn;
+    std::vector<uint8_t> picture(static_cast<size_t>(pitch) * kHeight + kCoverageSlackBytes);
+    std::vector<uint8_t> glyph(static_cast<size_t>(width) * kHeight + kCoverageSlackBytes);
+    for (auto& v : picture) v = static_cast<uint8_t>(random() % 3 ? random() : 0);
+    for (auto& v : glyph) v = static_cast<uint8_t>(random());
+    std::vector<uint8_t> expected = picture;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        uint8_t& pixel = expected[static_cast<size_t>(y) * pitch + kColumn + x];
+        pixel = std::max(pixel, glyph[static_cast<size_t>(y) * width + x]);
+      }
+    maxCoverageBlock(picture.data() + kColumn, static_cast<size_t>(pitch), glyph.data(), width,
+                     kHeight);
+    EXPECT_EQ(picture, expected) << width;
+  }
+}
+
 TEST(CoverageRowsTest, InkedSpansHoldEveryInkedByteAndStartAndEndOnInk) {
   std::mt19937 random(5);
   for (int32_t trial = 0; trial < 300; ++trial) {

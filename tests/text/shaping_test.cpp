@@ -43,6 +43,21 @@ struct ShapingCase {
   const char* what;
 };
 
+// The case's font file loaded into `font` and its path, or "" when it is
+// not installed (said) or does not load (a failure).
+std::string loadCaseFont(const ShapingCase& c, Font& font) {
+  const std::string path = systemFont(c.font);
+  if (path.empty()) {
+    std::printf("%s not installed: %s skipped\n", c.font, c.what);
+    return path;
+  }
+  if (loadFontFile(font, path.c_str(), c.pixelHeight) != kTrue) {
+    ADD_FAILURE() << c.font << " does not load";
+    return "";
+  }
+  return path;
+}
+
 TEST(ShapingTest, PositionsEqualHarfBuzzs) {
   const ShapingCase cases[] = {
       {"DejaVuSans.ttf", 16, "AVAWAY To Tj LT", "kerning"},
@@ -62,13 +77,9 @@ TEST(ShapingTest, PositionsEqualHarfBuzzs) {
        "Devanagari"},
   };
   for (const ShapingCase& c : cases) {
-    const std::string path = systemFont(c.font);
-    if (path.empty()) {
-      std::printf("%s not installed: %s skipped\n", c.font, c.what);
-      continue;
-    }
     Font font;
-    ASSERT_EQ(loadFontFile(font, path.c_str(), c.pixelHeight), kTrue) << c.font;
+    const std::string path = loadCaseFont(c, font);
+    if (path.empty()) continue;
     OracleFont oracle(path, c.pixelHeight);
     int32_t expectedAdvance = 0, advance = 0;
     const std::vector<OracleGlyph> expected = oracle.shape(c.text, &expectedAdvance);
@@ -78,6 +89,32 @@ TEST(ShapingTest, PositionsEqualHarfBuzzs) {
     measureText(font, c.text, width, height);
     EXPECT_EQ(width, expectedAdvance) << c.what;
     EXPECT_EQ(height, font.lineHeight) << c.what;
+  }
+}
+
+TEST(ShapingTest, AdvancesAreFreeTypesWhereHarfBuzzsTablesRoundOtherwise) {
+  // With 1000 units per em HarfBuzz's own hmtx reader and FreeType disagree
+  // by a 64th of a pixel on some advances, enough to move a glyph a pixel;
+  // the engine follows FreeType, whose outlines the coverage comes from.
+  const ShapingCase cases[] = {
+      {"NotoSans-Regular.ttf", 22, "Brindle core draws text", "22 px"},
+      {"NotoSans-Regular.ttf", 26, "Brindle core draws text", "26 px"},
+  };
+  for (const ShapingCase& c : cases) {
+    Font font;
+    const std::string path = loadCaseFont(c, font);
+    if (path.empty()) continue;
+    int32_t freeTypeAdvance = 0, tablesAdvance = 0, advance = 0;
+    const std::vector<OracleGlyph> freeType =
+        OracleFont(path, c.pixelHeight).shape(c.text, &freeTypeAdvance);
+    const std::vector<OracleGlyph> tables =
+        OracleFont(path, c.pixelHeight, OracleFuncs::kHarfBuzzTables).shape(c.text, &tablesAdvance);
+    ASSERT_EQ(tables.size(), freeType.size()) << c.what;
+    bool apart = tablesAdvance != freeTypeAdvance;
+    for (size_t i = 0; i < tables.size(); ++i) apart |= tables[i].x != freeType[i].x;
+    EXPECT_TRUE(apart) << c.what << ": the two readers agree here, the case tests nothing";
+    expectSameGlyphs(engineGlyphs(font, c.text, &advance), freeType, c.what);
+    EXPECT_EQ(advance, freeTypeAdvance) << c.what;
   }
 }
 

@@ -50,16 +50,22 @@ inline int32_t roundHalfUp26_6(int64_t v) {
   return static_cast<int32_t>((v + 32) >= 0 ? (v + 32) / 64 : -((-(v + 32) + 63) / 64));
 }
 
+// Where the oracle's HarfBuzz font takes glyphs and advances from: hb-ft's
+// FreeType callbacks (the usual pairing, and the engine's advances), or
+// HarfBuzz's own table readers at FreeType's scale.
+enum class OracleFuncs { kFreeType, kHarfBuzzTables };
+
 struct OracleFont {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   hb_font_t* font = nullptr;
-  OracleFont(const std::string& path, int32_t pixelHeight) {
+  OracleFont(const std::string& path, int32_t pixelHeight,
+             OracleFuncs funcs = OracleFuncs::kFreeType) {
     FT_Init_FreeType(&library);
     FT_New_Face(library, path.c_str(), 0, &face);
     FT_Set_Pixel_Sizes(face, 0, pixelHeight);
     font = hb_ft_font_create_referenced(face);
-    hb_ot_font_set_funcs(font);  // HarfBuzz's own table readers at FreeType's scale
+    if (funcs == OracleFuncs::kHarfBuzzTables) hb_ot_font_set_funcs(font);
   }
   ~OracleFont() {
     hb_font_destroy(font);
