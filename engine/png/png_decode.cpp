@@ -6,6 +6,7 @@
 #include "engine/png/png_convert.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_image_stream.h"
+#include "engine/png/png_inflate.h"
 #include "engine/png/png_unfilter.h"
 #include "platform/pixel_buffer.h"
 
@@ -42,27 +43,73 @@ uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
   return (width + p.columnStep - p.startColumn - 1) / p.columnStep;
 }
 
+
+// The image data inflated in one go: `block` (a scratch block) on success;
+// null with `stream` set when it is to be streamed instead.
+struct WholeImageData {
+  uint8_t* block;
+  bool stream;
+};
+
+// libdeflate needs the compressed data in one piece. A single IDAT chunk is
+// used where it lies; several are joined at the end of the output block,
+// which is not written before the rows are, so no extra memory is taken.
+// When they do not fit there, the data is streamed through zlib instead.
+WholeImageData inflateImageDataWhole(const PngDecoder& d, uint8_t* output, size_t outputBytes) {
+  const size_t total = d.inflatedSize;
+  const uint8_t* compressed = nullptr;
+  int32_t pieces = 0;
+  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+    if (d.chunks[i].length == 0) continue;
+    compressed = d.chunks[i].data;
+    ++pieces;
+  }
+  if (pieces > 1) {
+    if (total + sizeof(PixelBuffer) > outputBytes) return {nullptr, true};
+    uint8_t* joined = output + outputBytes - total;
+    uint8_t* at = joined;
+    for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+      std::memcpy(at, d.chunks[i].data, d.chunks[i].length);
+      at += d.chunks[i].length;
+    }
+    compressed = joined;
+  }
+  uint8_t* block = takePngScratch(d.expectedSize);
+  if (block && inflateWhole(compressed, total, block, d.expectedSize) != 0) {
+    returnPngScratch(block);
+    block = nullptr;
+  }
+  return {block, false};
+}
+
 }  // namespace
 
-uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
+uint64_t outputSize(const PngDecoder& d, int32_t target) {
   const uint64_t width = static_cast<uint32_t>(d.width);
   const uint64_t height = static_cast<uint32_t>(d.height);
   // Below 2^31 each, so no product here can wrap.
   if (width == 0 || height == 0 || width > kPngMaxBlockSize || height > kPngMaxBlockSize) {
-    return nullptr;
+    return 0;
   }
   uint64_t size;
   switch (target) {
     case 1:
       // The short header cannot describe anything larger.
-      if (d.width > kPngShortHeaderMaxWidth || d.height > kPngShortHeaderMaxHeight) return nullptr;
+      if (d.width > kPngShortHeaderMaxWidth || d.height > kPngShortHeaderMaxHeight) return 0;
       size = 4 + width * height * 4;
       break;
     case 2: size = sizeof(PixelBuffer) + outputPitch(static_cast<uint32_t>(width)) * height; break;
     case 3: size = width * height * 4; break;
-    default: return nullptr;
+    default: return 0;
   }
-  if (size > kPngMaxBlockSize) return nullptr;
+  return size > kPngMaxBlockSize ? 0 : size;
+}
+
+uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
+  const uint64_t size = outputSize(d, target);
+  if (size == 0) return nullptr;
+  const uint64_t width = static_cast<uint32_t>(d.width);
+  const uint64_t height = static_cast<uint32_t>(d.height);
   // Every pixel is written by decoding and the row padding is cleared with
   // it (clearRowPadding), so only the header is written here.
   uint8_t* output = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
@@ -103,38 +150,40 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   if (!unfilter) return nullptr;
   uint8_t* output = allocateOutput(decoder, target);
   if (!output) return nullptr;
+  const size_t outputBytes = static_cast<size_t>(outputSize(decoder, target));
 
   // The first row of a pass reads a row of zeros above it; interlaced passes
   // convert into a scratch row before spreading their pixels out.
   const bool interlaced = decoder.interlaceMethod == 1;
-  const size_t widestRow = static_cast<size_t>(passRowBytes(decoder, 1));
-  size_t longestRow = widestRow;
-  for (int32_t pass = 2; pass <= passCount(decoder); ++pass) {
+  size_t longestRow = 0;
+  for (int32_t pass = 1; pass <= passCount(decoder); ++pass) {
     const size_t bytes = static_cast<size_t>(passRowBytes(decoder, pass));
     if (bytes > longestRow) longestRow = bytes;
   }
-  uint8_t* zeros = static_cast<uint8_t*>(std::calloc(longestRow, 1));
-  uint8_t* scratch = interlaced
-                         ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(decoder.width) * 4))
-                         : nullptr;
-  if (!zeros || (interlaced && !scratch)) {
-    std::free(zeros);
-    std::free(scratch);
+  const size_t scratchRow = interlaced ? static_cast<size_t>(decoder.width) * 4 : 0;
+  uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow, 1));
+  uint8_t* zeros = rowMemory;
+  uint8_t* scratch = rowMemory ? rowMemory + longestRow : nullptr;
+  if (!rowMemory) {
     std::free(output);
     return nullptr;
   }
 
-  // Rows come from the decompressed block, or straight from the stream.
-  const bool streaming = decoder.streamImageData != 0;
-  ImageDataStream stream;
-  if (streaming && !stream.open(decoder, longestRow)) {
-    std::free(zeros);
-    std::free(scratch);
-    std::free(output);
-    return nullptr;
-  }
+  // Rows come from the block readPng decompressed, from one inflated here, or
+  // straight from the stream.
   uint8_t* data = decoder.inflated;
+  uint8_t* inflated = nullptr;
+  bool streaming = decoder.imageDataPath == kPngDataStreamed;
   bool failed = false;
+  if (decoder.imageDataPath == kPngDataWhole) {
+    const WholeImageData whole = inflateImageDataWhole(decoder, output, outputBytes);
+    inflated = whole.block;
+    data = inflated;
+    streaming = whole.stream;
+    failed = !inflated && !whole.stream;
+  }
+  ImageDataStream stream;
+  if (streaming && !stream.open(decoder, longestRow)) failed = true;
   for (int32_t pass = 1; pass <= passCount(decoder) && !failed; ++pass) {
     const PngPass& p = passOf(decoder, pass);
     const size_t rowBytes = static_cast<size_t>(passRowBytes(decoder, pass));
@@ -169,8 +218,8 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     }
   }
   if (streaming && !failed && !stream.finish()) failed = true;
-  std::free(zeros);
-  std::free(scratch);
+  returnPngScratch(inflated);
+  std::free(rowMemory);
   if (failed) {
     std::free(output);
     return nullptr;

@@ -55,7 +55,7 @@ void exercise(const uint8_t* bytes, size_t size) {
   if (length >= brindle::kPngMinInputLength) {
     const int32_t target = 1 + static_cast<int32_t>(bytes[size - 1] % 3);
     brindle::PngDecoder fast{}, reference{};
-    fast.streamImageData = -1;
+    fast.imageDataPath = brindle::kPngDataWhole;
     for (brindle::PngDecoder* d : {&fast, &reference}) {
       d->input = copy;
       d->inputLength = static_cast<uint32_t>(length);

@@ -9,6 +9,7 @@
 
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png/png_test_writer.h"
 
@@ -134,7 +135,7 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
                                               << " keyed " << keyed << " target " << target << " "
                                               << shape.width << "x" << shape.height);
             PngDecoder fast{}, reference{};
-            fast.streamImageData = -1;
+            fast.imageDataPath = kPngDataWhole;
             for (PngDecoder* d : {&fast, &reference}) {
               d->input = png.data();
               d->inputLength = static_cast<uint32_t>(png.size());
@@ -157,36 +158,17 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
   }
 }
 
-// Decodes `png` streamed and one-shot; true when both load, and then with the
-// same pixels. A disagreement is a test failure.
-bool bothAgree(const Bytes& png) {
-  PngDecoder streamed{}, whole{};
-  streamed.streamImageData = -1;
-  for (PngDecoder* d : {&streamed, &whole}) {
-    d->input = png.data();
-    d->inputLength = static_cast<uint32_t>(png.size());
-    readPng(*d);
-  }
-  Block a(decodePng(streamed, 2));
-  Block b(decodePng(whole, 2));
-  EXPECT_EQ(a != nullptr, b != nullptr);
-  if (a && b) {
-    EXPECT_EQ(std::memcmp(a.get(), b.get(), outputSize(2, static_cast<uint32_t>(whole.width),
-                                                         static_cast<uint32_t>(whole.height))),
-              0);
-  }
-  releaseDecoder(streamed);
-  releaseDecoder(whole);
-  return a && b;
-}
+// Decodes `png` along every data path (see load); true when it loads. Any
+// disagreement between the paths is a test failure.
+bool allPathsAgree(const Bytes& png) { return load(png, 2) != nullptr; }
 
-// Both decodings must agree, and load exactly when `loads` says.
+// All decodings must agree, and load exactly when `loads` says.
 void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(bothAgree(png), loads);
+  EXPECT_EQ(allPathsAgree(png), loads);
 }
 
-TEST(PngFastPath, StreamedImageDataMatchesOneShotDecompression) {
+TEST(PngFastPath, EveryDataPathMatchesOneShotDecompression) {
   // 40 x 30 RGB with Paeth rows.
   Bytes samples(40 * 30 * 3);
   std::mt19937 random(5);
@@ -255,7 +237,7 @@ Bytes compressFlushed(const Bytes& raw, size_t step) {
   return out;
 }
 
-TEST(PngFastPath, StreamedAndOneShotAgreeOnEveryCutFlipAndSplit) {
+TEST(PngFastPath, EveryDataPathAgreesOnEveryCutFlipAndSplit) {
   // 9 x 5 RGB with Paeth rows: stored, fast, best and row-by-row flushed data.
   Bytes samples(9 * 5 * 3);
   std::mt19937 random(8);
@@ -272,20 +254,20 @@ TEST(PngFastPath, StreamedAndOneShotAgreeOnEveryCutFlipAndSplit) {
       SCOPED_TRACE(n);
       const Bytes prefix(z.begin(), z.begin() + static_cast<ptrdiff_t>(n));
       // Only the whole stream loads; what follows its end does not matter.
-      EXPECT_EQ(bothAgree(file({ihdr, chunk("IDAT", prefix), iend})), n == z.size());
+      EXPECT_EQ(allPathsAgree(file({ihdr, chunk("IDAT", prefix), iend})), n == z.size());
       Bytes padded = prefix;
       padded.insert(padded.end(), {0, 0xFF, 3});
-      EXPECT_EQ(bothAgree(file({ihdr, chunk("IDAT", padded), iend})), n == z.size());
+      EXPECT_EQ(allPathsAgree(file({ihdr, chunk("IDAT", padded), iend})), n == z.size());
       // Split anywhere, with another chunk between the halves.
       const Bytes rest(z.begin() + static_cast<ptrdiff_t>(n), z.end());
-      EXPECT_TRUE(bothAgree(file({ihdr, chunk("IDAT", prefix), text, chunk("IDAT", rest), iend})));
+      EXPECT_TRUE(allPathsAgree(file({ihdr, chunk("IDAT", prefix), text, chunk("IDAT", rest), iend})));
     }
     for (size_t i = 0; i < z.size(); ++i) {
       for (uint8_t flip : {0x01, 0x80}) {
         SCOPED_TRACE(::testing::Message() << "flip " << i << " by " << int(flip));
         Bytes spoiled = z;
         spoiled[i] ^= flip;
-        bothAgree(file({ihdr, chunk("IDAT", spoiled), iend}));
+        allPathsAgree(file({ihdr, chunk("IDAT", spoiled), iend}));
       }
     }
   }
@@ -308,7 +290,7 @@ TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
     const Bytes z = compress(data, 1);
     std::vector<Bytes> chunks{chunk("IHDR", headerData(640, 160, 8, 6, interlace)),
                               chunk("IDAT", z), chunk("IEND", {})};
-    EXPECT_TRUE(bothAgree(file(chunks)));
+    EXPECT_TRUE(allPathsAgree(file(chunks)));
     chunks.pop_back();
     chunks.pop_back();
     for (size_t at = 0; at < z.size(); at += 4093) {
@@ -317,7 +299,7 @@ TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
                                            z.begin() + static_cast<ptrdiff_t>(end))));
     }
     chunks.push_back(chunk("IEND", {}));
-    EXPECT_TRUE(bothAgree(file(chunks)));
+    EXPECT_TRUE(allPathsAgree(file(chunks)));
   }
 }
 
