@@ -44,42 +44,97 @@ uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
 }
 
 
-// The image data inflated in one go: `block` (a scratch block) on success;
-// null with `stream` set when it is to be streamed instead.
-struct WholeImageData {
-  uint8_t* block;
-  bool stream;
-};
+// Bytes of the output header of target 1 or 2, and their row pitch.
+size_t headerBytes(int32_t target) { return target == 1 ? 4 : sizeof(PixelBuffer); }
+uint64_t rowPitch(const PngDecoder& d, int32_t target) {
+  const uint32_t width = static_cast<uint32_t>(d.width);
+  return target == 1 ? static_cast<uint64_t>(width) * 4 : outputPitch(width);
+}
 
-// libdeflate needs the compressed data in one piece. A single IDAT chunk is
-// used where it lies; several are joined at the end of the output block,
-// which is not written before the rows are, so no extra memory is taken.
-// When they do not fit there, the data is streamed through zlib instead.
-WholeImageData inflateImageDataWhole(const PngDecoder& d, uint8_t* output, size_t outputBytes) {
-  const size_t total = d.inflatedSize;
-  const uint8_t* compressed = nullptr;
+// For a non-interlaced image of target 1 or 2 the rows are inflated into the
+// output block itself, from this offset on: every output row y then ends
+// before inflated row y begins, so converting a row never overwrites a byte
+// still to be read, and no second image-sized block is touched.
+uint64_t inPlaceDataOffset(const PngDecoder& d, int32_t target) {
+  const uint64_t pitch = rowPitch(d, target);
+  const uint64_t rowBytes = passRowBytes(d, 1);
+  const uint64_t rows = static_cast<uint32_t>(d.height);
+  return headerBytes(target) + (pitch >= rowBytes ? pitch + (rows - 1) * (pitch - rowBytes) : pitch);
+}
+
+// The image data in one piece for libdeflate: a single IDAT chunk where it
+// lies, several joined at `room` when it is given, else in `joined` (a new
+// block the caller frees). Null when memory runs out.
+const uint8_t* gatherImageData(const PngDecoder& d, uint8_t* room, uint8_t*& joined) {
+  joined = nullptr;
+  const uint8_t* only = nullptr;
   int32_t pieces = 0;
   for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
     if (d.chunks[i].length == 0) continue;
-    compressed = d.chunks[i].data;
+    only = d.chunks[i].data;
     ++pieces;
   }
-  if (pieces > 1) {
-    if (total + sizeof(PixelBuffer) > outputBytes) return {nullptr, true};
-    uint8_t* joined = output + outputBytes - total;
-    uint8_t* at = joined;
-    for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
-      std::memcpy(at, d.chunks[i].data, d.chunks[i].length);
-      at += d.chunks[i].length;
-    }
-    compressed = joined;
+  if (pieces == 1) return only;
+  uint8_t* at = room;
+  if (!at) at = joined = static_cast<uint8_t*>(std::malloc(d.inflatedSize));
+  if (!at) return nullptr;
+  const uint8_t* start = at;
+  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+    std::memcpy(at, d.chunks[i].data, d.chunks[i].length);
+    at += d.chunks[i].length;
   }
-  uint8_t* block = takePngScratch(d.expectedSize);
-  if (block && inflateWhole(compressed, total, block, d.expectedSize) != 0) {
-    returnPngScratch(block);
-    block = nullptr;
+  return start;
+}
+
+int32_t imageDataPieces(const PngDecoder& d) {
+  int32_t pieces = 0;
+  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+    if (d.chunks[i].length) ++pieces;
   }
-  return {block, false};
+  return pieces;
+}
+
+// How decodePng gets its rows on the libdeflate path.
+struct WholePlan {
+  bool stream;        // memory would pass the bound: stream through zlib
+  bool inPlace;       // rows inflated into the output block at `dataOffset`
+  uint64_t dataOffset;
+  uint64_t blockBytes;  // the output block as allocated
+  bool joinAtTail;    // several chunks joined at the output block's end
+};
+
+// Chooses so that the memory taken never exceeds the output block plus the
+// inflated data: inflated in place where the layout allows, else into a
+// scratch block; chunks joined where there is room, else in a block of their
+// own; streamed when that would still pass the bound.
+WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
+  WholePlan plan{};
+  const uint64_t expected = d.expectedSize;
+  plan.inPlace = d.interlaceMethod == 0 && (target == 1 || target == 2);
+  plan.dataOffset = plan.inPlace ? inPlaceDataOffset(d, target) : 0;
+  plan.blockBytes = outputBytes;
+  if (plan.inPlace && plan.dataOffset + expected > outputBytes) plan.blockBytes = plan.dataOffset + expected;
+  const uint64_t scratch = plan.inPlace ? 0 : expected;
+  uint64_t joined = imageDataPieces(d) > 1 ? d.inflatedSize : 0;
+  plan.joinAtTail = joined && !plan.inPlace && joined + sizeof(PixelBuffer) <= outputBytes;
+  if (plan.joinAtTail) joined = 0;
+  plan.stream = plan.blockBytes + scratch + joined > outputBytes + expected ||
+                plan.blockBytes > kPngMaxBlockSize;
+  if (plan.stream) {
+    plan.inPlace = false;
+    plan.blockBytes = outputBytes;
+  }
+  return plan;
+}
+
+// Inflates the image data whole into `into`; 0 on success.
+int32_t inflateInto(const PngDecoder& d, const WholePlan& plan, uint8_t* output, uint8_t* into) {
+  uint8_t* joined = nullptr;
+  uint8_t* room = plan.joinAtTail ? output + plan.blockBytes - d.inflatedSize : nullptr;
+  const uint8_t* compressed = gatherImageData(d, room, joined);
+  const int32_t result = compressed ? inflateWhole(compressed, d.inflatedSize, into, d.expectedSize) : 1;
+  std::free(joined);
+  return result;
 }
 
 }  // namespace
@@ -105,9 +160,10 @@ uint64_t outputSize(const PngDecoder& d, int32_t target) {
   return size > kPngMaxBlockSize ? 0 : size;
 }
 
-uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
-  const uint64_t size = outputSize(d, target);
+uint8_t* allocateOutput(const PngDecoder& d, int32_t target, uint64_t capacity) {
+  uint64_t size = outputSize(d, target);
   if (size == 0) return nullptr;
+  if (capacity > size) size = capacity;
   const uint64_t width = static_cast<uint32_t>(d.width);
   const uint64_t height = static_cast<uint32_t>(d.height);
   // Every pixel is written by decoding and the row padding is cleared with
@@ -148,9 +204,12 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   if (!chooseRowConverter(decoder, target, converter)) return nullptr;
   const UnfilterRow* unfilter = unfilterRowsForStride(decoder.pixelStride);
   if (!unfilter) return nullptr;
-  uint8_t* output = allocateOutput(decoder, target);
+  const uint64_t outputBytes = outputSize(decoder, target);
+  if (outputBytes == 0) return nullptr;
+  const bool whole = decoder.imageDataPath == kPngDataWhole;
+  const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
+  uint8_t* output = allocateOutput(decoder, target, plan.blockBytes);
   if (!output) return nullptr;
-  const size_t outputBytes = static_cast<size_t>(outputSize(decoder, target));
 
   // The first row of a pass reads a row of zeros above it; interlaced passes
   // convert into a scratch row before spreading their pixels out.
@@ -169,18 +228,19 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     return nullptr;
   }
 
-  // Rows come from the block readPng decompressed, from one inflated here, or
-  // straight from the stream.
+  // Rows come from the block readPng decompressed, from one inflated here
+  // (into the output block or a scratch block), or straight from the stream.
   uint8_t* data = decoder.inflated;
   uint8_t* inflated = nullptr;
-  bool streaming = decoder.imageDataPath == kPngDataStreamed;
+  const bool streaming = decoder.imageDataPath == kPngDataStreamed || (whole && plan.stream);
   bool failed = false;
-  if (decoder.imageDataPath == kPngDataWhole) {
-    const WholeImageData whole = inflateImageDataWhole(decoder, output, outputBytes);
-    inflated = whole.block;
-    data = inflated;
-    streaming = whole.stream;
-    failed = !inflated && !whole.stream;
+  if (whole && !plan.stream) {
+    if (plan.inPlace) {
+      data = output + plan.dataOffset;
+    } else {
+      data = inflated = takePngScratch(decoder.expectedSize);
+    }
+    failed = !data || inflateInto(decoder, plan, output, data) != 0;
   }
   ImageDataStream stream;
   if (streaming && !stream.open(decoder, longestRow)) failed = true;
@@ -223,6 +283,13 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   if (failed) {
     std::free(output);
     return nullptr;
+  }
+  // An output block that also held the inflated rows gives back its tail;
+  // shrinking keeps the block where it is.
+  if (plan.blockBytes > outputBytes) {
+    if (void* shrunk = std::realloc(output, static_cast<size_t>(outputBytes))) {
+      output = static_cast<uint8_t*>(shrunk);
+    }
   }
   return output;
 }

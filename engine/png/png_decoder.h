@@ -137,8 +137,9 @@ void* decodePngReference(PngDecoder& decoder, int32_t target);
 // the size does not fit.
 uint64_t outputSize(const PngDecoder& decoder, int32_t target);
 // An output block of `target` with its header written, or null when the
-// target is unknown or its size does not fit.
-uint8_t* allocateOutput(const PngDecoder& decoder, int32_t target);
+// target is unknown or its size does not fit; `capacity` bytes are taken
+// when that is more than the output needs.
+uint8_t* allocateOutput(const PngDecoder& decoder, int32_t target, uint64_t capacity = 0);
 // Zeroes the padding after output row y (target 2 only).
 void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& decoder, uint32_t y);
 
