@@ -58,6 +58,50 @@ TEST(PngFastPath, RowUnfiltersMatchTheByteRule) {
   EXPECT_EQ(byte, 9);
 }
 
+TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
+  // 1- and 3-byte pixels (grey and RGB at 8 bits): every left, above and
+  // upper-left value through the real row loops of Sub, Average and Paeth.
+  // For one (upper-left, above) pair the row above repeats it, and the row is
+  // made to unfilter to 0, 1, .., 255 at the pixels whose neighbours are that
+  // pair, so each of those pixels sees every left value. The three channels of
+  // an RGB pixel take three different pairs; Average needs only the pairs with
+  // upper-left 0 (it never reads it) and Sub one row.
+  for (int32_t stride : {1, 3}) {
+    const UnfilterRow* rows = unfilterRowsForStride(stride);
+    const uint32_t s = static_cast<uint32_t>(stride);
+    const uint32_t pixels = 2 * 256 + 1;
+    const uint32_t length = pixels * s;
+    const uint32_t pairsPerChannel = (65536 + s - 1) / s;
+    Bytes above(length), wanted(length), fast(length), reference(2 * (length + 1));
+    for (int32_t filter : {1, 3, 4}) {
+      const uint32_t rowCount = filter == 4 ? pairsPerChannel : filter == 3 ? 256 : 1;
+      for (uint32_t first = 0; first < rowCount; ++first) {
+        for (uint32_t k = 0; k < s; ++k) {
+          const uint32_t pair = filter == 4 ? (first + k * pairsPerChannel) & 0xFFFF : first;
+          const uint8_t upperLeft = static_cast<uint8_t>(pair >> 8), up = static_cast<uint8_t>(pair);
+          for (uint32_t x = 0; x < pixels; ++x) {
+            above[x * s + k] = x % 2 ? up : upperLeft;
+            wanted[x * s + k] = static_cast<uint8_t>(x / 2 + (x % 2 ? 0 : pair * 7 + k));
+          }
+        }
+        // Filter `wanted` with the byte rule's predictor, so unfiltering must
+        // give it back.
+        reference.assign(reference.size(), 0);
+        std::copy(above.begin(), above.end(), reference.begin() + 1);
+        for (uint32_t c = 0; c < length; ++c) {
+          uint8_t* q = reference.data() + length + 2 + c;
+          *q = 0;
+          ASSERT_EQ(unfilterByte(q, filter, c, 1, length + 1, stride), 0);
+          fast[c] = static_cast<uint8_t>(wanted[c] - *q);
+          *q = wanted[c];
+        }
+        rows[filter](fast.data(), above.data(), length);
+        if (fast != wanted) FAIL() << "stride " << stride << " filter " << filter << " row " << first;
+      }
+    }
+  }
+}
+
 size_t outputSize(int32_t target, uint32_t width, uint32_t height) {
   switch (target) {
     case 1: return 4 + static_cast<size_t>(width) * height * 4;
