@@ -238,7 +238,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     if (plan.inPlace) {
       data = output + plan.dataOffset;
     } else {
-      data = inflated = takePngScratch(decoder.expectedSize);
+      data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
     }
     failed = !data || inflateInto(decoder, plan, output, data) != 0;
   }
@@ -278,7 +278,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     }
   }
   if (streaming && !failed && !stream.finish()) failed = true;
-  returnPngScratch(inflated);
+  std::free(inflated);
   std::free(rowMemory);
   if (failed) {
     std::free(output);

@@ -1,22 +1,10 @@
-// Fast inflation of the image data with libdeflate, into a per-thread scratch
-// block that is kept between loads of small images so that repeated small
-// decodes reuse the same, already touched pages.
+// Fast inflation of the image data: libdeflate over the whole zlib stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace brindle {
-
-// Scratch blocks up to this size stay with the thread after a load (one at a
-// time); larger ones are returned to the heap at once.
-constexpr size_t kPngKeptScratchBytes = 1u << 20;
-
-// A block of at least `size` bytes for the length of one load, or null. Only
-// one is handed out per thread at a time.
-uint8_t* takePngScratch(size_t size);
-// Ends the use of a block from takePngScratch (null is ignored).
-void returnPngScratch(uint8_t* block);
 
 // Inflates the zlib stream at `in` (`length` bytes; what follows the stream's
 // end is ignored) into `out`; 0 only when the stream is whole, its Adler-32
