@@ -399,5 +399,73 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
   }
 }
 
+// A zlib stream of 50000 zero bytes in a stored block, then a fixed-code
+// block copying 3 bytes from distance 32769 with the reserved distance code
+// 30, which zlib refuses and libdeflate reads as a distance.
+Bytes reservedDistanceStream() {
+  Bytes z{0x78, 0x01, 0x00, 0x50, 0xC3, 0xAF, 0x3C};
+  z.resize(z.size() + 50000, 0);
+  uint32_t bits = 0, count = 0;
+  auto put = [&](uint32_t value, uint32_t n) {  // least significant bit first
+    for (uint32_t i = 0; i < n; ++i, ++count) bits |= ((value >> i) & 1u) << count;
+    while (count >= 8) {
+      z.push_back(static_cast<uint8_t>(bits));
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  auto code = [&](uint32_t value, uint32_t n) {  // Huffman codes: most significant first
+    for (uint32_t i = n; i-- > 0;) put((value >> i) & 1u, 1);
+  };
+  put(1, 1);       // final block
+  put(1, 2);       // fixed codes
+  code(1, 7);      // length symbol 257: 3 bytes
+  code(30, 5);     // distance symbol 30
+  put(0, 13);      // extra bits: distance 32769
+  code(0, 7);      // end of block
+  if (count) put(0, 8 - count);
+  const uLong adler = adler32(adler32(0L, nullptr, 0), Bytes(50003, 0).data(), 50003);
+  for (int shift = 24; shift >= 0; shift -= 8) z.push_back(static_cast<uint8_t>(adler >> shift));
+  return z;
+}
+
+TEST(PngFastPath, StreamsOnlyLibdeflateAcceptsAreKnown) {
+  // libdeflate is more lenient than zlib in three ways, all about symbols a
+  // deflate encoder never writes: more than 286 length/literal codes in a
+  // block header, the reserved length symbols 286 and 287 (read as 258
+  // bytes), and the reserved distance symbols 30 and 31. Such data decodes
+  // on the libdeflate path and fails on the zlib reference; this pins that
+  // known difference (see the PNG notes) so that any change to it is seen.
+  struct Case {
+    const char* name;
+    Bytes stream;
+    uint32_t width, height;
+  };
+  const Case cases[] = {
+      {"287 codes declared",
+       {0x78, 0x01, 0xf5, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0x20, 0xff, 0xaf, 0x6e, 0x49,
+        0x02, 0x10, 0x00, 0x0a, 0x00, 0x01},
+       4, 2},
+      {"length symbol 286 used",
+       {0x78, 0x01, 0xf5, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0x20, 0xff, 0xaf, 0x6e, 0x49,
+        0xc2, 0x02, 0x01, 0x06, 0x00, 0x01},
+       130, 2},
+      {"distance symbol 30 used", reservedDistanceStream(), 1612, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes png = file({chunk("IHDR", headerData(c.width, c.height, 8, 0)), chunk("IDAT", c.stream),
+                            chunk("IEND", {})});
+    uint64_t size = 0;
+    Block reference(decodeAlong(png, 2, kPngDataJoined, true, size));
+    Block streamed(decodeAlong(png, 2, kPngDataStreamed, false, size));
+    Block fast(decodeAlong(png, 2, kPngDataWhole, false, size));
+    EXPECT_EQ(reference, nullptr);
+    EXPECT_EQ(streamed, nullptr);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(pngtest::pixelAt(fast.get(), 2, c.width, c.height, c.width - 1, c.height - 1), 0xFF000000u);
+  }
+}
+
 }  // namespace
 }  // namespace brindle
