@@ -7,6 +7,7 @@
 // decoding a 4K RGBA image.
 //   bench_png [suite folder] [--peak_rss] [benchmark flags...]
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -95,8 +96,12 @@ void printPeakMemory(const BenchImage& image) {
     }
     const long before = statusKilobytes("VmRSS");
     void* block = peer.decode(image);
-    const long peak = statusKilobytes("VmHWM");
+    // The kernel brings the peak mark up to date only when memory is given
+    // back, so it is read after the release, beside the resident size before.
+    const long held = statusKilobytes("VmRSS");
     std::free(block);
+    const long mark = statusKilobytes("VmHWM");
+    const long peak = mark > held ? mark : held;
     std::printf("  %-16s %8.1f MB%s\n", peer.name, static_cast<double>(peak - before) / 1024.0,
                 block ? "" : "  (failed)");
   }
@@ -120,6 +125,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_png: unknown argument %s\n", argv[i]);
       return 2;
     }
+  }
+  if (peakOnly) {
+    // Every large block mapped on its own and unmapped when freed, so that a
+    // decode's blocks are not served from memory an earlier one left
+    // resident, and the resident size returns to where it was after each.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   }
   const std::vector<BenchImage>& large = largeImages();
   if (peakOnly) {
