@@ -133,6 +133,15 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   }
+  // The suite first, so that a missing one is reported before the large
+  // images take their time to build.
+  static const std::vector<BenchImage> suiteSet = peakOnly ? std::vector<BenchImage>() : suiteImages(suite);
+  if (!peakOnly && suiteSet.empty()) {
+    std::fprintf(stderr,
+                 "bench_png: no PNG suite in %s; the suite benchmarks are left out "
+                 "(name its folder: bench_png <folder>)\n",
+                 suite.c_str());
+  }
   const std::vector<BenchImage>& large = largeImages();
   if (peakOnly) {
     for (const BenchImage& image : large) {
@@ -157,13 +166,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("large/all/") + peer.name).c_str(), decodeAll, &large, &peer)
         ->Unit(benchmark::kMillisecond);
   }
-  static const std::vector<BenchImage> suiteSet = suiteImages(suite);
-  if (suiteSet.empty()) {
-    std::fprintf(stderr,
-                 "bench_png: no PNG suite in %s; the suite benchmarks are left out "
-                 "(name its folder: bench_png <folder>)\n",
-                 suite.c_str());
-  } else {
+  if (!suiteSet.empty()) {
     for (const Peer& peer : kPeers) {
       benchmark::RegisterBenchmark((std::string("suite/all/") + peer.name).c_str(), decodeAll,
                                    &suiteSet, &peer)
