@@ -1,24 +1,15 @@
-// libdeflate inflates a whole zlib stream about twice as fast as zlib on this
-// kind of data and checks its Adler-32 with vector code; it has no streaming
-// interface, so the image data is inflated in one call.
+// The image data is inflated whole with Brindlecore's copy of libdeflate's
+// decompressor (deflate/): about twice as fast as zlib on this kind of data,
+// with a vectorised Adler-32, and changed to refuse every stream that zlib's
+// inflate refuses, so that both give the same outcome on every input.
 #include "engine/png/png_inflate.h"
 
-#include <libdeflate.h>
+#include "engine/png/deflate/brindle_inflate.h"
 
 namespace brindle {
 
 int32_t inflateWhole(const uint8_t* in, size_t length, uint8_t* out, size_t expected) {
-  // The inflater is a plain block of tables, set up by each call; taking it
-  // per load keeps nothing behind between loads.
-  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  if (!inflater) return 1;
-  size_t used = 0, produced = 0;
-  // With room for exactly `expected` bytes, a longer stream reports too
-  // little space and a shorter one a smaller count; both fail.
-  const libdeflate_result result =
-      libdeflate_zlib_decompress_ex(inflater, in, length, out, expected, &used, &produced);
-  libdeflate_free_decompressor(inflater);
-  return result == LIBDEFLATE_SUCCESS && produced == expected ? 0 : 1;
+  return brindle_zlib_inflate_exact(in, length, out, expected) == 0 ? 0 : 1;
 }
 
 }  // namespace brindle

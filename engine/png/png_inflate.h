@@ -1,4 +1,4 @@
-// Fast inflation of the image data: libdeflate over the whole zlib stream.
+// Fast inflation of the image data: the whole zlib stream in one call.
 #pragma once
 
 #include <cstddef>

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
@@ -399,72 +403,195 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
   }
 }
 
-// A zlib stream of 50000 zero bytes in a stored block, then a fixed-code
-// block copying 3 bytes from distance 32769 with the reserved distance code
-// 30, which zlib refuses and libdeflate reads as a distance.
-Bytes reservedDistanceStream() {
-  Bytes z{0x78, 0x01, 0x00, 0x50, 0xC3, 0xAF, 0x3C};
-  z.resize(z.size() + 50000, 0);
+// Writes a zlib stream bit by bit: header 78 01, then the deflate bits, then
+// the Adler-32 of the bytes the stream is meant to give.
+struct DeflateWriter {
+  Bytes z{0x78, 0x01};
   uint32_t bits = 0, count = 0;
-  auto put = [&](uint32_t value, uint32_t n) {  // least significant bit first
+  void put(uint32_t value, uint32_t n) {  // least significant bit first
     for (uint32_t i = 0; i < n; ++i, ++count) bits |= ((value >> i) & 1u) << count;
     while (count >= 8) {
       z.push_back(static_cast<uint8_t>(bits));
       bits >>= 8;
       count -= 8;
     }
-  };
-  auto code = [&](uint32_t value, uint32_t n) {  // Huffman codes: most significant first
+  }
+  void code(uint32_t value, uint32_t n) {  // Huffman codewords: most significant first
     for (uint32_t i = n; i-- > 0;) put((value >> i) & 1u, 1);
-  };
-  put(1, 1);       // final block
-  put(1, 2);       // fixed codes
-  code(1, 7);      // length symbol 257: 3 bytes
-  code(30, 5);     // distance symbol 30
-  put(0, 13);      // extra bits: distance 32769
-  code(0, 7);      // end of block
-  if (count) put(0, 8 - count);
-  const uLong adler = adler32(adler32(0L, nullptr, 0), Bytes(50003, 0).data(), 50003);
-  for (int shift = 24; shift >= 0; shift -= 8) z.push_back(static_cast<uint8_t>(adler >> shift));
-  return z;
+  }
+  // The canonical codewords of a code given by its lengths.
+  static std::vector<uint32_t> codewords(const std::vector<uint32_t>& lengths) {
+    std::vector<uint32_t> counts(16, 0), next(16, 0), words(lengths.size(), 0);
+    for (uint32_t l : lengths) ++counts[l];
+    counts[0] = 0;
+    for (uint32_t l = 1, w = 0; l < 16; ++l) next[l] = w = (w + counts[l - 1]) << 1;
+    for (size_t s = 0; s < lengths.size(); ++s) {
+      if (lengths[s]) words[s] = next[lengths[s]]++;
+    }
+    return words;
+  }
+  Bytes finish(const Bytes& output) {
+    if (count) put(0, 8 - count);
+    const uLong adler = adler32(adler32(0L, nullptr, 0), output.data(), static_cast<uInt>(output.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) z.push_back(static_cast<uint8_t>(adler >> shift));
+    return z;
+  }
+};
+
+// One dynamic block over `lengths` (literal/length lengths, then distance
+// lengths, `litlenCount` of the former), given as code-length symbols
+// (symbol, extra bits value, extra bit count) under the code-length code
+// `precode` (19 lengths by symbol); `body` then writes the block's data.
+struct LengthSymbol {
+  uint32_t symbol, extra, extraBits;
+};
+template <typename Body>
+Bytes dynamicStream(uint32_t litlenCount, uint32_t distanceCount, const std::vector<uint32_t>& precode,
+                    const std::vector<LengthSymbol>& sequence, Body body, const Bytes& output) {
+  static const uint32_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  DeflateWriter w;
+  w.put(1, 1);  // final block
+  w.put(2, 2);  // dynamic codes
+  w.put(litlenCount - 257, 5);
+  w.put(distanceCount - 1, 5);
+  uint32_t sent = 19;
+  while (sent > 4 && precode[order[sent - 1]] == 0) --sent;
+  w.put(sent - 4, 4);
+  for (uint32_t i = 0; i < sent; ++i) w.put(precode[order[i]], 3);
+  const std::vector<uint32_t> words = DeflateWriter::codewords(precode);
+  for (const LengthSymbol& l : sequence) {
+    w.code(words[l.symbol], precode[l.symbol]);
+    w.put(l.extra, l.extraBits);
+  }
+  body(w);
+  return w.finish(output);
 }
 
-TEST(PngFastPath, StreamsOnlyLibdeflateAcceptsAreKnown) {
-  // libdeflate is more lenient than zlib in three ways, all about symbols a
-  // deflate encoder never writes: more than 286 length/literal codes in a
-  // block header, the reserved length symbols 286 and 287 (read as 258
-  // bytes), and the reserved distance symbols 30 and 31. Such data decodes
-  // on the libdeflate path and fails on the zlib reference; this pins that
-  // known difference (see the PNG notes) so that any change to it is seen.
+// A zlib stream of 50000 zero bytes in a stored block, then a fixed-code
+// block copying 3 bytes from distance 32769 with the reserved distance code
+// 30.
+Bytes reservedDistanceStream() {
+  DeflateWriter w;
+  w.z.insert(w.z.end(), {0x00, 0x50, 0xC3, 0xAF, 0x3C});
+  w.z.resize(w.z.size() + 50000, 0);
+  w.put(1, 1);       // final block
+  w.put(1, 2);       // fixed codes
+  w.code(1, 7);      // length symbol 257: 3 bytes
+  w.code(30, 5);     // distance symbol 30
+  w.put(0, 13);      // extra bits: distance 32769
+  w.code(0, 7);      // end of block
+  return w.finish(Bytes(50003, 0));
+}
+
+// A fixed-code block: literal 0, then the reserved length symbol 286 (a match
+// of 258 bytes at distance 1 if it were read as symbol 285 is).
+Bytes reservedLengthStream() {
+  DeflateWriter w;
+  w.put(1, 1);
+  w.put(1, 2);
+  w.code(0x30, 8);        // literal 0
+  w.code(0xC0 + 6, 8);    // length symbol 286
+  w.code(0, 5);           // distance symbol 0: distance 1
+  w.code(0, 7);           // end of block
+  return w.finish(Bytes(259, 0));
+}
+
+// Literal/length code: 0 (1 bit), 256 and 257 (2 bits each), over 258
+// symbols; as code-length symbols 1, 255 zeros, 2, 2.
+std::vector<LengthSymbol> threeSymbolLitlen() { return {{1, 0, 0}, {18, 127, 7}, {18, 106, 7}, {2, 0, 0}, {2, 0, 0}}; }
+std::vector<uint32_t> precodeOf(std::initializer_list<std::pair<uint32_t, uint32_t>> lengths) {
+  std::vector<uint32_t> p(19, 0);
+  for (const auto& [symbol, length] : lengths) p[symbol] = length;
+  return p;
+}
+
+// Data for that code: literal 0, a 3-byte match whose distance codeword is
+// `distanceWord` (1 bit), end of block: 4 zero bytes.
+void literalMatchEnd(DeflateWriter& w, uint32_t distanceWord) {
+  w.code(0, 1);             // literal 0
+  w.code(3, 2);             // length symbol 257: 3 bytes
+  w.code(distanceWord, 1);  // distance
+  w.code(2, 2);             // end of block
+}
+
+TEST(PngFastPath, StreamsZlibRefusesAreRefusedOnEveryPath) {
+  // libdeflate as released accepts these, all built from codes a deflate
+  // encoder never writes; the reader's copy of it must refuse them as zlib
+  // does. Each stream is decoded along every data path (load compares them
+  // with the zlib reference); the first case shows the builder is sound.
+  const auto withDistances = [](std::vector<LengthSymbol> tail) {
+    std::vector<LengthSymbol> s = threeSymbolLitlen();
+    s.insert(s.end(), tail.begin(), tail.end());
+    return s;
+  };
+  const std::vector<uint32_t> precode = precodeOf({{18, 1}, {1, 2}, {2, 2}});
+  const Bytes fourZeros(4, 0);
   struct Case {
     const char* name;
     Bytes stream;
     uint32_t width, height;
+    bool accepted;
   };
   const Case cases[] = {
+      {"one distance code, codeword 0 used",
+       dynamicStream(258, 1, precode, withDistances({{1, 0, 0}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 0); }, fourZeros),
+       3, 1, true},
+      {"one distance code, codeword 1 used",
+       dynamicStream(258, 1, precode, withDistances({{1, 0, 0}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 1); }, fourZeros),
+       3, 1, false},
+      {"empty distance code used",
+       dynamicStream(258, 1, precodeOf({{0, 2}, {1, 2}, {2, 2}, {18, 2}}), withDistances({{0, 0, 0}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 0); }, fourZeros),
+       3, 1, false},
+      {"31 distance codes declared",
+       dynamicStream(258, 31, precode, withDistances({{1, 0, 0}, {18, 19, 7}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 0); }, fourZeros),
+       3, 1, false},
+      {"a repeat past the last length",
+       dynamicStream(258, 1, precodeOf({{1, 2}, {2, 2}, {17, 2}, {18, 2}}),
+                     {{1, 0, 0}, {18, 127, 7}, {18, 106, 7}, {2, 0, 0}, {2, 0, 0}, {17, 0, 3}},
+                     [](DeflateWriter& w) {
+                       w.code(0, 1);  // literal 0, twice
+                       w.code(0, 1);
+                       w.code(2, 2);  // end of block
+                     },
+                     Bytes(2, 0)),
+       1, 1, false},
       {"287 codes declared",
        {0x78, 0x01, 0xf5, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0x20, 0xff, 0xaf, 0x6e, 0x49,
         0x02, 0x10, 0x00, 0x0a, 0x00, 0x01},
-       4, 2},
-      {"length symbol 286 used",
+       4, 2, false},
+      {"287 codes declared, length symbol 286 used",
        {0x78, 0x01, 0xf5, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0x20, 0xff, 0xaf, 0x6e, 0x49,
         0xc2, 0x02, 0x01, 0x06, 0x00, 0x01},
-       130, 2},
-      {"distance symbol 30 used", reservedDistanceStream(), 1612, 31},
+       130, 2, false},
+      {"fixed code, length symbol 286 used", reservedLengthStream(), 258, 1, false},
+      {"fixed code, distance symbol 30 used", reservedDistanceStream(), 1612, 31, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes png = file({chunk("IHDR", headerData(c.width, c.height, 8, 0)), chunk("IDAT", c.stream),
                             chunk("IEND", {})});
-    uint64_t size = 0;
-    Block reference(decodeAlong(png, 2, kPngDataJoined, true, size));
-    Block streamed(decodeAlong(png, 2, kPngDataStreamed, false, size));
-    Block fast(decodeAlong(png, 2, kPngDataWhole, false, size));
-    EXPECT_EQ(reference, nullptr);
-    EXPECT_EQ(streamed, nullptr);
-    ASSERT_NE(fast, nullptr);
-    EXPECT_EQ(pngtest::pixelAt(fast.get(), 2, c.width, c.height, c.width - 1, c.height - 1), 0xFF000000u);
+    Block loaded = load(png, 2);
+    EXPECT_EQ(loaded != nullptr, c.accepted);
   }
+}
+
+TEST(PngFastPath, FuzzFoundFixedCodeLengthSymbol286IsRefused) {
+  // A 32x32 grey-and-alpha file (CRCs made right) whose fixed-code block
+  // uses the reserved length symbol 286: found by the fuzz target while the
+  // released libdeflate, which reads it as a length of 258, was in use.
+  const std::string path = std::string(BRINDLE_PNG_FIXTURES) + "/fixed_code_length_286.png";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << path;
+  Bytes bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  ASSERT_EQ(bytes.size(), 126u);
+  for (int32_t target = 1; target <= 3; ++target) EXPECT_EQ(load(bytes, target), nullptr);
+  EXPECT_EQ(loadPngFile(path.c_str(), 2), nullptr);
 }
 
 }  // namespace
