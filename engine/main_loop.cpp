@@ -62,6 +62,11 @@ int32_t dispatchEvent(const InputEvent& event) {
     case kButtonPress:
     case kButtonRelease:
     case kHorizontalWheel:
+    case kPadButtonPress:
+    case kPadButtonRelease:
+    case kPadAxisMotion:
+    case kPadConnected:
+    case kPadDisconnected:
       return event.type;
     case kMouseEnter:
       fire(e.onMouseEnter);
@@ -108,9 +113,16 @@ void redrawQueued(Image& target) {
   clearRedraws();
 }
 
+// Pad events do not keep the picture off the screen: a stick moving a
+// sprite brings one nearly every frame.
+bool drawsCursor(int32_t eventType) {
+  return eventType == kMouseMove || eventType == -1 ||
+         (eventType >= kPadButtonPress && eventType <= kPadDisconnected);
+}
+
 void drawCursor(int32_t eventType) {
   const Engine& e = engine();
-  if (eventType != kMouseMove && eventType != -1) return;
+  if (!drawsCursor(eventType)) return;
   if (!softwareCursorActive() || e.mouseInside == kFalse) return;
   drawImage(*e.cursorImage, nullptr, saturate(static_cast<int64_t>(e.mouseX) + e.cursorOffsetX),
             saturate(static_cast<int64_t>(e.mouseY) + e.cursorOffsetY), 0, 0, 0, 0, kDrawAlpha);

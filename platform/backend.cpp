@@ -1,6 +1,7 @@
 // Dispatch from the platform functions to the installed backend, and the
 // defaults that hold while none is installed.
 #include "platform/backend.h"
+#include "platform/pads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +27,10 @@ void Backend::presentChangedRows() {
   present(first, last);
 }
 
-void installBackend(Backend* backend) { current = backend; }
+void installBackend(Backend* backend) {
+  if (current && current != backend) current->closeAudio();
+  current = backend;
+}
 Backend* installedBackend() { return current; }
 
 void setWindowTitle(const char* text) {
@@ -41,12 +45,20 @@ void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, 
 uint32_t* screenAddress() { return current ? current->screen().pixels : nullptr; }
 
 void lockScreen(int32_t, int32_t) {
-  if (current) current->setScreenLocked(true);
+  if (!current) return;
+  current->screenLocking();
+  current->setScreenLocked(true);
 }
 
-void unlockScreen(int32_t, int32_t) {
+void unlockScreen(int32_t firstLine, int32_t lastLine) {
   if (!current) return;
   current->setScreenLocked(false);
+  // Pixels written through screenAddress() are marked by nobody: the lines
+  // the caller names are shown whatever the block transfer marked.
+  const int32_t height = current->screen().height;
+  const int32_t first = firstLine < 0 ? 0 : firstLine;
+  const int32_t last = lastLine < 0 ? height - 1 : std::min(lastLine, height - 1);
+  if (first <= last) current->markRowsChanged(first, last);
   current->presentChangedRows();
 }
 
@@ -80,5 +92,29 @@ void sleepMs(int32_t milliseconds, int32_t kind) {
   }
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+Truth addPadMappings(const char* fileName) {
+  return current ? current->addPadMappings(fileName) : kFalse;
+}
+
+int32_t padCount() { return current ? current->padCount() : 0; }
+
+const char* padName(int32_t player) { return current ? current->padName(player) : nullptr; }
+
+Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) {
+  return current ? current->padRumble(player, low, high, milliseconds) : kFalse;
+}
+
+Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
+  if (!current || !pull || rate <= 0 || channels <= 0) return kFalse;
+  current->closeAudio();
+  return current->openAudio(rate, channels, pull, context);
+}
+
+void closeAudio() {
+  if (current) current->closeAudio();
+}
+
+Truth audioIsOpen() { return current ? current->audioIsOpen() : kFalse; }
 
 }  // namespace brindle

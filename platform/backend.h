@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/audio.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -38,12 +39,33 @@ class Backend {
   virtual double timerSeconds() = 0;
   virtual void sleepMs(int32_t milliseconds, int32_t kind) = 0;
 
+  // Gamepads (platform/pads.h). A backend without pads keeps these: no pad,
+  // no mapping, no rumble.
+  virtual Truth addPadMappings(const char* /*fileName*/) { return kFalse; }
+  virtual int32_t padCount() { return 0; }
+  virtual const char* padName(int32_t /*player*/) { return nullptr; }
+  virtual Truth padRumble(int32_t /*player*/, int32_t /*low*/, int32_t /*high*/,
+                          int32_t /*milliseconds*/) {
+    return kFalse;
+  }
+  // --- Audio output (platform/audio.h). The defaults have no device.
+  virtual Truth openAudio(int32_t /*rate*/, int32_t /*channels*/, AudioPull /*pull*/,
+                          void* /*context*/) {
+    return kFalse;
+  }
+  virtual void closeAudio() {}
+  virtual Truth audioIsOpen() { return kFalse; }
+  // Called by lockScreen before drawing starts: a backend that reads the
+  // screen on another thread waits here until it is done with it.
+  virtual void screenLocking() {}
+
   // Screen lock and changed-row bookkeeping, the same for every backend.
   bool screenLocked() const { return locked_; }
   void setScreenLocked(bool locked) { locked_ = locked; }
   // Records rows first to last (inclusive) as changed.
   void markRowsChanged(int32_t firstRow, int32_t lastRow);
   // Hands the changed rows to present() and forgets them; nothing when none.
+  // unlockScreen marks the lines it names before calling this.
   void presentChangedRows();
 
  private:
@@ -53,7 +75,8 @@ class Backend {
 };
 
 // Makes `backend` the one the platform functions use (null: none). The caller
-// keeps ownership and must uninstall it before destroying it.
+// keeps ownership and must uninstall it before destroying it. The backend
+// replaced has its audio output closed, so only the installed one calls back.
 void installBackend(Backend* backend);
 Backend* installedBackend();
 

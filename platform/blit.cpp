@@ -106,7 +106,8 @@ void transferRows(const Surface& target, Backend* screen, float x, float y,
     rowOp(targetRows + row * target.pitch, sourceRows + row * sourcePitch, region.width);
 
   if (screen) screen->markRowsChanged(region.targetY, region.targetY + region.height - 1);
-  if (lockHere) unlockScreen();
+  // Only the rows written: unlockScreen() alone would present every line.
+  if (lockHere) unlockScreen(region.targetY, region.targetY + region.height - 1);
   std::free(snapshot);
 }
 

@@ -30,17 +30,33 @@ enum EventType : int32_t {
   kFocusLost = 12,
   kCloseRequest = 13,
   kHorizontalWheel = 14,
+  // Gamepads (buttons, axes and functions in platform/pads.h).
+  kPadButtonPress = 15,
+  kPadButtonRelease = 16,
+  kPadAxisMotion = 17,
+  kPadConnected = 18,
+  kPadDisconnected = 19,
 };
 
 // Mouse buttons in InputEvent::button and in getMouse's button mask.
 enum MouseButton : int32_t { kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4 };
 
-// setScreenMode flags.
-enum ScreenFlag : int32_t { kScreenFullScreen = 1, kScreenNoModeSwitch = 4 };
+// setScreenMode flags. Flag 8 scales the screen into the window by whole
+// multiples only (nearest, centred, bars around), for pixel art.
+enum ScreenFlag : int32_t {
+  kScreenFullScreen = 1,
+  kScreenNoModeSwitch = 4,
+  kScreenIntegerScale = 8,
+};
 
 // Five signed 32-bit words. The second word is the key's PC set-1 scan code
 // (Escape is 1), the mouse x, the button or the wheel position; the third is
 // the key's ASCII value or the mouse y. The words alias one another by design.
+//
+// Pad events (15 to 19) use the same words: the second is the pad button or
+// axis (platform/pads.h; 0 for connect and disconnect), the third the axis
+// value (-32768..32767, triggers 0..32767; 0 for the other pad events), the
+// fourth the pad's player number, the fifth 0.
 struct InputEvent {
   int32_t type;
   union {
@@ -48,12 +64,18 @@ struct InputEvent {
     int32_t x;
     int32_t button;
     int32_t z;
+    int32_t padButton;
+    int32_t padAxis;
   };
   union {
     int32_t ascii;
     int32_t y;
+    int32_t padValue;
   };
-  int32_t dx;
+  union {
+    int32_t dx;
+    int32_t padPlayer;
+  };
   int32_t dy;
 };
 static_assert(sizeof(InputEvent) == 20, "InputEvent is five 32-bit words");
@@ -63,16 +85,19 @@ static_assert(sizeof(InputEvent) == 20, "InputEvent is five 32-bit words");
 void setWindowTitle(const char* text);
 
 // Opens the window with a 32-bit screen. Flag 1: full screen; flag 4: the user
-// cannot switch between window and full screen. Reports nothing: success shows
-// as a non-null screenAddress().
+// cannot switch between window and full screen; flag 8: whole-multiple
+// scaling. Reports nothing: success shows as a non-null screenAddress().
 void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                    int32_t refresh);
 
 // The screen's first pixel word (0xAARRGGBB), or null when no screen exists.
 uint32_t* screenAddress();
 
-// Screen drawing happens between lockScreen and unlockScreen;
-// unlockScreen(-1, -1) presents every row marked changed since the last one.
+// Screen drawing happens between lockScreen and unlockScreen.
+// unlockScreen(first, last) presents at least lines first to last (a
+// negative first: from the top; a negative last: to the bottom, so
+// unlockScreen(-1, -1) presents every line) and every row the block transfer
+// marked changed since the last unlock.
 void lockScreen(int32_t firstLine = -1, int32_t lastLine = -1);
 void unlockScreen(int32_t firstLine = -1, int32_t lastLine = -1);
 

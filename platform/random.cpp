@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/random_observer.h"
 
 namespace brindle {
 
@@ -15,6 +16,7 @@ struct Generator {
 };
 
 Generator generator;
+RandomObserver observer;
 
 uint64_t splitmix64(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -45,12 +47,17 @@ void seedRandom(double seed) {
   std::memcpy(&bits, &seed, sizeof bits);
   for (uint64_t& word : generator.state) word = splitmix64(bits);
   generator.last = 0.0;
+  if (observer.seeded) observer.seeded(seed, observer.context);
 }
 
 double randomNumber(int32_t n) {
-  if (n == 0) return generator.last;
-  generator.last = static_cast<double>(next64() >> 11) * 0x1.0p-53;
+  if (n != 0) generator.last = static_cast<double>(next64() >> 11) * 0x1.0p-53;
+  if (observer.drawn) observer.drawn(n, generator.last, observer.context);
   return generator.last;
+}
+
+void setRandomObserver(const RandomObserver* watcher) {
+  observer = watcher ? *watcher : RandomObserver{};
 }
 
 }  // namespace brindle

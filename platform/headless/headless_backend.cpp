@@ -73,4 +73,41 @@ void HeadlessBackend::sleepMs(int32_t milliseconds, int32_t) {
   clock += milliseconds / 1000.0;
 }
 
+Truth HeadlessBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
+  audioOpenCalls += 1;
+  closeAudio();
+  if (!audioAvailable || !pull || rate <= 0 || channels <= 0) return kFalse;
+  audioRate = rate;
+  audioChannels = channels;
+  audioPull_ = pull;
+  audioContext_ = context;
+  return kTrue;
+}
+
+void HeadlessBackend::closeAudio() {
+  audioPull_ = nullptr;
+  audioContext_ = nullptr;
+  audioRate = audioChannels = 0;
+}
+
+Truth HeadlessBackend::audioIsOpen() { return toTruth(audioPull_ != nullptr); }
+
+Truth HeadlessBackend::pullAudio(float* samples, int32_t frames) {
+  if (frames <= 0) return toTruth(audioPull_ != nullptr);
+  if (!audioPull_) {
+    std::fill(samples, samples + static_cast<size_t>(frames) * kAudioChannels, 0.0f);
+    return kFalse;
+  }
+  audioPull_(audioContext_, samples, frames);
+  return kTrue;
+}
+
+std::vector<float> HeadlessBackend::pullAudio(int32_t frames) {
+  const int32_t channels = audioPull_ ? audioChannels : kAudioChannels;
+  std::vector<float> samples(static_cast<size_t>(frames > 0 ? frames : 0) *
+                             static_cast<size_t>(channels));
+  pullAudio(samples.data(), frames);
+  return samples;
+}
+
 }  // namespace brindle

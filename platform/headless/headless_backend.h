@@ -1,7 +1,7 @@
 // The headless backend: an in-memory screen, events a test queues, a clock
 // the test controls (sleepMs advances it), a settable pointer and mode list,
-// and a record of the calls the engine made. For tests, and for games that
-// want to test themselves.
+// an audio output the test pulls from, and a record of the calls the engine
+// made. For tests, and for games that want to test themselves.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,16 @@ class HeadlessBackend : public Backend {
   void (*onSleep)(HeadlessBackend& backend, void* context) = nullptr;
   void* onSleepContext = nullptr;
 
+  // When false, openAudio fails, as on a machine without a sound device.
+  bool audioAvailable = true;
+  // Calls the open audio output's pull for `frames` frames of any number into
+  // `samples` (frames * audioChannels floats), as a device would; false, and
+  // silence, while no output is open.
+  Truth pullAudio(float* samples, int32_t frames);
+  // The same into a new vector of frames * channels floats (channels as open,
+  // else kAudioChannels).
+  std::vector<float> pullAudio(int32_t frames);
+
   // --- What the engine did.
   std::string title;
   std::vector<ScreenModeCall> screenModeCalls;
@@ -62,6 +72,9 @@ class HeadlessBackend : public Backend {
   std::vector<Presentation> presentations;
   int32_t sleepCalls = 0;
   bool pointerVisible = true;
+  // The open audio output's rate and channel count; 0 while closed.
+  int32_t audioRate = 0, audioChannels = 0;
+  int32_t audioOpenCalls = 0;
 
   // The screen's pixels, width * height words, row by row.
   std::vector<uint32_t> pixels;
@@ -82,8 +95,13 @@ class HeadlessBackend : public Backend {
   int32_t nextScreenMode(int32_t depth) override;
   double timerSeconds() override;
   void sleepMs(int32_t milliseconds, int32_t kind) override;
+  Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
+  void closeAudio() override;
+  Truth audioIsOpen() override;
 
  private:
+  AudioPull audioPull_ = nullptr;
+  void* audioContext_ = nullptr;
   std::vector<int32_t> modeList_;
   size_t modeIndex_ = 0;
 };

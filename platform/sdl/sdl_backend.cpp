@@ -3,8 +3,12 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
+
+#include "platform/sdl/sdl_video_driver.h"
+#include "platform/sdl/x11_presenter.h"
 
 namespace brindle {
 
@@ -20,13 +24,6 @@ std::string truncatedTitle(const char* text, size_t limit) {
   while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
   title.resize(end);
   return title;
-}
-
-int32_t floorToInt(float value) {
-  const float floored = std::floor(value);
-  if (!(floored > -2147483648.0f)) return INT32_MIN;  // Also catches NaN.
-  if (floored >= 2147483648.0f) return INT32_MAX;
-  return static_cast<int32_t>(floored);
 }
 
 int32_t buttonMask(uint32_t sdlState) {
@@ -54,7 +51,7 @@ bool SdlBackend::ensureVideo() {
   if (videoReady_) return true;
   // Closing the window is a close request the game may refuse, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!startWindowVideo(failureReason_)) return false;
   videoReady_ = true;
   return true;
 }
@@ -65,6 +62,8 @@ void SdlBackend::setWindowTitle(const char* text) {
 }
 
 void SdlBackend::closeScreen() {
+  // The presenter draws into the window: it stops before the window goes.
+  presenter_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -74,6 +73,9 @@ void SdlBackend::closeScreen() {
   pixels_.clear();
   pixels_.shrink_to_fit();
   width_ = height_ = 0;
+  windowWidth_ = windowHeight_ = drawableWidth_ = drawableHeight_ = 0;
+  placement_ = {};
+  scaler_ = {};
   pendingFirst_ = INT32_MAX;
   pendingLast_ = -1;
   redisplay_ = false;
@@ -82,76 +84,136 @@ void SdlBackend::closeScreen() {
 void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t, int32_t flags,
                                int32_t) {
   closeScreen();
-  if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide) return;
-  if (depth != 32 || !ensureVideo()) return;
+  failureReason_.clear();
+  if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide ||
+      depth != 32) {
+    failureReason_ = "no such screen mode";
+    return;
+  }
+  if (!ensureVideo()) return;
+  // Whatever thread opened the screen presents it from now on.
+  screenThread_.store(std::this_thread::get_id());
+  auto fail = [&](const char* what) {
+    failureReason_ = std::string(what) + ": " + SDL_GetError();
+    closeScreen();
+  };
 
-  uint32_t windowFlags = SDL_WINDOW_RESIZABLE;
+  uint32_t windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (flags & kScreenFullScreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, windowFlags);
-  if (!window_) return;
-
-  // Presenting must never wait for the display, whatever the environment asks.
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    closeScreen();
-    return;
-  }
-  SDL_RenderSetVSync(renderer_, 0);
-  SDL_RenderSetLogicalSize(renderer_, width, height);
-  if (!createTexture(width, height)) {
-    closeScreen();
-    return;
-  }
+  if (!window_) return fail("SDL_CreateWindow");
   try {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
+    failureReason_ = "out of memory for the screen";
     closeScreen();
     return;
   }
   width_ = width;
   height_ = height;
   modeSwitchAllowed_ = (flags & kScreenNoModeSwitch) == 0;
+  wholeMultiples_ = (flags & kScreenIntegerScale) != 0;
+
+  if (presenterAllowed_) startPresenterThread();
+  if (!presenter_) {
+    // SDL's renderer on this thread, the game's: presenting must never wait
+    // for the display, whatever the environment asks.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("SDL_CreateRenderer");
+    SDL_RenderSetVSync(renderer_, 0);
+  }
+  updatePlacement();
+  if (!presenter_ && !texture_) return fail("SDL_CreateTexture");
   readRefreshRate();
   lastPresent_ = -HUGE_VAL;
-  // The texture starts undefined: the first presentation uploads every row.
+  // Nothing is shown yet: the first presentation shows every row.
   pendingFirst_ = 0;
-  pendingLast_ = height - 1;
+  pendingLast_ = height_ - 1;
 }
 
 void SdlBackend::readRefreshRate() {
+  // The display's current mode: SDL_GetWindowDisplayMode would give the
+  // full-screen mode nearest the window's size, with that mode's rate.
   SDL_DisplayMode mode;
-  int hz = kFallbackRefreshHz;
-  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-    hz = mode.refresh_rate;
-  presentInterval_ = 1.0 / hz;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+  refreshHz_ = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                mode.refresh_rate > 0)
+                   ? mode.refresh_rate
+                   : kFallbackRefreshHz;
+  if (presenter_) presenter_->setInterval(presentInterval());
+}
+
+void SdlBackend::setPresentInterval(double seconds) {
+  intervalOverride_ = seconds;
+  if (presenter_) presenter_->setInterval(presentInterval());
+}
+
+int64_t SdlBackend::presentCount() const {
+  return presenter_ ? presenter_->presentCount() : presentCount_;
 }
 
 void SdlBackend::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  updatePlacement();
+  readRefreshRate();
   redisplay_ = true;
 }
 
+void SdlBackend::updatePlacement() {
+  if (!window_ || pixels_.empty()) return;
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  const int measured = renderer_
+                           ? SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_)
+                           : (SDL_GetWindowSizeInPixels(window_, &drawableWidth_, &drawableHeight_), 0);
+  if (measured != 0 || drawableWidth_ <= 0 || drawableHeight_ <= 0) {
+    drawableWidth_ = windowWidth_;
+    drawableHeight_ = windowHeight_;
+  }
+  const ScreenPlacement placement =
+      placeScreen(drawableWidth_, drawableHeight_, width_, height_, wholeMultiples_);
+  if (presenter_) {
+    placement_ = placement;
+    presenter_->setPlacement(placement_, drawableWidth_, drawableHeight_);
+    return;
+  }
+  const bool sameSize = texture_ && placement.width == placement_.width &&
+                        placement.height == placement_.height;
+  placement_ = placement;
+  // A minimised window has no drawable: keep the texture for its return.
+  if (sameSize || placement.width <= 0) return;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (!buildScaler(scaler_, placement_, width_, height_)) return;
+  createTexture(placement_.width, placement_.height);
+  // A new texture starts undefined: the next presentation uploads every row.
+  pendingFirst_ = 0;
+  pendingLast_ = height_ - 1;
+}
+
 ScreenSurface SdlBackend::screen() {
+  // Also covers drawing without lockScreen, and a backend wrapped in another.
+  if (presenter_) presenter_->waitUntilRead();
   if (pixels_.empty()) return {};
   return {pixels_.data(), width_, height_, width_ * 4};
+}
+
+void SdlBackend::screenLocking() {
+  if (presenter_) presenter_->waitUntilRead();
+}
+
+void SdlBackend::windowToScreen(int32_t windowX, int32_t windowY, int32_t* x, int32_t* y) const {
+  *x = screenCoordinate(horizontalAxis(placement_, windowWidth_, drawableWidth_, width_), windowX);
+  *y = screenCoordinate(verticalAxis(placement_, windowHeight_, drawableHeight_, height_), windowY);
 }
 
 void SdlBackend::pointerInScreen(int32_t* x, int32_t* y) const {
   int wx = 0, wy = 0;
   SDL_GetMouseState(&wx, &wy);
-  if (!renderer_) {
-    *x = wx;
-    *y = wy;
-    return;
-  }
-  float lx = 0, ly = 0;
-  SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-  *x = floorToInt(lx);
-  *y = floorToInt(ly);
+  windowToScreen(wx, wy, x, y);
 }
 
 void SdlBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
@@ -168,14 +230,15 @@ void SdlBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
   if (!ensureVideo()) return;
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   if (window_ && clip >= 0) SDL_SetWindowMouseGrab(window_, clip ? SDL_TRUE : SDL_FALSE);
-  if (!window_ || !renderer_) return;
+  if (!window_ || pixels_.empty()) return;
   int32_t cx = 0, cy = 0;
   pointerInScreen(&cx, &cy);
   // Warping to where the pointer already is would only add a stray move.
   if (cx == x && cy == y) return;
-  int wx = 0, wy = 0;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                            &wx, &wy);
+  const int wx =
+      windowCoordinate(horizontalAxis(placement_, windowWidth_, drawableWidth_, width_), x);
+  const int wy =
+      windowCoordinate(verticalAxis(placement_, windowHeight_, drawableHeight_, height_), y);
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
@@ -207,8 +270,10 @@ double SdlBackend::timerSeconds() {
 }
 
 void SdlBackend::sleepMs(int32_t milliseconds, int32_t) {
-  if (milliseconds > 0) SDL_Delay(static_cast<uint32_t>(milliseconds));
-  presentIfDue();
+  // Before the sleep: the presenter thread then reads the screen while this
+  // one sleeps.
+  if (onScreenThread()) presentIfDue();
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace brindle

@@ -2,27 +2,47 @@
 // input from SDL's event queue, the pointer, the display's modes and a high
 // resolution clock. Only the platform layer includes SDL.
 //
-// Everything runs on the thread that calls the platform functions (SDL wants
-// its window and renderer on one thread). The screen is scaled into the
-// window with its proportions kept; pointer positions arrive in screen pixels.
-// Presentation never waits for the display: rows handed to present() are
-// collected and shown at most once per display refresh period, from
-// present(), pollEvent() or sleepMs(), whichever comes first once the period
-// has passed.
+// SDL's window, renderer and event queue belong to the thread that opened
+// the screen (SDL's renderer must stay on one thread, and the renderer's own
+// reaction to window events runs wherever events are pumped). Only that
+// thread presents and drains events; on any other, sleepMs is a plain sleep
+// and pollEvent finds nothing. An X11 window is presented by a thread of the
+// backend's own that does not use SDL's renderer (x11_presenter.h): at most
+// once per refresh period it takes the screen as it is unlocked and copies
+// the changed rows while the game sleeps; locking the screen again waits
+// for the rest of that copy. Other windows are presented by SDL's renderer on the screen's
+// thread, paced the same way.
+//
+// The screen is scaled by the backend itself into the window's drawable
+// pixels (high-DPI aware), proportions kept and centred with black bars, or
+// by whole multiples with flag 8; pointer positions arrive in screen
+// pixels by the same rule (screen_placement.h). Presentation never waits for
+// the display: rows handed to present() are collected and shown at most once
+// per refresh period of the display the window is on, from present(),
+// pollEvent() or sleepMs(), whichever comes first once the period has passed.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_pads.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/screen_placement.h"
+#include "platform/sdl/screen_scaler.h"
 
 namespace brindle {
+
+class X11Presenter;
 
 class SdlBackend : public Backend {
  public:
@@ -41,16 +61,21 @@ class SdlBackend : public Backend {
   // --- Backend.
   // Kept (cut to 127 bytes) for a window opened later.
   void setWindowTitle(const char* text) override;
-  // Opens a resizable window (flag 1: full screen on the desktop; without
-  // flag 4 Alt+Enter switches between the two) with a 32-bit screen. Any
-  // earlier window closes first; on failure there is no screen at all.
+  // Opens a resizable, high-DPI aware window (flag 1: full screen on the
+  // desktop; without flag 4 Alt+Enter switches between the two; flag 8:
+  // scaled by whole multiples only) with a 32-bit screen. Any earlier window
+  // closes first; on failure there is no screen at all and failureReason()
+  // says why.
   void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                      int32_t refresh) override;
+  // The screen; first waits until the presenter thread no longer reads it.
   ScreenSurface screen() override;
+  void screenLocking() override;
   // Collects rows first to last (clipped to the screen) for the next
-  // presentation and presents when one is due.
+  // presentation and presents when one is due (on the screen's thread).
   void present(int32_t firstRow, int32_t lastRow) override;
-  // Drains SDL's queue into ours, then hands out the oldest event.
+  // Drains SDL's queue into ours, then hands out the oldest event. On a
+  // thread other than the screen's: false, and nothing is touched.
   Truth pollEvent(InputEvent& event) override;
   // Pointer in screen pixels, the wheel's position, buttons 1/2/4 held, and
   // clip 1 while the pointer is confined to the window (else 0).
@@ -61,36 +86,78 @@ class SdlBackend : public Backend {
   // Modes of the window's display whose pixels take depth bits.
   int32_t nextScreenMode(int32_t depth) override;
   double timerSeconds() override;
-  // Sleeps, then presents if a presentation is due.
+  // On the screen's thread presents if a presentation is due, then sleeps.
   void sleepMs(int32_t milliseconds, int32_t kind) override;
+  // Gamepads (sdl_pads.cpp): the first call of any starts SDL's controllers.
+  Truth addPadMappings(const char* fileName) override;
+  int32_t padCount() override;
+  const char* padName(int32_t player) override;
+  Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) override;
+  // SDL's audio device, opened on first use (sdl_audio.h).
+  Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override {
+    return audio.open(rate, channels, pull, context);
+  }
+  void closeAudio() override { audio.close(); }
+  Truth audioIsOpen() override { return audio.isOpen(); }
+  SdlAudio audio;
 
   // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   // Times the window was actually presented.
-  int64_t presentCount() const { return presentCount_; }
+  int64_t presentCount() const;
+  // Whether the X11 presenter thread shows this window (else SDL's renderer
+  // on the screen's thread does).
+  bool presenterThread() const { return presenter_ != nullptr; }
+  // Off: windows opened from now on are presented by SDL's renderer even on
+  // X11 (to compare the two in benchmarks and tests). On by default.
+  void allowPresenterThread(bool allowed) { presenterAllowed_ = allowed; }
   // Rows waiting for the next presentation (first > last when none).
   int32_t pendingFirstRow() const { return pendingFirst_; }
   int32_t pendingLastRow() const { return pendingLast_; }
-  // Least seconds between presentations; setScreenMode sets it from the
-  // display's refresh rate.
-  double presentInterval() const { return presentInterval_; }
-  void setPresentInterval(double seconds) { presentInterval_ = seconds; }
+  // Why the last setScreenMode failed ("" after a success), in SDL's words.
+  const std::string& failureReason() const { return failureReason_; }
+  // The refresh rate of the display the window is on (its current mode),
+  // read when the window opens, moves, is resized or changes full screen;
+  // kFallbackRefreshHz when the display does not tell.
+  int refreshRate() const { return refreshHz_; }
+  // Least seconds between presentations: one refresh period, unless a test
+  // set its own (a negative value returns to the display's).
+  double presentInterval() const {
+    return intervalOverride_ >= 0 ? intervalOverride_ : 1.0 / refreshHz_;
+  }
+  void setPresentInterval(double seconds);
+  // Where the screen is shown, in drawable pixels, and the window's size in
+  // points and in drawable pixels.
+  const ScreenPlacement& placement() const { return placement_; }
+  int32_t windowWidth() const { return windowWidth_; }
+  int32_t windowHeight() const { return windowHeight_; }
+  // Window position (points) to screen pixel, the rule events and getMouse
+  // share.
+  void windowToScreen(int32_t windowX, int32_t windowY, int32_t* x, int32_t* y) const;
 
  private:
   bool ensureVideo();
   void closeScreen();
   void readRefreshRate();
   void toggleFullScreen();
+  bool onScreenThread() const { return std::this_thread::get_id() == screenThread_.load(); }
+  // Reads the window's sizes and places the screen in it again.
+  void updatePlacement();
 
   // Presentation (sdl_present.cpp).
+  // Starts the X11 presenter for the window when its driver is x11.
+  void startPresenterThread();
   void presentIfDue();
   void showScreen();
   // After the renderer lost its targets (or, with `recreate`, its textures):
   // uploads every row again at the next presentation.
   void restoreTexture(bool recreate);
-  // Makes the streaming texture the screen is uploaded to.
+  // Makes the streaming texture the scaled screen is uploaded to, the size
+  // of the placement.
   bool createTexture(int32_t width, int32_t height);
+  // Uploads the pending rows, scaled, to the texture.
+  void uploadPendingRows();
 
   // Event translation (sdl_events.cpp).
   void drainSdlQueue();
@@ -107,18 +174,31 @@ class SdlBackend : public Backend {
   void pointerInScreen(int32_t* x, int32_t* y) const;
 
   bool videoReady_ = false;
+  std::string failureReason_;
+  // The thread that opened the screen: the one that presents.
+  std::atomic<std::thread::id> screenThread_{};
   std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<X11Presenter> presenter_;
+  bool presenterAllowed_ = true;
   std::vector<uint32_t> pixels_;
   int32_t width_ = 0, height_ = 0;
   bool modeSwitchAllowed_ = true;
+  bool wholeMultiples_ = false;
+
+  // The window in points and in drawable pixels, and the screen's place.
+  int32_t windowWidth_ = 0, windowHeight_ = 0;
+  int32_t drawableWidth_ = 0, drawableHeight_ = 0;
+  ScreenPlacement placement_;
+  ScreenScaler scaler_;
 
   // Presentation state.
   int32_t pendingFirst_ = INT32_MAX, pendingLast_ = -1;
   bool redisplay_ = false;
-  double presentInterval_ = 1.0 / kFallbackRefreshHz;
+  int refreshHz_ = kFallbackRefreshHz;
+  double intervalOverride_ = -1.0;
   // When the last presentation was due (-infinity: none yet).
   double lastPresent_ = -HUGE_VAL;
   int64_t presentCount_ = 0;
@@ -140,6 +220,9 @@ class SdlBackend : public Backend {
   size_t modeIndex_ = 0;
 
   uint64_t counterFrequency_ = 1;
+
+  // Gamepads, once the game asks for them.
+  SdlPads pads_;
 };
 
 }  // namespace brindle

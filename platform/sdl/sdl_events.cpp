@@ -46,7 +46,10 @@ int32_t buttonOf(uint8_t sdlButton) {
 }  // namespace
 
 Truth SdlBackend::pollEvent(InputEvent& event) {
-  if (videoReady_) drainSdlQueue();
+  // SDL's queue and the window belong to the screen's thread; before any
+  // screen was opened (a game polling only its pads) the caller's thread.
+  if (!onScreenThread() && screenThread_.load() != std::thread::id()) return kFalse;
+  if (videoReady_ || pads_.started()) drainSdlQueue();
   presentIfDue();
   if (events_.empty()) return kFalse;
   event = events_.front();
@@ -114,6 +117,7 @@ void SdlBackend::translate(const SDL_Event& event) {
       SDL_free(event.drop.file);
       break;
     default:
+      pads_.translate(event, events_, kMaxQueuedEvents);
       break;
   }
 }
@@ -156,15 +160,23 @@ void SdlBackend::translateText(const SDL_TextInputEvent& text) {
 }
 
 void SdlBackend::translateMotion(const SDL_MouseMotionEvent& motion) {
+  // SDL reports window points; the game gets screen pixels, and a move's
+  // distance is the one between the screen pixels it left and reached.
+  int32_t x = 0, y = 0, fromX = 0, fromY = 0;
+  windowToScreen(motion.x, motion.y, &x, &y);
+  windowToScreen(saturatingAdd(motion.x, -static_cast<int64_t>(motion.xrel)),
+                 saturatingAdd(motion.y, -static_cast<int64_t>(motion.yrel)), &fromX, &fromY);
+  const int64_t dx = static_cast<int64_t>(x) - fromX;
+  const int64_t dy = static_cast<int64_t>(y) - fromY;
   if (!events_.empty() && events_.back().type == kMouseMove) {
     InputEvent& last = events_.back();
-    last.x = motion.x;
-    last.y = motion.y;
-    last.dx = saturatingAdd(last.dx, motion.xrel);
-    last.dy = saturatingAdd(last.dy, motion.yrel);
+    last.x = x;
+    last.y = y;
+    last.dx = saturatingAdd(last.dx, dx);
+    last.dy = saturatingAdd(last.dy, dy);
     return;
   }
-  queue(makeEvent(kMouseMove, motion.x, motion.y, motion.xrel, motion.yrel));
+  queue(makeEvent(kMouseMove, x, y, saturatingAdd(0, dx), saturatingAdd(0, dy)));
 }
 
 void SdlBackend::translateButton(const SDL_MouseButtonEvent& event, bool pressed) {
@@ -227,19 +239,24 @@ void SdlBackend::translateWindow(const SDL_WindowEvent& window) {
         releasedOnFocusLoss_ |= button;
       }
       heldButtons_ = 0;
+      pads_.releaseHeld(events_, kMaxQueuedEvents);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       queueCloseRequest();
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+      redisplay_ = true;
+      break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
-      redisplay_ = true;
-      break;
+    case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      // The screen's place in the window, and the display under it with
+      // its refresh rate, may have changed.
+      updatePlacement();
       readRefreshRate();
       redisplay_ = true;
       break;

@@ -64,7 +64,7 @@ TEST_F(BlitScreenTest, LocksAnUnlockedScreenOnlyForTheTransfer) {
   EXPECT_EQ(lockedDuringCalls, std::vector<bool>(4, true));
   EXPECT_TRUE(backend.screenLocked());
   ASSERT_EQ(backend.presentations.size(), 1u);
-  unlockScreen();
+  unlockScreen(30, 30);
   ASSERT_EQ(backend.presentations.size(), 2u);
   EXPECT_EQ(backend.presentations[1].firstRow, 30);
   EXPECT_EQ(backend.presentations[1].lastRow, 41);

@@ -2,6 +2,8 @@
 // its changed-row bookkeeping shared by every backend.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 
@@ -51,32 +53,62 @@ TEST(BackendDispatch, InstalledBackendReceivesTheCalls) {
   EXPECT_EQ(screenAddress(), nullptr);
 }
 
-TEST(BackendDispatch, UnlockPresentsOnlyTheRowsMarkedSinceTheLastUnlock) {
+TEST(BackendDispatch, UnlockPresentsTheLinesItNamesAndTheRowsMarked) {
   HeadlessBackend backend;
   ScopedBackend scoped(backend);
   setScreenMode(64, 48, 32, 1, 0, 0);
+  struct Case {
+    int32_t firstLine, lastLine;  // the unlock's
+    int32_t markedFirst, markedLast;  // marked before it (-1: none)
+    int32_t presentedFirst, presentedLast;  // -1: nothing presented
+  };
+  const Case cases[] = {
+      {-1, -1, -1, -1, 0, 47},      // every line, marked or not
+      {-1, -1, 10, 20, 0, 47},
+      {5, 9, -1, -1, 5, 9},         // pixels written through screenAddress()
+      {5, 9, 20, 30, 5, 30},        // those lines and the marked rows
+      {30, 40, 2, 3, 2, 40},
+      {40, 1000, -1, -1, 40, 47},   // cut at the bottom
+      {-1, 3, -1, -1, 0, 3},        // a negative first is the top
+      {44, -1, -1, -1, 44, 47},     // a negative last is the bottom
+      {9, 5, -1, -1, -1, -1},       // no lines named, none marked
+      {9, 5, 7, 7, 7, 7},
+      {48, 60, -1, -1, -1, -1},     // below the screen
+  };
+  for (const Case& c : cases) {
+    backend.presentations.clear();
+    lockScreen();
+    EXPECT_TRUE(backend.screenLocked());
+    if (c.markedFirst >= 0) backend.markRowsChanged(c.markedFirst, c.markedLast);
+    unlockScreen(c.firstLine, c.lastLine);
+    EXPECT_FALSE(backend.screenLocked());
+    const std::string which = std::to_string(c.firstLine) + ".." + std::to_string(c.lastLine);
+    if (c.presentedFirst < 0) {
+      EXPECT_TRUE(backend.presentations.empty()) << which;
+      continue;
+    }
+    ASSERT_EQ(backend.presentations.size(), 1u) << which;
+    EXPECT_EQ(backend.presentations[0].firstRow, c.presentedFirst) << which;
+    EXPECT_EQ(backend.presentations[0].lastRow, c.presentedLast) << which;
+  }
+}
 
+TEST(BackendDispatch, MarkedRowsAreForgottenOnceShown) {
+  HeadlessBackend backend;
+  ScopedBackend scoped(backend);
+  setScreenMode(64, 48, 32, 1, 0, 0);
   lockScreen();
-  EXPECT_TRUE(backend.screenLocked());
   backend.markRowsChanged(10, 20);
   backend.markRowsChanged(5, 7);
-  backend.markRowsChanged(12, 30);
-  unlockScreen(-1, -1);
-  EXPECT_FALSE(backend.screenLocked());
+  unlockScreen(30, 30);
   ASSERT_EQ(backend.presentations.size(), 1u);
   EXPECT_EQ(backend.presentations[0].firstRow, 5);
   EXPECT_EQ(backend.presentations[0].lastRow, 30);
-
-  // Nothing changed since: nothing to present.
   lockScreen();
-  unlockScreen(-1, -1);
-  EXPECT_EQ(backend.presentations.size(), 1u);
-
-  backend.markRowsChanged(47, 47);
-  unlockScreen(-1, -1);
+  unlockScreen(40, 41);
   ASSERT_EQ(backend.presentations.size(), 2u);
-  EXPECT_EQ(backend.presentations[1].firstRow, 47);
-  EXPECT_EQ(backend.presentations[1].lastRow, 47);
+  EXPECT_EQ(backend.presentations[1].firstRow, 40);
+  EXPECT_EQ(backend.presentations[1].lastRow, 41);
 }
 
 }  // namespace

@@ -156,12 +156,17 @@ TEST_F(SdlEvents, MovesNotYetTakenMergeAcrossPolls) {
   expectEvent(events[1], kMouseMove, 9, 9, 4, 4);
 }
 
-TEST_F(SdlEvents, MergedMoveSaturatesInsteadOfWrapping) {
+TEST_F(SdlEvents, MergedMovesNeverWrap) {
   pushMotion(1, 1, 2000000000, -2000000000);
   pushMotion(2, 2, 2000000000, -2000000000);
+  pushMotion(3, 3, INT32_MIN, INT32_MAX);
   const std::vector<InputEvent> events = drainEvents();
   ASSERT_EQ(events.size(), 1u);
-  expectEvent(events[0], kMouseMove, 2, 2, INT32_MAX, INT32_MIN);
+  EXPECT_EQ(events[0].x, 3);
+  EXPECT_EQ(events[0].y, 3);
+  // Far moves one way and one far move back: the sum keeps its sign.
+  EXPECT_GT(events[0].dx, 0);
+  EXPECT_LT(events[0].dy, 0);
 }
 
 TEST_F(SdlEvents, ButtonsMapToOneTwoFourAndDoubleClickFollowsItsPress) {

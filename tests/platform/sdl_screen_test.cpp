@@ -1,10 +1,12 @@
 // The SDL backend's window and screen, presentation without waiting for the
-// display, the pointer, the mode list and the clock.
+// display, the picture under the pointer in scaled windows, the mode list and
+// the clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "sdl_fixture.h"
 
@@ -209,6 +211,131 @@ TEST_F(SdlScreen, ClockRunsAndSleepLastsAtLeastItsTime) {
   EXPECT_GE(slept, 0.0049);
   EXPECT_LT(slept, 1.0);
   backend->sleepMs(-3, 1);
+}
+
+// Reads the window's pixels as the renderer shows them.
+std::vector<uint32_t> windowPixels(SdlBackend& backend, int32_t width, int32_t height) {
+  std::vector<uint32_t> shown(static_cast<size_t>(width) * height);
+  SDL_Rect all{0, 0, width, height};
+  EXPECT_EQ(SDL_RenderReadPixels(backend.renderer(), &all, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                 width * 4),
+            0)
+      << SDL_GetError();
+  return shown;
+}
+
+// Each screen pixel's colour names it: bit 23 set, x in bits 11 to 22, y
+// below; the black bars have bit 23 clear.
+void paintCoordinates(uint32_t* pixels, int32_t width, int32_t height) {
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * width + x] = 0xFF800000u | (x << 11) | y;
+}
+
+bool resizeWindow(SdlBackend& backend, int32_t width, int32_t height) {
+  SDL_SetWindowSize(backend.window(), width, height);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(backend.window(), &w, &h);
+  return w == width && h == height;
+}
+
+TEST_F(SdlScreen, PixelsWrittenThroughTheScreenAddressAreShownByUnlockingEveryLine) {
+  installBackend(backend.get());
+  backend->setPresentInterval(0.0);
+  lockScreen();
+  unlockScreen(-1, -1);
+  lockScreen();
+  uint32_t* pixels = screenAddress();
+  pixels[50 * kWidth + 3] = 0xFF102030u;
+  pixels[119 * kWidth + 159] = 0xFF405060u;
+  unlockScreen(-1, -1);  // Nothing was marked: the lines named are shown.
+  const std::vector<uint32_t> shown = windowPixels(*backend, kWidth, kHeight);
+  EXPECT_EQ(shown[50 * kWidth + 3] & 0xFFFFFFu, 0x102030u);
+  EXPECT_EQ(shown[119 * kWidth + 159] & 0xFFFFFFu, 0x405060u);
+  lockScreen();
+  pixels[7 * kWidth + 8] = 0xFF708090u;
+  unlockScreen(7, 7);
+  EXPECT_EQ(windowPixels(*backend, kWidth, kHeight)[7 * kWidth + 8] & 0xFFFFFFu, 0x708090u);
+  installBackend(nullptr);
+}
+
+TEST_F(SdlScreen, WindowIsHighDpiAware) {
+  EXPECT_NE(SDL_GetWindowFlags(backend->window()) & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+}
+
+TEST_F(SdlScreen, RefreshRateIsTheCurrentModeOfTheWindowsDisplay) {
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(backend->window()), &mode), 0);
+  const int expected = mode.refresh_rate > 0 ? mode.refresh_rate : SdlBackend::kFallbackRefreshHz;
+  EXPECT_EQ(backend->refreshRate(), expected);
+  EXPECT_DOUBLE_EQ(backend->presentInterval(), 1.0 / expected);
+}
+
+// In windows of odd sizes, under every column of one row and every row of one
+// column: the move event and getMouse name the screen pixel the window shows
+// there, and agree with each other over the bars.
+TEST_F(SdlScreen, PointerNamesThePixelShownUnderIt) {
+  struct Window {
+    int32_t width, height;
+    int32_t flags;
+  };
+  const Window windows[] = {{161, 121, 0}, {251, 185, 0}, {240, 180, 0},
+                            {480, 270, 0}, {400, 300, kScreenIntegerScale}};
+  for (const Window& w : windows) {
+    backend->setScreenMode(kWidth, kHeight, 32, 1, w.flags, 0);
+    ASSERT_NE(backend->screen().pixels, nullptr);
+    if (!resizeWindow(*backend, w.width, w.height))
+      GTEST_SKIP() << "this video driver does not resize windows";
+    drainEvents();
+    paintCoordinates(backend->screen().pixels, kWidth, kHeight);
+    backend->setPresentInterval(0.0);
+    backend->present(0, kHeight - 1);
+    const std::vector<uint32_t> shown = windowPixels(*backend, w.width, w.height);
+    auto check = [&](int32_t wx, int32_t wy) {
+      SDL_WarpMouseInWindow(backend->window(), wx, wy);
+      const std::vector<InputEvent> events = drainEvents();
+      int32_t mx = 0, my = 0;
+      backend->getMouse(&mx, &my, nullptr, nullptr, nullptr);
+      const std::string where = std::to_string(w.width) + "x" + std::to_string(w.height) +
+                                " window at " + std::to_string(wx) + "," + std::to_string(wy);
+      ASSERT_FALSE(events.empty()) << where;
+      ASSERT_EQ(events.back().type, kMouseMove) << where;
+      EXPECT_EQ(events.back().x, mx) << where;
+      EXPECT_EQ(events.back().y, my) << where;
+      const uint32_t pixel = shown[static_cast<size_t>(wy) * w.width + wx];
+      const bool onScreen = mx >= 0 && mx < kWidth && my >= 0 && my < kHeight;
+      if ((pixel & 0x800000u) == 0) {
+        EXPECT_FALSE(onScreen) << where << ": a bar, yet the pointer is at " << mx << "," << my;
+        EXPECT_EQ(pixel & 0xFFFFFFu, 0u) << where;
+        return;
+      }
+      EXPECT_EQ(mx, static_cast<int32_t>((pixel >> 11) & 0xFFF)) << where;
+      EXPECT_EQ(my, static_cast<int32_t>(pixel & 0x7FF)) << where;
+    };
+    for (int32_t x = 0; x < w.width; ++x) check(x, (x * 7) % w.height);
+    for (int32_t y = 0; y < w.height; ++y) check((y * 13) % w.width, y);
+  }
+}
+
+TEST_F(SdlScreen, WholeMultiplesLeaveBarsAroundACentredScreen) {
+  backend->setScreenMode(kWidth, kHeight, 32, 1, kScreenIntegerScale, 0);
+  if (!resizeWindow(*backend, 400, 300)) GTEST_SKIP() << "this video driver does not resize";
+  drainEvents();
+  EXPECT_EQ(backend->placement().x, 40);
+  EXPECT_EQ(backend->placement().y, 30);
+  EXPECT_EQ(backend->placement().width, 320);
+  EXPECT_EQ(backend->placement().height, 240);
+  paintCoordinates(backend->screen().pixels, kWidth, kHeight);
+  backend->setPresentInterval(0.0);
+  backend->present(0, kHeight - 1);
+  const std::vector<uint32_t> shown = windowPixels(*backend, 400, 300);
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 0; x < 400; ++x) {
+      const bool inside = x >= 40 && x < 360 && y >= 30 && y < 270;
+      const uint32_t want =
+          inside ? (0x800000u | (((x - 40) / 2) << 11) | ((y - 30) / 2)) : 0u;
+      ASSERT_EQ(shown[static_cast<size_t>(y) * 400 + x] & 0xFFFFFFu, want) << x << "," << y;
+    }
 }
 
 }  // namespace

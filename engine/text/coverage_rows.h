@@ -1,0 +1,73 @@
+// Row operations on 8-bit coverage: combining glyphs by the larger coverage,
+// finding the inked span of a row and turning coverage into pixels of one
+// colour. Vectorised with SSE2 where the build has it, bit-exact with the
+// plain loops (coverage_rows_test).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brindle {
+
+// destination[i] = max(destination[i], source[i]) for `count` bytes.
+void maxCoverageRow(uint8_t* destination, const uint8_t* source, int32_t count);
+
+// Bytes a buffer must have readable (and, for a destination, writable)
+// after its last row for maxCoverageRowPadded.
+constexpr size_t kCoverageSlackBytes = 16;
+
+// maxCoverageRow for rows followed by at least kCoverageSlackBytes bytes the
+// caller owns: whole 16-byte steps, the last one masked to `count`, so bytes
+// past the row are read but written back unchanged.
+inline void maxCoverageRowPadded(uint8_t* destination, const uint8_t* source, int32_t count);
+
+// Finds the next inked span at or after `start`: on true, [start, end) holds
+// every inked byte from the old start up to the first clear gap of at least
+// 16 bytes after it (clear bytes inside the span are allowed), its first and
+// last bytes inked. False when no byte from `start` on is inked.
+bool nextInkedSpan(const uint8_t* coverage, int32_t count, int32_t& start, int32_t& end);
+
+// Pixels of `colour` with alpha = colour's alpha x coverage / 255 rounded
+// to nearest, for `count` coverage bytes.
+void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                       uint32_t colour);
+
+// The plain rule of colourCoverageRow for one pixel.
+inline uint32_t colourCoveragePixel(uint8_t coverage, uint32_t colour) {
+  const uint32_t alpha = ((colour >> 24) * coverage * 2 + 255) / 510;
+  return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+#if defined(__SSE2__)
+// Loaded at 16 - n: n bytes of 0xFF, then zeros.
+alignas(16) inline constexpr uint8_t kCoveragePrefixMasks[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
+// Inline: it runs once per glyph row, most of them a few bytes wide.
+inline void maxCoverageRowPadded(uint8_t* destination, const uint8_t* source, int32_t count) {
+#if defined(__SSE2__)
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_max_epu8(d, s));
+  }
+  if (i < count) {
+    const __m128i mask =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCoveragePrefixMasks + 16 - (count - i)));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i s =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), mask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_max_epu8(d, s));
+  }
+#else
+  maxCoverageRow(destination, source, count);
+#endif
+}
+
+}  // namespace brindle

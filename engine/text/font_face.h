@@ -1,0 +1,44 @@
+// A loaded font file: our copy of its bytes, the FreeType face at one pixel
+// size and HarfBuzz's font over it. Internal to engine/text.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/text/font_cache.h"
+
+namespace brindle {
+
+struct FontFace {
+  std::vector<uint8_t> bytes;  // FreeType reads the face from these
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  hb_font_t* shaper = nullptr;
+  hb_buffer_t* buffer = nullptr;  // reused run after run
+};
+
+// Whether every table the font's directory lists lies inside the data
+// (plain, collection and WOFF files); true for formats without one.
+bool tablesInsideData(const uint8_t* bytes, size_t size);
+// A face over a copy of the bytes at `pixelHeight`, or null when FreeType
+// rejects it, it is not scalable or its tables point outside the data.
+FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight);
+// The same over bytes handed over whole (a file just read), without a copy;
+// `bytes` is left empty either way.
+FontFace* openFontFace(std::vector<uint8_t>&& bytes, int32_t pixelHeight);
+void closeFontFace(FontFace* face);
+// FreeType's 8-bit grey rendering of `glyph` (light hinting); an empty
+// bitmap when the glyph cannot be rendered.
+void renderFaceGlyph(FontFace& face, uint32_t glyph, GlyphBitmap& bitmap);
+
+// The built-in font: the glyph of a code point (0: the missing glyph) and its
+// bitmap at `scale`.
+uint32_t builtinGlyphIndex(char32_t codepoint);
+void renderBuiltinGlyph(uint32_t glyph, int32_t scale, GlyphBitmap& bitmap);
+
+}  // namespace brindle

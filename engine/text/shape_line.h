@@ -1,0 +1,32 @@
+// Shaping one line: the bidirectional algorithm splits it into runs of one
+// direction, each run is split again by script, the runs are put in visual
+// order and shaped one by one (HarfBuzz for a face, one glyph per character
+// for the built-in font), the pen summed over the whole line in 26.6 units.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/text/font_cache.h"
+
+namespace brindle {
+
+// A line's base direction: from its own first strong character (a line of
+// its own), or given (a line wrapped out of a paragraph takes the
+// paragraph's).
+enum class LineDirection : int32_t { kAuto, kLeftToRight, kRightToLeft };
+
+// Replaces `line`'s glyphs and advance with the shaped `length` code points.
+void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line,
+               LineDirection direction = LineDirection::kAuto);
+
+// The direction of a paragraph by its first strong character; kAuto when it
+// has none.
+LineDirection paragraphDirection(const char32_t* text, size_t length);
+
+// A 26.6 value rounded to the nearest whole pixel, halves up.
+inline int32_t roundPixels26_6(int64_t value) {
+  const int64_t shifted = value + 32;
+  return static_cast<int32_t>(shifted >= 0 ? shifted / 64 : -((-shifted + 63) / 64));
+}
+
+}  // namespace brindle

@@ -1,0 +1,62 @@
+// Space plays a blip, music loops from the start, and both follow the mouse
+// from left to right in the stereo field (the bar shows where); Escape
+// quits. Run it from this folder, which holds sounds/ (python3
+// make_sounds.py makes them).
+#include <cstdio>
+
+#include "engine/audio/audio.h"
+#include "engine/engine.h"
+#include "engine/image/draw.h"
+#include "platform/sdl/sdl_backend.h"
+using namespace brindle;
+
+constexpr int32_t kWidth = 640, kHeight = 480;
+constexpr int32_t kSpaceScancode = 0x39, kEscapeScancode = 1;
+
+Image sky, bar;
+Sound blip, music;
+int32_t musicVoice = 0;
+int32_t barX = kWidth / 2;
+
+// -1 at the left edge, 1 at the right.
+float panAt(int32_t x) { return 2.0f * static_cast<float>(x) / (kWidth - 1) - 1.0f; }
+
+void draw(Image& screen, Rect&) {
+  drawImageOnto(sky, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
+  drawImageOnto(bar, screen, barX - 4, 0, 0, 0, 0, 0, kDrawCopy);
+}
+
+void update(float, int32_t type, InputEvent& event) {
+  if (type == kKeyPress && event.scancode == kEscapeScancode) engineQuit(kFalse);
+  if (type == kKeyPress && event.scancode == kSpaceScancode)
+    playSound(blip, 1.0f, panAt(barX), kFalse);
+  if (type != kMouseMove) return;
+  barX = event.x < 0 ? 0 : event.x >= kWidth ? kWidth - 1 : event.x;
+  setVoicePan(musicVoice, panAt(barX));
+  Rect wholeScreen{};
+  queueRedraw(wholeScreen);
+}
+
+void start() {
+  createImage(sky, kWidth, kHeight, 0xFF203040, 32);
+  createImage(bar, 8, kHeight, 0xFFF0C060, 32);
+  if (!loadSoundFile(blip, "sounds/blip.wav") || !loadSoundFile(music, "sounds/music.wav"))
+    std::fprintf(stderr, "sound example: cannot read sounds/*.wav; run it from examples/sound\n");
+  musicVoice = playSound(music, 0.8f, 0.0f, kTrue);
+  int32_t scene = newScene();
+  add(engine().scenes[scene].onDraw, draw);
+  add(engine().scenes[scene].onUpdate, update);
+  switchScene(scene);  // runs the game until it quits
+}
+
+int main() {
+  SdlBackend window;
+  installBackend(&window);
+  add(engine().onStart, start);
+  setWindowTitle("Brindlecore sound");
+  engineStart(kWidth, kHeight, kFalse, 0);
+  releaseSound(blip);
+  releaseSound(music);
+  installBackend(nullptr);
+  return 0;
+}

@@ -1,0 +1,72 @@
+// Choosing SDL's video driver: one that shows a window, or the user's own.
+#include "platform/sdl/sdl_video_driver.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace brindle {
+
+namespace {
+
+// Drivers that put a window in front of the user. Not offscreen or dummy,
+// which draw into memory, nor kmsdrm, which takes over a text console.
+constexpr const char* kWindowDrivers[] = {
+    "x11",     "wayland", "windows", "winrt", "cocoa", "uikit", "android",
+    "emscripten", "haiku", "os2",   "vita",  "n3ds",  "psp",   "riscos",
+};
+
+bool present(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Without any of these the Wayland client library has no socket to try and
+// would only print a line of its own about XDG_RUNTIME_DIR.
+bool waylandReachable() {
+  return present("WAYLAND_DISPLAY") || present("WAYLAND_SOCKET") || present("XDG_RUNTIME_DIR");
+}
+
+void append(std::string& reason, const std::string& part) {
+  if (!reason.empty()) reason += "; ";
+  reason += part;
+}
+
+}  // namespace
+
+bool driverShowsAWindow(const char* name) {
+  if (!name) return false;
+  for (const char* driver : kWindowDrivers)
+    if (SDL_strcasecmp(driver, name) == 0) return true;
+  return false;
+}
+
+bool startWindowVideo(std::string& reason) {
+  reason.clear();
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (named && *named) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SDL_GetError();
+    return false;
+  }
+  std::string tried;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driverShowsAWindow(driver)) continue;
+    if (SDL_strcasecmp(driver, "wayland") == 0 && !waylandReachable()) {
+      append(tried, "wayland: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set");
+      continue;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) append(tried, std::string(driver) + ": " + SDL_GetError());
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+  }
+  if (tried.empty()) tried = "this SDL has no video driver that shows a window";
+  reason = "no display (" + tried + ")";
+  return false;
+}
+
+}  // namespace brindle

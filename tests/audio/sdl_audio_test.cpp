@@ -1,0 +1,143 @@
+// The SDL backend's audio device: opened only when a sound plays, under
+// SDL's disk driver (whose file holds what was played), its dummy driver, a
+// driver that fails, and whatever this machine gives a user by default.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/sdl/sdl_backend.h"
+#include "tests/audio/sound_fixtures.h"
+
+namespace brindle {
+namespace {
+
+// Waits up to `seconds` for the voice to end; true when it did.
+bool waitForEnd(int32_t voice, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (voicePlaying(voice)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class SdlAudioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("SDL_AUDIODRIVER");
+    setMasterVolume(1.0f);
+    stopAllSounds();
+  }
+  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+TEST_F(SdlAudioTest, AGameWithoutSoundOpensNoDevice) {
+  SdlBackend backend;
+  installBackend(&backend);
+  Sound sound;
+  makeSound(sound, rampSamples(10));
+  voicePlaying(1);
+  setMasterVolume(1.0f);
+  EXPECT_EQ(backend.audio.isOpen(), kFalse);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  installBackend(nullptr);
+}
+
+TEST_F(SdlAudioTest, TheDiskDriverPlaysTheMixedSamplesInSmallBlocks) {
+  char path[] = "/tmp/brindle_disk_audio_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  struct Remover {
+    const char* path;
+    ~Remover() { std::remove(path); }
+  } remover{path};
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path, 1);
+  std::vector<float> heard;
+  {
+    SdlBackend backend;
+    installBackend(&backend);
+    Sound sound;
+    const std::vector<float> ramp = rampSamples(1000);  // about 21 ms, all within -1..1
+    makeSound(sound, ramp);
+    const int32_t voice = playSound(sound, 1.0f, 0.0f, kFalse);
+    ASSERT_GT(voice, 0);
+    ASSERT_EQ(backend.audio.isOpen(), kTrue) << SDL_GetError();
+    EXPECT_GT(backend.audio.blockFrames(), 0);
+    EXPECT_LE(backend.audio.blockFrames(), kAudioMaxBlockFrames);
+    EXPECT_TRUE(waitForEnd(voice, 5.0));
+    installBackend(nullptr);
+    EXPECT_EQ(backend.audio.isOpen(), kFalse);
+
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+    heard.resize(bytes.size() / sizeof(float));
+    std::memcpy(heard.data(), bytes.data(), heard.size() * sizeof(float));
+    // The file holds silence, then the sound's samples exactly, then silence.
+    size_t start = 0;
+    while (start < heard.size() && heard[start] == 0.0f) ++start;
+    ASSERT_LE(start + ramp.size(), heard.size());
+    EXPECT_EQ(start % 2, 0u);
+    for (size_t i = 0; i < ramp.size(); ++i) ASSERT_EQ(heard[start + i], ramp[i]) << i;
+    for (size_t i = start + ramp.size(); i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.0f);
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST_F(SdlAudioTest, TheDummyDriverOpensPlaysAndCloses) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlBackend backend;
+  installBackend(&backend);
+  Sound sound;
+  makeSound(sound, rampSamples(2400));
+  const int32_t voice = playSound(sound, 1.0f, 0.5f, kFalse);
+  ASSERT_GT(voice, 0);
+  EXPECT_EQ(backend.audio.isOpen(), kTrue) << SDL_GetError();
+  EXPECT_TRUE(waitForEnd(voice, 5.0));
+  const int32_t looped = playSound(sound, 1.0f, 0.0f, kTrue);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(voicePlaying(looped), kTrue);
+  releaseSound(sound);  // while the device plays it
+  EXPECT_TRUE(waitForEnd(looped, 5.0));
+  installBackend(nullptr);
+  EXPECT_EQ(backend.audio.isOpen(), kFalse);
+}
+
+TEST_F(SdlAudioTest, ADriverThatFailsIsNotFatal) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SdlBackend backend;
+  installBackend(&backend);
+  Sound sound;
+  makeSound(sound, rampSamples(480));  // 10 ms
+  const int32_t voice = playSound(sound, 1.0f, 0.0f, kFalse);
+  ASSERT_GT(voice, 0);
+  EXPECT_EQ(backend.audio.isOpen(), kFalse);
+  EXPECT_TRUE(waitForEnd(voice, 5.0)) << "voices still end, silently";
+  EXPECT_GT(playSound(sound, 1.0f, 0.0f, kTrue), voice);
+  installBackend(nullptr);
+}
+
+TEST_F(SdlAudioTest, TheDefaultDriverPlaysOrRunsSilently) {
+  SdlBackend backend;
+  installBackend(&backend);
+  Sound sound;
+  makeSound(sound, rampSamples(2400));
+  const int32_t voice = playSound(sound, 1.0f, 0.0f, kFalse);
+  ASSERT_GT(voice, 0);
+  std::printf("default audio driver here: %s, device %s\n",
+              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
+              backend.audio.isOpen() ? "open" : "absent");
+  EXPECT_TRUE(waitForEnd(voice, 5.0));
+  installBackend(nullptr);
+}
+
+}  // namespace
+}  // namespace brindle
