@@ -38,8 +38,54 @@ struct Kind {
   size_t channels;
 };
 
+// What the picture shows: smooth gradients with a little noise (photo-like),
+// uniform noise, or flat rectangles with hard edges and fine lines (UI).
+enum class Content { kPhoto, kNoise, kFlat };
+
+const char* contentName(Content content) {
+  switch (content) {
+    case Content::kPhoto: return "photo";
+    case Content::kNoise: return "noise";
+    default: return "flat";
+  }
+}
+
+// Samples of `content` for `kind`: every byte random, or flat panels whose
+// colour follows the panel, with a darker one-pixel frame and text-like rows
+// of dots.
+Bytes makeOtherSamples(const Kind& kind, Content content, uint32_t width, uint32_t height) {
+  Noise noise;
+  const size_t bytes = static_cast<size_t>(width) * height * kind.channels * kind.depth / 8;
+  Bytes out(bytes);
+  if (content == Content::kNoise) {
+    for (uint8_t& b : out) b = static_cast<uint8_t>(noise.next(127) + 127);
+    return out;
+  }
+  const size_t stride = kind.channels * kind.depth / 8;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t panel = (x / 160) * 7 + (y / 90) * 13;
+      const bool frame = x % 160 == 0 || y % 90 == 0;
+      const bool text = (y % 90) >= 20 && (y % 90) < 70 && (y % 10) < 6 && ((x * 7 + y * 3) % 11) < 4 &&
+                        (x % 160) > 10 && (x % 160) < 150;
+      uint8_t* px = out.data() + (static_cast<size_t>(y) * width + x) * stride;
+      for (size_t i = 0; i < stride; ++i) {
+        const uint32_t c = i / (kind.depth / 8);
+        uint32_t v = (panel * (37 + 53 * c) + 40) & 0xFF;
+        if (frame) v /= 3;
+        if (text) v = 255 - v;
+        if (kind.colourType == 3) v = (panel * 5 + (frame ? 1 : 0) + (text ? 2 : 0)) & 0xFF;
+        if (c == 3 || (kind.channels == 2 && c == 1)) v = 255;  // alpha opaque
+        px[i] = static_cast<uint8_t>(v);
+      }
+    }
+  }
+  return out;
+}
+
 // Samples of a picture of `kind`, row after row, big-endian for 16 bits.
-Bytes makeSamples(const Kind& kind, uint32_t width, uint32_t height) {
+Bytes makeSamples(const Kind& kind, Content content, uint32_t width, uint32_t height) {
+  if (content != Content::kPhoto) return makeOtherSamples(kind, content, width, height);
   Noise noise;
   const size_t bytesPerSample = kind.depth / 8;
   Bytes out;
@@ -92,8 +138,8 @@ Bytes filterPasses(const Kind& kind, const Bytes& samples, uint32_t width, uint3
   return out;
 }
 
-BenchImage makeImage(const Kind& kind, uint32_t width, uint32_t height) {
-  const Bytes samples = makeSamples(kind, width, height);
+BenchImage makeImage(const Kind& kind, Content content, int level, uint32_t width, uint32_t height) {
+  const Bytes samples = makeSamples(kind, content, width, height);
   const Bytes filtered = filterPasses(kind, samples, width, height);
   std::vector<Bytes> extra;
   if (kind.colourType == 3) {
@@ -106,8 +152,9 @@ BenchImage makeImage(const Kind& kind, uint32_t width, uint32_t height) {
     extra.push_back(pngtest::chunk("PLTE", palette));
   }
   BenchImage image;
-  image.name = std::string(kind.name) + "/" + std::to_string(width) + "x" + std::to_string(height);
-  image.idat = pngtest::compress(filtered);
+  image.name = std::string(kind.name) + "/" + contentName(content) + "/z" + std::to_string(level) +
+               "/" + std::to_string(width) + "x" + std::to_string(height);
+  image.idat = pngtest::compress(filtered, level);
   image.inflatedSize = filtered.size();
   image.pixels = static_cast<uint64_t>(width) * height;
   // IDAT split in 64 KiB chunks, as encoders usually write it.
@@ -131,25 +178,44 @@ uint32_t bigEndian32(const uint8_t* p) {
 
 }  // namespace
 
+namespace {
+
+const Kind kKinds[] = {{"rgb8", 2, 8, 0, 3},     {"rgba8", 6, 8, 0, 4},
+                       {"palette8", 3, 8, 0, 1}, {"grey8", 0, 8, 0, 1},
+                       {"rgba16", 6, 16, 0, 4},  {"rgba8-interlaced", 6, 8, 1, 4}};
+
+}  // namespace
+
 const std::vector<BenchImage>& largeImages() {
   static const std::vector<BenchImage> images = [] {
-    const Kind kinds[] = {{"rgb8", 2, 8, 0, 3},     {"rgba8", 6, 8, 0, 4},
-                          {"palette8", 3, 8, 0, 1}, {"grey8", 0, 8, 0, 1},
-                          {"rgba16", 6, 16, 0, 4},  {"rgba8-interlaced", 6, 8, 1, 4}};
     std::vector<BenchImage> out;
-    for (const auto& size : {std::pair<uint32_t, uint32_t>{1920, 1080}, {3840, 2160}}) {
-      for (const Kind& kind : kinds) out.push_back(makeImage(kind, size.first, size.second));
+    for (const Kind& kind : kKinds) {
+      // 1080p: every content at level 6, photo-like also at levels 1 and 9;
+      // 4K: photo-like at level 6.
+      for (Content content : {Content::kPhoto, Content::kNoise, Content::kFlat}) {
+        out.push_back(makeImage(kind, content, 6, 1920, 1080));
+      }
+      for (int level : {1, 9}) out.push_back(makeImage(kind, Content::kPhoto, level, 1920, 1080));
+      out.push_back(makeImage(kind, Content::kPhoto, 6, 3840, 2160));
     }
     return out;
   }();
   return images;
 }
 
-const std::vector<BenchImage>& suiteImages() {
+const std::vector<BenchImage>& sizedImages() {
   static const std::vector<BenchImage> images = [] {
     std::vector<BenchImage> out;
+    for (uint32_t side : {256u, 1024u}) out.push_back(makeImage(kKinds[1], Content::kPhoto, 6, side, side));
+    return out;
+  }();
+  return images;
+}
+
+std::vector<BenchImage> suiteImages(const std::string& folder) {
+    std::vector<BenchImage> out;
     std::vector<std::string> names;
-    if (DIR* dir = opendir(BRINDLE_PNGSUITE_DIR)) {
+    if (DIR* dir = opendir(folder.c_str())) {
       while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() > 4 && name[0] != 'x' && name.compare(name.size() - 4, 4, ".png") == 0) {
@@ -162,7 +228,7 @@ const std::vector<BenchImage>& suiteImages() {
     for (const std::string& name : names) {
       BenchImage image;
       image.name = name;
-      if (!pngtest::readFile(std::string(BRINDLE_PNGSUITE_DIR) + "/" + name, image.png)) continue;
+      if (!pngtest::readFile(folder + "/" + name, image.png)) continue;
       // Width and height from IHDR; IDAT joined for the inflate floor.
       const Bytes& b = image.png;
       image.pixels = static_cast<uint64_t>(bigEndian32(b.data() + 16)) * bigEndian32(b.data() + 20);
@@ -183,8 +249,6 @@ const std::vector<BenchImage>& suiteImages() {
       out.push_back(std::move(image));
     }
     return out;
-  }();
-  return images;
 }
 
 }  // namespace pngbench

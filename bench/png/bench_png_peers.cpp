@@ -1,6 +1,7 @@
 // The peer decoders, each set up to give 8-bit RGBA with transparency applied.
 #include "bench/png/bench_png_peers.h"
 
+#include <libdeflate.h>
 #include <spng.h>
 #include <stb_image.h>
 #include <zlib.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "engine/png/png.h"
+#include "engine/png/png_decoder.h"
 #include "tests/png/libpng_rgba.h"
 
 namespace brindle {
@@ -16,6 +18,17 @@ namespace pngbench {
 
 void* decodeBrindle(const std::vector<uint8_t>& png) {
   return loadPngMemory(png.data(), static_cast<int32_t>(png.size()), kPngPixelBuffer);
+}
+
+void* decodeBrindleStreamed(const std::vector<uint8_t>& png) {
+  PngDecoder decoder{};
+  decoder.input = png.data();
+  decoder.inputLength = static_cast<uint32_t>(png.size());
+  decoder.imageDataPath = kPngDataStreamed;
+  readPng(decoder);
+  void* out = decodePng(decoder, kPngPixelBuffer);
+  releaseDecoder(decoder);
+  return out;
 }
 
 void* decodeLibpng(const std::vector<uint8_t>& bytes) {
@@ -50,6 +63,18 @@ void* inflateOnly(const std::vector<uint8_t>& idat, size_t expected) {
   uLongf size = static_cast<uLongf>(expected);
   void* out = std::malloc(expected);
   if (out && uncompress(static_cast<Bytef*>(out), &size, idat.data(), static_cast<uLong>(idat.size())) != Z_OK) {
+    std::free(out);
+    out = nullptr;
+  }
+  return out;
+}
+
+void* inflateLibdeflate(const std::vector<uint8_t>& idat, size_t expected) {
+  // One inflater kept for every call, the cheapest way to use it.
+  static libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  void* out = inflater ? std::malloc(expected) : nullptr;
+  if (out && libdeflate_zlib_decompress(inflater, idat.data(), idat.size(), out, expected, nullptr) !=
+                 LIBDEFLATE_SUCCESS) {
     std::free(out);
     out = nullptr;
   }

@@ -11,12 +11,17 @@ namespace pngbench {
 
 // Each returns a heap block (free with std::free) or null.
 void* decodeBrindle(const std::vector<uint8_t>& png);
+// This reader with the image data streamed through zlib row by row instead of
+// inflated whole with libdeflate.
+void* decodeBrindleStreamed(const std::vector<uint8_t>& png);
 void* decodeLibpng(const std::vector<uint8_t>& png);
 void* decodeSpng(const std::vector<uint8_t>& png);
 void* decodeStb(const std::vector<uint8_t>& png);
 // The floor: zlib's uncompress of the joined image data into a new block of
 // the expected size.
 void* inflateOnly(const std::vector<uint8_t>& idat, size_t expected);
+// The same with libdeflate_zlib_decompress.
+void* inflateLibdeflate(const std::vector<uint8_t>& idat, size_t expected);
 
 }  // namespace pngbench
 }  // namespace brindle

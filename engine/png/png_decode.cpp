@@ -6,6 +6,7 @@
 #include "engine/png/png_convert.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_image_stream.h"
+#include "engine/png/png_inflate.h"
 #include "engine/png/png_unfilter.h"
 #include "platform/pixel_buffer.h"
 
@@ -42,27 +43,129 @@ uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
   return (width + p.columnStep - p.startColumn - 1) / p.columnStep;
 }
 
+
+// Bytes of the output header of target 1 or 2, and their row pitch.
+size_t headerBytes(int32_t target) { return target == 1 ? 4 : sizeof(PixelBuffer); }
+uint64_t rowPitch(const PngDecoder& d, int32_t target) {
+  const uint32_t width = static_cast<uint32_t>(d.width);
+  return target == 1 ? static_cast<uint64_t>(width) * 4 : outputPitch(width);
+}
+
+// For a non-interlaced image of target 1 or 2 the rows are inflated into the
+// output block itself, from this offset on: every output row y then ends
+// before inflated row y begins, so converting a row never overwrites a byte
+// still to be read, and no second image-sized block is touched.
+uint64_t inPlaceDataOffset(const PngDecoder& d, int32_t target) {
+  const uint64_t pitch = rowPitch(d, target);
+  const uint64_t rowBytes = passRowBytes(d, 1);
+  const uint64_t rows = static_cast<uint32_t>(d.height);
+  return headerBytes(target) + (pitch >= rowBytes ? pitch + (rows - 1) * (pitch - rowBytes) : pitch);
+}
+
+// The image data in one piece for libdeflate: a single IDAT chunk where it
+// lies, several joined at `room` when it is given, else in `joined` (a new
+// block the caller frees). Null when memory runs out.
+const uint8_t* gatherImageData(const PngDecoder& d, uint8_t* room, uint8_t*& joined) {
+  joined = nullptr;
+  const uint8_t* only = nullptr;
+  int32_t pieces = 0;
+  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+    if (d.chunks[i].length == 0) continue;
+    only = d.chunks[i].data;
+    ++pieces;
+  }
+  if (pieces == 1) return only;
+  uint8_t* at = room;
+  if (!at) at = joined = static_cast<uint8_t*>(std::malloc(d.inflatedSize));
+  if (!at) return nullptr;
+  const uint8_t* start = at;
+  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+    std::memcpy(at, d.chunks[i].data, d.chunks[i].length);
+    at += d.chunks[i].length;
+  }
+  return start;
+}
+
+int32_t imageDataPieces(const PngDecoder& d) {
+  int32_t pieces = 0;
+  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
+    if (d.chunks[i].length) ++pieces;
+  }
+  return pieces;
+}
+
+// How decodePng gets its rows on the libdeflate path.
+struct WholePlan {
+  bool stream;        // memory would pass the bound: stream through zlib
+  bool inPlace;       // rows inflated into the output block at `dataOffset`
+  uint64_t dataOffset;
+  uint64_t blockBytes;  // the output block as allocated
+  bool joinAtTail;    // several chunks joined at the output block's end
+};
+
+// Chooses so that the memory taken never exceeds the output block plus the
+// inflated data: inflated in place where the layout allows, else into a
+// scratch block; chunks joined where there is room, else in a block of their
+// own; streamed when that would still pass the bound.
+WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
+  WholePlan plan{};
+  const uint64_t expected = d.expectedSize;
+  plan.inPlace = d.interlaceMethod == 0 && (target == 1 || target == 2);
+  plan.dataOffset = plan.inPlace ? inPlaceDataOffset(d, target) : 0;
+  plan.blockBytes = outputBytes;
+  if (plan.inPlace && plan.dataOffset + expected > outputBytes) plan.blockBytes = plan.dataOffset + expected;
+  const uint64_t scratch = plan.inPlace ? 0 : expected;
+  uint64_t joined = imageDataPieces(d) > 1 ? d.inflatedSize : 0;
+  plan.joinAtTail = joined && !plan.inPlace && joined + sizeof(PixelBuffer) <= outputBytes;
+  if (plan.joinAtTail) joined = 0;
+  plan.stream = plan.blockBytes + scratch + joined > outputBytes + expected ||
+                plan.blockBytes > kPngMaxBlockSize;
+  if (plan.stream) {
+    plan.inPlace = false;
+    plan.blockBytes = outputBytes;
+  }
+  return plan;
+}
+
+// Inflates the image data whole into `into`; 0 on success.
+int32_t inflateInto(const PngDecoder& d, const WholePlan& plan, uint8_t* output, uint8_t* into) {
+  uint8_t* joined = nullptr;
+  uint8_t* room = plan.joinAtTail ? output + plan.blockBytes - d.inflatedSize : nullptr;
+  const uint8_t* compressed = gatherImageData(d, room, joined);
+  const int32_t result = compressed ? inflateWhole(compressed, d.inflatedSize, into, d.expectedSize) : 1;
+  std::free(joined);
+  return result;
+}
+
 }  // namespace
 
-uint8_t* allocateOutput(const PngDecoder& d, int32_t target) {
+uint64_t outputSize(const PngDecoder& d, int32_t target) {
   const uint64_t width = static_cast<uint32_t>(d.width);
   const uint64_t height = static_cast<uint32_t>(d.height);
   // Below 2^31 each, so no product here can wrap.
   if (width == 0 || height == 0 || width > kPngMaxBlockSize || height > kPngMaxBlockSize) {
-    return nullptr;
+    return 0;
   }
   uint64_t size;
   switch (target) {
     case 1:
       // The short header cannot describe anything larger.
-      if (d.width > kPngShortHeaderMaxWidth || d.height > kPngShortHeaderMaxHeight) return nullptr;
+      if (d.width > kPngShortHeaderMaxWidth || d.height > kPngShortHeaderMaxHeight) return 0;
       size = 4 + width * height * 4;
       break;
     case 2: size = sizeof(PixelBuffer) + outputPitch(static_cast<uint32_t>(width)) * height; break;
     case 3: size = width * height * 4; break;
-    default: return nullptr;
+    default: return 0;
   }
-  if (size > kPngMaxBlockSize) return nullptr;
+  return size > kPngMaxBlockSize ? 0 : size;
+}
+
+uint8_t* allocateOutput(const PngDecoder& d, int32_t target, uint64_t capacity) {
+  uint64_t size = outputSize(d, target);
+  if (size == 0) return nullptr;
+  if (capacity > size) size = capacity;
+  const uint64_t width = static_cast<uint32_t>(d.width);
+  const uint64_t height = static_cast<uint32_t>(d.height);
   // Every pixel is written by decoding and the row padding is cleared with
   // it (clearRowPadding), so only the header is written here.
   uint8_t* output = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
@@ -101,40 +204,46 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   if (!chooseRowConverter(decoder, target, converter)) return nullptr;
   const UnfilterRow* unfilter = unfilterRowsForStride(decoder.pixelStride);
   if (!unfilter) return nullptr;
-  uint8_t* output = allocateOutput(decoder, target);
+  const uint64_t outputBytes = outputSize(decoder, target);
+  if (outputBytes == 0) return nullptr;
+  const bool whole = decoder.imageDataPath == kPngDataWhole;
+  const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
+  uint8_t* output = allocateOutput(decoder, target, plan.blockBytes);
   if (!output) return nullptr;
 
   // The first row of a pass reads a row of zeros above it; interlaced passes
   // convert into a scratch row before spreading their pixels out.
   const bool interlaced = decoder.interlaceMethod == 1;
-  const size_t widestRow = static_cast<size_t>(passRowBytes(decoder, 1));
-  size_t longestRow = widestRow;
-  for (int32_t pass = 2; pass <= passCount(decoder); ++pass) {
+  size_t longestRow = 0;
+  for (int32_t pass = 1; pass <= passCount(decoder); ++pass) {
     const size_t bytes = static_cast<size_t>(passRowBytes(decoder, pass));
     if (bytes > longestRow) longestRow = bytes;
   }
-  uint8_t* zeros = static_cast<uint8_t*>(std::calloc(longestRow, 1));
-  uint8_t* scratch = interlaced
-                         ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(decoder.width) * 4))
-                         : nullptr;
-  if (!zeros || (interlaced && !scratch)) {
-    std::free(zeros);
-    std::free(scratch);
+  const size_t scratchRow = interlaced ? static_cast<size_t>(decoder.width) * 4 : 0;
+  uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow, 1));
+  uint8_t* zeros = rowMemory;
+  uint8_t* scratch = rowMemory ? rowMemory + longestRow : nullptr;
+  if (!rowMemory) {
     std::free(output);
     return nullptr;
   }
 
-  // Rows come from the decompressed block, or straight from the stream.
-  const bool streaming = decoder.streamImageData != 0;
-  ImageDataStream stream;
-  if (streaming && !stream.open(decoder, longestRow)) {
-    std::free(zeros);
-    std::free(scratch);
-    std::free(output);
-    return nullptr;
-  }
+  // Rows come from the block readPng decompressed, from one inflated here
+  // (into the output block or a scratch block), or straight from the stream.
   uint8_t* data = decoder.inflated;
+  uint8_t* inflated = nullptr;
+  const bool streaming = decoder.imageDataPath == kPngDataStreamed || (whole && plan.stream);
   bool failed = false;
+  if (whole && !plan.stream) {
+    if (plan.inPlace) {
+      data = output + plan.dataOffset;
+    } else {
+      data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
+    }
+    failed = !data || inflateInto(decoder, plan, output, data) != 0;
+  }
+  ImageDataStream stream;
+  if (streaming && !stream.open(decoder, longestRow)) failed = true;
   for (int32_t pass = 1; pass <= passCount(decoder) && !failed; ++pass) {
     const PngPass& p = passOf(decoder, pass);
     const size_t rowBytes = static_cast<size_t>(passRowBytes(decoder, pass));
@@ -169,11 +278,18 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     }
   }
   if (streaming && !failed && !stream.finish()) failed = true;
-  std::free(zeros);
-  std::free(scratch);
+  std::free(inflated);
+  std::free(rowMemory);
   if (failed) {
     std::free(output);
     return nullptr;
+  }
+  // An output block that also held the inflated rows gives back its tail;
+  // shrinking keeps the block where it is.
+  if (plan.blockBytes > outputBytes) {
+    if (void* shrunk = std::realloc(output, static_cast<size_t>(outputBytes))) {
+      output = static_cast<uint8_t*>(shrunk);
+    }
   }
   return output;
 }

@@ -60,11 +60,18 @@ struct PngDecoder {
   int32_t chunkCount;
   int32_t chunkCapacity;   // slots allocated in `chunks`
   int32_t ready;
-  // -1: the image data is not joined and decompressed up front but streamed
-  // through decoding row by row (same result, far less memory traffic).
-  int32_t streamImageData;
+  // How the image data reaches decoding (PngDataPath); every path gives the
+  // same result.
+  int32_t imageDataPath;
   uint32_t expectedSize;   // decompressed size, once known
 };
+
+// kPngDataJoined: readPng joins the image data and decompresses it with
+// zlib's uncompress, the plain rule and the reference the others are held to.
+// The other two leave the data in the chunks for decodePng: kPngDataWhole
+// inflates it in one go with libdeflate (what loads use), kPngDataStreamed
+// inflates it with zlib row by row into a small window.
+enum PngDataPath : int32_t { kPngDataJoined = 0, kPngDataWhole = 1, kPngDataStreamed = 2 };
 
 // One Adam7 pass: starting column and row, column and row steps.
 struct PngPass {
@@ -77,6 +84,9 @@ extern const PngPass kSinglePass;
 // --- file and container ---------------------------------------------------
 // The whole of a regular file in one new block (size in *outSize), or null.
 uint8_t* readWholeFile(const char* path, uint32_t* outSize);
+// The same for a file that starts with the PNG signature; any other file is
+// refused after its first 8 bytes, without reading the rest.
+uint8_t* readPngFileBytes(const char* path, uint32_t* outSize);
 // 0 when the 8 bytes are the PNG signature.
 int32_t checkSignature(const uint8_t* bytes);
 // Reads every chunk from `position` to the end; 0 on success.
@@ -95,11 +105,11 @@ void readPng(PngDecoder& decoder);
 int32_t readHeader(PngDecoder& decoder);
 // -1 when the header's depth, colour type and methods are acceptable, else 0.
 int32_t validateHeader(const PngDecoder& decoder);
-// Joins all IDAT data in file order into `inflated` (when streaming, only
-// totals it in `inflatedSize`); 0 on success.
+// Joins all IDAT data in file order into `inflated` (on the other data paths
+// only totals it in `inflatedSize`); 0 on success.
 int32_t collectImageData(PngDecoder& decoder);
 // Replaces the joined data by its decompression of exactly the expected size
-// (when streaming, only checks that size); 0 on success.
+// (on the other data paths only checks that size); 0 on success.
 int32_t inflateImageData(PngDecoder& decoder);
 // Bytes per complete pixel (1 below 8 bits).
 int32_t computePixelStride(const PngDecoder& decoder);
@@ -123,9 +133,13 @@ void* decodePng(PngDecoder& decoder, int32_t target);
 // unfilterByte and convertPixel, from the decompressed block (not streamed);
 // the rule the fast path is held to.
 void* decodePngReference(PngDecoder& decoder, int32_t target);
+// Bytes of the output block of `target`, or 0 when the target is unknown or
+// the size does not fit.
+uint64_t outputSize(const PngDecoder& decoder, int32_t target);
 // An output block of `target` with its header written, or null when the
-// target is unknown or its size does not fit.
-uint8_t* allocateOutput(const PngDecoder& decoder, int32_t target);
+// target is unknown or its size does not fit; `capacity` bytes are taken
+// when that is more than the output needs.
+uint8_t* allocateOutput(const PngDecoder& decoder, int32_t target, uint64_t capacity = 0);
 // Zeroes the padding after output row y (target 2 only).
 void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& decoder, uint32_t y);
 

@@ -15,7 +15,7 @@ int32_t collectImageData(PngDecoder& decoder) {
   }
   // The chunks lie inside the input, so the total cannot pass its length.
   if (total == 0 || total > kPngMaxBlockSize) return 1;
-  if (decoder.streamImageData) {
+  if (decoder.imageDataPath != kPngDataJoined) {
     decoder.inflatedSize = static_cast<uint32_t>(total);
     return 0;
   }
@@ -41,7 +41,7 @@ int32_t inflateImageData(PngDecoder& decoder) {
     return 1;
   }
   decoder.expectedSize = static_cast<uint32_t>(expected);
-  if (decoder.streamImageData) return 0;
+  if (decoder.imageDataPath != kPngDataJoined) return 0;
   // One byte beyond the expected size is enough to tell over-long data apart.
   uLongf capacity = static_cast<uLongf>(expected + 1);
   uint8_t* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity)));

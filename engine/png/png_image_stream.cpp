@@ -10,8 +10,10 @@
 namespace brindle {
 
 namespace {
-// Rows are inflated into a window of about this many bytes beyond two rows.
-constexpr size_t kWindowSlack = 256 * 1024;
+// Rows are inflated into a window of about this many bytes beyond two rows,
+// or of the whole image when that is smaller: small enough that the heap
+// keeps it between loads rather than mapping fresh pages for it each time.
+constexpr size_t kWindowSlack = 64 * 1024;
 }  // namespace
 
 bool ImageDataStream::open(const PngDecoder& decoder, size_t longestRow) {

@@ -14,7 +14,7 @@ void* loadPngMemory(const void* data, int32_t length, int32_t target) {
   std::memset(&decoder, 0, sizeof decoder);
   decoder.input = static_cast<const uint8_t*>(data);
   decoder.inputLength = static_cast<uint32_t>(length);
-  decoder.streamImageData = -1;
+  decoder.imageDataPath = kPngDataWhole;
   readPng(decoder);
   void* result = decodePng(decoder, target);
   releaseDecoder(decoder);
@@ -23,7 +23,7 @@ void* loadPngMemory(const void* data, int32_t length, int32_t target) {
 
 void* loadPngFile(const char* fileName, int32_t target) {
   uint32_t size = 0;
-  uint8_t* block = readWholeFile(fileName, &size);
+  uint8_t* block = readPngFileBytes(fileName, &size);
   if (!block) return nullptr;
   // A file longer than a signed 32-bit length cannot be passed on whole.
   void* result = size <= kPngMaxBlockSize

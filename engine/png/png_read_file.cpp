@@ -1,4 +1,5 @@
-// Reading a whole PNG file into memory with one read.
+// Reading a whole PNG file into memory: the size from the open file, then one
+// read, or for a PNG load the signature first and the rest only after it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,11 @@
 
 namespace brindle {
 
-uint8_t* readWholeFile(const char* path, uint32_t* outSize) {
+namespace {
+
+// Reads the regular file at `path` whole; with `signatureFirst` its first
+// bytes must be the PNG signature before anything more is allocated or read.
+uint8_t* readFile(const char* path, uint32_t* outSize, bool signatureFirst) {
   if (outSize) *outSize = 0;
   if (!path || !outSize || path[0] == '\0') return nullptr;
   // Opened without blocking so that a pipe or device is looked at, not
@@ -30,14 +35,38 @@ uint8_t* readWholeFile(const char* path, uint32_t* outSize) {
     return nullptr;
   }
   const size_t size = static_cast<size_t>(info.st_size);
-  uint8_t* block = static_cast<uint8_t*>(std::calloc(size, 1));
-  if (block && std::fread(block, 1, size, file) != size) {
-    std::free(block);
-    block = nullptr;
+  size_t got = 0;
+  uint8_t head[kPngSignatureLength];
+  if (signatureFirst) {
+    // A short file or a wrong signature fails however the rest reads.
+    if (size < kPngSignatureLength || std::fread(head, 1, sizeof head, file) != sizeof head ||
+        checkSignature(head) != 0) {
+      std::fclose(file);
+      return nullptr;
+    }
+    got = sizeof head;
+  }
+  uint8_t* block = static_cast<uint8_t*>(std::malloc(size));
+  if (block) {
+    for (size_t i = 0; i < got; ++i) block[i] = head[i];
+    if (std::fread(block + got, 1, size - got, file) != size - got) {
+      std::free(block);
+      block = nullptr;
+    }
   }
   std::fclose(file);
   if (block) *outSize = static_cast<uint32_t>(size);
   return block;
+}
+
+}  // namespace
+
+uint8_t* readWholeFile(const char* path, uint32_t* outSize) {
+  return readFile(path, outSize, false);
+}
+
+uint8_t* readPngFileBytes(const char* path, uint32_t* outSize) {
+  return readFile(path, outSize, true);
 }
 
 }  // namespace brindle

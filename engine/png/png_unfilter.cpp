@@ -1,6 +1,6 @@
 // Filter reversal. The row loops keep the left neighbour of each byte in a
-// register and walk the row once; with SSE2 a whole pixel of 3 to 8 bytes is
-// handled in one step.
+// register and walk the row once; 1-byte pixels go eight bytes per load and
+// store, and with SSE2 a whole pixel of 3 to 8 bytes is handled in one step.
 #include "engine/png/png_unfilter.h"
 
 #include <cstdlib>
@@ -98,6 +98,130 @@ void unfilterPaethScalar(uint8_t* row, const uint8_t* above, size_t length) {
   }
 }
 
+// --- 1-byte pixels -------------------------------------------------------------
+// One chain runs through the whole row, each byte waiting for the one before
+// it. The loops read and write eight bytes at a time and keep the left and
+// upper-left bytes in registers, so the chain holds only the arithmetic.
+
+// The Paeth choice written around the left byte a, the only input that waits
+// for the byte before. With p = b - c, a is taken unless a - c lies in a run
+// of 3|p| - 1 values starting at `low`; inside the run, b or c splits at
+// `middle`, and which of them lies above the split depends on the sign of p.
+// The run depends on p alone, so it comes from a table of the 511 values of
+// p; everything but a is known before a is, and the chain is a compare and a
+// select, a subtraction, a compare and a select. Equal to paethPredictor for
+// every a, b and c (tested exhaustively through the row loops).
+struct PaethRun {
+  int16_t low;
+  uint16_t count;
+  int16_t middle;
+  int16_t positive;  // -1 when p > 0
+};
+
+struct PaethRuns {
+  PaethRun of[511];  // indexed by p + 255
+};
+
+constexpr PaethRuns makePaethRuns() {
+  PaethRuns runs{};
+  for (int p = -255; p <= 255; ++p) {
+    const int size = p < 0 ? -p : p;
+    PaethRun& run = runs.of[p + 255];
+    run.count = static_cast<uint16_t>(size ? 3 * size - 1 : 0);
+    run.low = static_cast<int16_t>(p > 0 ? 1 - 2 * p : p + 1);
+    run.middle = static_cast<int16_t>(p > 0 ? -(p >> 1) : (size >> 1) + 1);
+    run.positive = static_cast<int16_t>(p > 0 ? -1 : 0);
+  }
+  return runs;
+}
+
+constexpr PaethRuns kPaethRuns = makePaethRuns();
+
+inline uint32_t paethAroundLeft(uint32_t a, uint32_t b, uint32_t c) {
+  const PaethRun& run = kPaethRuns.of[static_cast<int32_t>(b) - static_cast<int32_t>(c) + 255];
+  const uint32_t swap = (b ^ c) & static_cast<uint32_t>(static_cast<int32_t>(run.positive));
+  const uint32_t atOrAbove = c ^ swap, below = b ^ swap;
+  const int32_t middle = run.middle + static_cast<int32_t>(c);
+  const int32_t low = run.low + static_cast<int32_t>(c);
+  // GCC turns the first choice into a branch, which guesses wrong on photo
+  // data about as often as not; a conditional move costs one cycle.
+#if defined(__x86_64__) && defined(__GNUC__)
+  uint32_t inner = below;
+  asm("cmpl %[middle], %[a]\n\tcmovgel %[above], %[inner]"
+      : [inner] "+r"(inner)
+      : [a] "r"(a), [middle] "r"(middle), [above] "r"(atOrAbove)
+      : "cc");
+#else
+  const uint32_t atOrPast = static_cast<uint32_t>((middle - 1 - static_cast<int32_t>(a)) >> 31);
+  const uint32_t inner = below ^ ((atOrAbove ^ below) & atOrPast);
+#endif
+  return static_cast<uint32_t>(static_cast<int32_t>(a) - low) < run.count ? inner : a;
+}
+
+void unfilterPaethBytes(uint8_t* row, const uint8_t* above, size_t length) {
+  uint32_t a = 0, c = 0;  // without a left neighbour both count as 0
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t raw, up, out = 0;
+    std::memcpy(&raw, row + i, 8);
+    std::memcpy(&up, above + i, 8);
+#pragma GCC unroll 8
+    for (int k = 0; k < 64; k += 8) {
+      const uint32_t b = static_cast<uint32_t>(up >> k) & 0xFF;
+      a = (static_cast<uint32_t>(raw >> k) + paethAroundLeft(a, b, c)) & 0xFF;
+      out |= static_cast<uint64_t>(a) << k;
+      c = b;
+    }
+    std::memcpy(row + i, &out, 8);
+  }
+  for (; i < length; ++i) {
+    const uint32_t b = above[i];
+    a = (row[i] + paethAroundLeft(a, b, c)) & 0xFF;
+    row[i] = static_cast<uint8_t>(a);
+    c = b;
+  }
+}
+
+void unfilterAverageBytes(uint8_t* row, const uint8_t* above, size_t length) {
+  uint32_t a = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t raw, up, out = 0;
+    std::memcpy(&raw, row + i, 8);
+    std::memcpy(&up, above + i, 8);
+    for (int k = 0; k < 64; k += 8) {
+      a = (static_cast<uint32_t>(raw >> k) + ((a + (static_cast<uint32_t>(up >> k) & 0xFF)) >> 1)) & 0xFF;
+      out |= static_cast<uint64_t>(a) << k;
+    }
+    std::memcpy(row + i, &out, 8);
+  }
+  for (; i < length; ++i) {
+    a = (row[i] + ((a + above[i]) >> 1)) & 0xFF;
+    row[i] = static_cast<uint8_t>(a);
+  }
+}
+
+void unfilterSubBytes(uint8_t* row, const uint8_t*, size_t length) {
+  uint32_t a = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t raw, out = 0;
+    std::memcpy(&raw, row + i, 8);
+    for (int k = 0; k < 64; k += 8) {
+      a = (static_cast<uint32_t>(raw >> k) + a) & 0xFF;
+      out |= static_cast<uint64_t>(a) << k;
+    }
+    std::memcpy(row + i, &out, 8);
+  }
+  for (; i < length; ++i) {
+    a = (row[i] + a) & 0xFF;
+    row[i] = static_cast<uint8_t>(a);
+  }
+}
+
+constexpr UnfilterRow kRowsOfBytes[kPngFilterTypeCount] = {
+    unfilterNone, unfilterSubBytes, unfilterUp, unfilterAverageBytes, unfilterPaethBytes};
+
 #if defined(__SSE2__)
 // One pixel of S bytes, widened to 16-bit lanes. Where 8 bytes remain, one
 // 8-byte load (the surplus is ignored); near the row's end the bytes are
@@ -137,21 +261,24 @@ inline void averageStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a
   storePixel<S>(row + i, a);
 }
 
+// The Paeth step keeps the chain short: pa = |b - d| and b ^ d are ready
+// before the left pixel is; from it come pb and pc, two compares against pa
+// (any smaller distance rules a out) and one between pb and pc, then two
+// selects by masks.
 template <int S, bool Whole>
 inline void paethStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a, __m128i& d) {
   const __m128i b = loadPixel<S, Whole>(above + i);
+  const __m128i raw = loadPixel<S, Whole>(row + i);
   const __m128i fromB = _mm_sub_epi16(b, d);
-  const __m128i fromA = _mm_sub_epi16(a, d);
   const __m128i pa = absolute16(fromB);
+  const __m128i bXorD = _mm_xor_si128(b, d);
+  const __m128i fromA = _mm_sub_epi16(a, d);
   const __m128i pb = absolute16(fromA);
   const __m128i pc = absolute16(_mm_add_epi16(fromA, fromB));
-  const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-  const __m128i takeA = _mm_cmpeq_epi16(pa, smallest);
-  const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, smallest));
-  const __m128i takeD = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-  const __m128i predictor = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeD, d));
-  a = _mm_and_si128(_mm_add_epi16(predictor, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
+  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  const __m128i bOrD = _mm_xor_si128(b, _mm_and_si128(_mm_cmpgt_epi16(pb, pc), bXorD));
+  const __m128i predictor = _mm_or_si128(_mm_and_si128(notA, bOrD), _mm_andnot_si128(notA, a));
+  a = _mm_and_si128(_mm_add_epi16(predictor, raw), _mm_set1_epi16(0xFF));
   storePixel<S>(row + i, a);
   d = b;
 }
@@ -222,7 +349,7 @@ int32_t unfilterByte(uint8_t* p, int32_t filterType, uint32_t column, uint32_t r
 
 const UnfilterRow* unfilterRowsForStride(int32_t stride) {
   switch (stride) {
-    case 1: return kRowsNarrow<1>;
+    case 1: return kRowsOfBytes;
     case 2: return kRowsNarrow<2>;
     case 3: return kRowsWide<3>;
     case 4: return kRowsWide<4>;

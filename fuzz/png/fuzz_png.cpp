@@ -1,6 +1,6 @@
 // Fuzz target: any bytes through loadPngMemory for every target, and the
-// streamed fast decoding held to the one-shot byte-by-byte rule; each input
-// runs once as given and once with its chunk CRCs corrected.
+// libdeflate and zlib-stream decodings held to the one-shot zlib byte-by-byte
+// rule; each input runs once as given and once with its chunk CRCs corrected.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +12,28 @@
 
 namespace {
 
-size_t outputSize(const brindle::PngDecoder& d, int32_t target) {
-  const size_t width = static_cast<uint32_t>(d.width), height = static_cast<uint32_t>(d.height);
-  switch (target) {
-    case 1: return 4 + width * height * 4;
-    case 2: return 32 + (width * 4 + 31) / 32 * 32 * height;
-    default: return width * height * 4;
-  }
+// The decoded block of `bytes` along one image-data path, or null.
+void* decodeAlong(const uint8_t* bytes, int32_t length, int32_t target, int32_t path, bool byteRule) {
+  brindle::PngDecoder d{};
+  d.input = bytes;
+  d.inputLength = static_cast<uint32_t>(length);
+  d.imageDataPath = path;
+  brindle::readPng(d);
+  void* out = byteRule ? brindle::decodePngReference(d, target) : brindle::decodePng(d, target);
+  brindle::releaseDecoder(d);
+  return out;
+}
+
+// Size of the block a successful decode of `bytes` gives for `target`.
+size_t outputSize(const uint8_t* bytes, size_t size, int32_t target) {
+  brindle::PngDecoder d{};
+  d.input = bytes;
+  d.inputLength = static_cast<uint32_t>(size);
+  d.imageDataPath = brindle::kPngDataStreamed;  // reads the header, inflates nothing
+  brindle::readPng(d);
+  const size_t result = static_cast<size_t>(brindle::outputSize(d, target));
+  brindle::releaseDecoder(d);
+  return result;
 }
 
 // Rewrites every chunk's CRC so that mutations get past the chunk walk and
@@ -53,22 +68,17 @@ void exercise(const uint8_t* bytes, size_t size) {
   if (size && std::memcmp(copy, bytes, size) != 0) std::abort();
 
   if (length >= brindle::kPngMinInputLength) {
+    // The reference (joined data, zlib's uncompress, the byte-by-byte rule)
+    // against the libdeflate path loads use and the zlib stream.
     const int32_t target = 1 + static_cast<int32_t>(bytes[size - 1] % 3);
-    brindle::PngDecoder fast{}, reference{};
-    fast.streamImageData = -1;
-    for (brindle::PngDecoder* d : {&fast, &reference}) {
-      d->input = copy;
-      d->inputLength = static_cast<uint32_t>(length);
-      brindle::readPng(*d);
+    void* reference = decodeAlong(copy, length, target, brindle::kPngDataJoined, true);
+    for (int32_t path : {brindle::kPngDataWhole, brindle::kPngDataStreamed}) {
+      void* other = decodeAlong(copy, length, target, path, false);
+      if ((other == nullptr) != (reference == nullptr)) std::abort();
+      if (other && std::memcmp(other, reference, outputSize(bytes, size, target)) != 0) std::abort();
+      std::free(other);
     }
-    void* a = brindle::decodePng(fast, target);
-    void* b = brindle::decodePngReference(reference, target);
-    if ((a == nullptr) != (b == nullptr)) std::abort();
-    if (a && std::memcmp(a, b, outputSize(fast, target)) != 0) std::abort();
-    std::free(a);
-    std::free(b);
-    brindle::releaseDecoder(fast);
-    brindle::releaseDecoder(reference);
+    std::free(reference);
   }
   std::free(copy);
 }

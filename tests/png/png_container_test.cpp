@@ -2,6 +2,7 @@
 // limits and whole-file reading.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "engine/png/png.h"
 #include "engine/png/png_decoder.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png/png_test_writer.h"
 
@@ -193,6 +195,57 @@ TEST(PngContainer, ReadWholeFileRefusesMissingEmptyAndNonRegularFiles) {
   Block image(loadPngFile(name, 1));
   EXPECT_NE(image, nullptr);
   std::remove(name);
+}
+
+// Writes `bytes` at the start of a new file of `size` bytes (the rest a hole).
+std::string sparseFile(const Bytes& bytes, off_t size) {
+  char name[] = "/tmp/brindle_png_big_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return "";
+  const bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ftruncate(fd, size) == 0;
+  close(fd);
+  if (!ok) std::remove(name);
+  return ok ? name : "";
+}
+
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(PngContainer, FilesAreRefusedOnTheirFirstEightBytes) {
+  // A 1.5 GB file that does not start with the signature is refused without
+  // a block of its size being taken or read.
+  const Bytes good = file({header(), imageData(), end()});
+  for (const Bytes& head : {Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0},
+                            Bytes(good.begin(), good.begin() + 7)}) {
+    const std::string name = sparseFile(head, 1536ll << 20);
+    ASSERT_FALSE(name.empty());
+    const long before = peakKilobytes();
+    EXPECT_EQ(loadPngFile(name.c_str(), 2), nullptr);
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
+    std::remove(name.c_str());
+  }
+  // The signature alone, a file cut inside it, and the signature followed by
+  // a valid image with one byte changed after it: each is refused, while the
+  // whole file loads.
+  for (size_t length : {size_t{7}, size_t{8}, size_t{48}}) {
+    const std::string name = sparseFile(Bytes(good.begin(), good.begin() + length), static_cast<off_t>(length));
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(loadPngFile(name.c_str(), 2), nullptr) << length;
+    std::remove(name.c_str());
+  }
+  Bytes spoiled = good;
+  spoiled[9] ^= 1;
+  for (const Bytes* bytes : {&good, static_cast<const Bytes*>(&spoiled)}) {
+    const std::string name = sparseFile(*bytes, static_cast<off_t>(bytes->size()));
+    ASSERT_FALSE(name.empty());
+    Block image(loadPngFile(name.c_str(), 2));
+    EXPECT_EQ(image != nullptr, bytes == &good);
+    std::remove(name.c_str());
+  }
 }
 
 }  // namespace

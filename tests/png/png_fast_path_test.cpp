@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png/png_test_writer.h"
 
@@ -55,6 +60,50 @@ TEST(PngFastPath, RowUnfiltersMatchTheByteRule) {
   uint8_t byte = 9;
   EXPECT_NE(unfilterByte(&byte, 5, 0, 0, 2, 1), 0);
   EXPECT_EQ(byte, 9);
+}
+
+TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
+  // 1- and 3-byte pixels (grey and RGB at 8 bits): every left, above and
+  // upper-left value through the real row loops of Sub, Average and Paeth.
+  // For one (upper-left, above) pair the row above repeats it, and the row is
+  // made to unfilter to 0, 1, .., 255 at the pixels whose neighbours are that
+  // pair, so each of those pixels sees every left value. The three channels of
+  // an RGB pixel take three different pairs; Average needs only the pairs with
+  // upper-left 0 (it never reads it) and Sub one row.
+  for (int32_t stride : {1, 3}) {
+    const UnfilterRow* rows = unfilterRowsForStride(stride);
+    const uint32_t s = static_cast<uint32_t>(stride);
+    const uint32_t pixels = 2 * 256 + 1;
+    const uint32_t length = pixels * s;
+    const uint32_t pairsPerChannel = (65536 + s - 1) / s;
+    Bytes above(length), wanted(length), fast(length), reference(2 * (length + 1));
+    for (int32_t filter : {1, 3, 4}) {
+      const uint32_t rowCount = filter == 4 ? pairsPerChannel : filter == 3 ? 256 : 1;
+      for (uint32_t first = 0; first < rowCount; ++first) {
+        for (uint32_t k = 0; k < s; ++k) {
+          const uint32_t pair = filter == 4 ? (first + k * pairsPerChannel) & 0xFFFF : first;
+          const uint8_t upperLeft = static_cast<uint8_t>(pair >> 8), up = static_cast<uint8_t>(pair);
+          for (uint32_t x = 0; x < pixels; ++x) {
+            above[x * s + k] = x % 2 ? up : upperLeft;
+            wanted[x * s + k] = static_cast<uint8_t>(x / 2 + (x % 2 ? 0 : pair * 7 + k));
+          }
+        }
+        // Filter `wanted` with the byte rule's predictor, so unfiltering must
+        // give it back.
+        reference.assign(reference.size(), 0);
+        std::copy(above.begin(), above.end(), reference.begin() + 1);
+        for (uint32_t c = 0; c < length; ++c) {
+          uint8_t* q = reference.data() + length + 2 + c;
+          *q = 0;
+          ASSERT_EQ(unfilterByte(q, filter, c, 1, length + 1, stride), 0);
+          fast[c] = static_cast<uint8_t>(wanted[c] - *q);
+          *q = wanted[c];
+        }
+        rows[filter](fast.data(), above.data(), length);
+        if (fast != wanted) FAIL() << "stride " << stride << " filter " << filter << " row " << first;
+      }
+    }
+  }
 }
 
 size_t outputSize(int32_t target, uint32_t width, uint32_t height) {
@@ -134,7 +183,7 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
                                               << " keyed " << keyed << " target " << target << " "
                                               << shape.width << "x" << shape.height);
             PngDecoder fast{}, reference{};
-            fast.streamImageData = -1;
+            fast.imageDataPath = kPngDataWhole;
             for (PngDecoder* d : {&fast, &reference}) {
               d->input = png.data();
               d->inputLength = static_cast<uint32_t>(png.size());
@@ -157,36 +206,17 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
   }
 }
 
-// Decodes `png` streamed and one-shot; true when both load, and then with the
-// same pixels. A disagreement is a test failure.
-bool bothAgree(const Bytes& png) {
-  PngDecoder streamed{}, whole{};
-  streamed.streamImageData = -1;
-  for (PngDecoder* d : {&streamed, &whole}) {
-    d->input = png.data();
-    d->inputLength = static_cast<uint32_t>(png.size());
-    readPng(*d);
-  }
-  Block a(decodePng(streamed, 2));
-  Block b(decodePng(whole, 2));
-  EXPECT_EQ(a != nullptr, b != nullptr);
-  if (a && b) {
-    EXPECT_EQ(std::memcmp(a.get(), b.get(), outputSize(2, static_cast<uint32_t>(whole.width),
-                                                         static_cast<uint32_t>(whole.height))),
-              0);
-  }
-  releaseDecoder(streamed);
-  releaseDecoder(whole);
-  return a && b;
-}
+// Decodes `png` along every data path (see load); true when it loads. Any
+// disagreement between the paths is a test failure.
+bool allPathsAgree(const Bytes& png) { return load(png, 2) != nullptr; }
 
-// Both decodings must agree, and load exactly when `loads` says.
+// All decodings must agree, and load exactly when `loads` says.
 void expectSameOutcome(const Bytes& png, bool loads, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(bothAgree(png), loads);
+  EXPECT_EQ(allPathsAgree(png), loads);
 }
 
-TEST(PngFastPath, StreamedImageDataMatchesOneShotDecompression) {
+TEST(PngFastPath, EveryDataPathMatchesOneShotDecompression) {
   // 40 x 30 RGB with Paeth rows.
   Bytes samples(40 * 30 * 3);
   std::mt19937 random(5);
@@ -255,7 +285,7 @@ Bytes compressFlushed(const Bytes& raw, size_t step) {
   return out;
 }
 
-TEST(PngFastPath, StreamedAndOneShotAgreeOnEveryCutFlipAndSplit) {
+TEST(PngFastPath, EveryDataPathAgreesOnEveryCutFlipAndSplit) {
   // 9 x 5 RGB with Paeth rows: stored, fast, best and row-by-row flushed data.
   Bytes samples(9 * 5 * 3);
   std::mt19937 random(8);
@@ -272,20 +302,20 @@ TEST(PngFastPath, StreamedAndOneShotAgreeOnEveryCutFlipAndSplit) {
       SCOPED_TRACE(n);
       const Bytes prefix(z.begin(), z.begin() + static_cast<ptrdiff_t>(n));
       // Only the whole stream loads; what follows its end does not matter.
-      EXPECT_EQ(bothAgree(file({ihdr, chunk("IDAT", prefix), iend})), n == z.size());
+      EXPECT_EQ(allPathsAgree(file({ihdr, chunk("IDAT", prefix), iend})), n == z.size());
       Bytes padded = prefix;
       padded.insert(padded.end(), {0, 0xFF, 3});
-      EXPECT_EQ(bothAgree(file({ihdr, chunk("IDAT", padded), iend})), n == z.size());
+      EXPECT_EQ(allPathsAgree(file({ihdr, chunk("IDAT", padded), iend})), n == z.size());
       // Split anywhere, with another chunk between the halves.
       const Bytes rest(z.begin() + static_cast<ptrdiff_t>(n), z.end());
-      EXPECT_TRUE(bothAgree(file({ihdr, chunk("IDAT", prefix), text, chunk("IDAT", rest), iend})));
+      EXPECT_TRUE(allPathsAgree(file({ihdr, chunk("IDAT", prefix), text, chunk("IDAT", rest), iend})));
     }
     for (size_t i = 0; i < z.size(); ++i) {
       for (uint8_t flip : {0x01, 0x80}) {
         SCOPED_TRACE(::testing::Message() << "flip " << i << " by " << int(flip));
         Bytes spoiled = z;
         spoiled[i] ^= flip;
-        bothAgree(file({ihdr, chunk("IDAT", spoiled), iend}));
+        allPathsAgree(file({ihdr, chunk("IDAT", spoiled), iend}));
       }
     }
   }
@@ -308,7 +338,7 @@ TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
     const Bytes z = compress(data, 1);
     std::vector<Bytes> chunks{chunk("IHDR", headerData(640, 160, 8, 6, interlace)),
                               chunk("IDAT", z), chunk("IEND", {})};
-    EXPECT_TRUE(bothAgree(file(chunks)));
+    EXPECT_TRUE(allPathsAgree(file(chunks)));
     chunks.pop_back();
     chunks.pop_back();
     for (size_t at = 0; at < z.size(); at += 4093) {
@@ -317,8 +347,251 @@ TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
                                            z.begin() + static_cast<ptrdiff_t>(end))));
     }
     chunks.push_back(chunk("IEND", {}));
-    EXPECT_TRUE(bothAgree(file(chunks)));
+    EXPECT_TRUE(allPathsAgree(file(chunks)));
   }
+}
+
+TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
+  // Rows inflated into the output block (pitch wider and narrower than the
+  // filtered row), into a scratch block (bottom-up target, interlace), with
+  // several chunks joined at the output's end or in a block of their own, and
+  // streamed when the compressed data is too large for the memory bound.
+  std::mt19937 random(31);
+  const Kind kinds[] = {{0, 8}, {2, 8}, {6, 8}, {6, 16}, {0, 1}};
+  for (const Kind& kind : kinds) {
+    for (uint32_t width : {8u, 13u}) {
+      for (uint8_t interlace : {0, 1}) {
+        for (bool noisy : {false, true}) {
+          PngDecoder shape{};
+          shape.width = static_cast<int32_t>(width);
+          shape.height = 9;
+          shape.bitDepth = kind.depth;
+          shape.colourType = kind.colourType;
+          shape.interlaceMethod = interlace;
+          Bytes data = randomData(shape, random);
+          if (!noisy) {
+            // Keep each row's filter byte; the samples become one value.
+            size_t at = 0;
+            for (int32_t pass = 1; pass <= (interlace ? 7 : 1); ++pass) {
+              const uint64_t rowBytes = passRowBytes(shape, pass);
+              for (uint64_t r = 0; r < passRowCount(shape, pass) && rowBytes; ++r, at += rowBytes) {
+                std::fill(data.begin() + static_cast<ptrdiff_t>(at + 1),
+                          data.begin() + static_cast<ptrdiff_t>(at + rowBytes), uint8_t{7});
+              }
+            }
+          }
+          const Bytes z = compress(data, noisy ? 0 : 9);
+          for (size_t pieces : {size_t{1}, size_t{3}}) {
+            std::vector<Bytes> chunks{chunk("IHDR", headerData(width, 9, kind.depth, kind.colourType, interlace))};
+            const size_t step = (z.size() + pieces - 1) / pieces;
+            for (size_t at = 0; at < z.size(); at += step) {
+              chunks.push_back(chunk("IDAT", Bytes(z.begin() + static_cast<ptrdiff_t>(at),
+                                                   z.begin() + static_cast<ptrdiff_t>(std::min(z.size(), at + step)))));
+            }
+            chunks.push_back(chunk("IEND", {}));
+            const Bytes png = file(chunks);
+            for (int32_t target = 1; target <= 3; ++target) {
+              SCOPED_TRACE(::testing::Message() << "type " << int(kind.colourType) << " depth " << int(kind.depth)
+                                                << " width " << width << " interlace " << int(interlace)
+                                                << " noisy " << noisy << " pieces " << pieces << " target " << target);
+              EXPECT_NE(load(png, target), nullptr);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Writes a zlib stream bit by bit: header 78 01, then the deflate bits, then
+// the Adler-32 of the bytes the stream is meant to give.
+struct DeflateWriter {
+  Bytes z{0x78, 0x01};
+  uint32_t bits = 0, count = 0;
+  void put(uint32_t value, uint32_t n) {  // least significant bit first
+    for (uint32_t i = 0; i < n; ++i, ++count) bits |= ((value >> i) & 1u) << count;
+    while (count >= 8) {
+      z.push_back(static_cast<uint8_t>(bits));
+      bits >>= 8;
+      count -= 8;
+    }
+  }
+  void code(uint32_t value, uint32_t n) {  // Huffman codewords: most significant first
+    for (uint32_t i = n; i-- > 0;) put((value >> i) & 1u, 1);
+  }
+  // The canonical codewords of a code given by its lengths.
+  static std::vector<uint32_t> codewords(const std::vector<uint32_t>& lengths) {
+    std::vector<uint32_t> counts(16, 0), next(16, 0), words(lengths.size(), 0);
+    for (uint32_t l : lengths) ++counts[l];
+    counts[0] = 0;
+    for (uint32_t l = 1, w = 0; l < 16; ++l) next[l] = w = (w + counts[l - 1]) << 1;
+    for (size_t s = 0; s < lengths.size(); ++s) {
+      if (lengths[s]) words[s] = next[lengths[s]]++;
+    }
+    return words;
+  }
+  Bytes finish(const Bytes& output) {
+    if (count) put(0, 8 - count);
+    const uLong adler = adler32(adler32(0L, nullptr, 0), output.data(), static_cast<uInt>(output.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) z.push_back(static_cast<uint8_t>(adler >> shift));
+    return z;
+  }
+};
+
+// One dynamic block over `lengths` (literal/length lengths, then distance
+// lengths, `litlenCount` of the former), given as code-length symbols
+// (symbol, extra bits value, extra bit count) under the code-length code
+// `precode` (19 lengths by symbol); `body` then writes the block's data.
+struct LengthSymbol {
+  uint32_t symbol, extra, extraBits;
+};
+template <typename Body>
+Bytes dynamicStream(uint32_t litlenCount, uint32_t distanceCount, const std::vector<uint32_t>& precode,
+                    const std::vector<LengthSymbol>& sequence, Body body, const Bytes& output) {
+  static const uint32_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  DeflateWriter w;
+  w.put(1, 1);  // final block
+  w.put(2, 2);  // dynamic codes
+  w.put(litlenCount - 257, 5);
+  w.put(distanceCount - 1, 5);
+  uint32_t sent = 19;
+  while (sent > 4 && precode[order[sent - 1]] == 0) --sent;
+  w.put(sent - 4, 4);
+  for (uint32_t i = 0; i < sent; ++i) w.put(precode[order[i]], 3);
+  const std::vector<uint32_t> words = DeflateWriter::codewords(precode);
+  for (const LengthSymbol& l : sequence) {
+    w.code(words[l.symbol], precode[l.symbol]);
+    w.put(l.extra, l.extraBits);
+  }
+  body(w);
+  return w.finish(output);
+}
+
+// A zlib stream of 50000 zero bytes in a stored block, then a fixed-code
+// block copying 3 bytes from distance 32769 with the reserved distance code
+// 30.
+Bytes reservedDistanceStream() {
+  DeflateWriter w;
+  w.z.insert(w.z.end(), {0x00, 0x50, 0xC3, 0xAF, 0x3C});
+  w.z.resize(w.z.size() + 50000, 0);
+  w.put(1, 1);       // final block
+  w.put(1, 2);       // fixed codes
+  w.code(1, 7);      // length symbol 257: 3 bytes
+  w.code(30, 5);     // distance symbol 30
+  w.put(0, 13);      // extra bits: distance 32769
+  w.code(0, 7);      // end of block
+  return w.finish(Bytes(50003, 0));
+}
+
+// A fixed-code block: literal 0, then the reserved length symbol 286 (a match
+// of 258 bytes at distance 1 if it were read as symbol 285 is).
+Bytes reservedLengthStream() {
+  DeflateWriter w;
+  w.put(1, 1);
+  w.put(1, 2);
+  w.code(0x30, 8);        // literal 0
+  w.code(0xC0 + 6, 8);    // length symbol 286
+  w.code(0, 5);           // distance symbol 0: distance 1
+  w.code(0, 7);           // end of block
+  return w.finish(Bytes(259, 0));
+}
+
+// Literal/length code: 0 (1 bit), 256 and 257 (2 bits each), over 258
+// symbols; as code-length symbols 1, 255 zeros, 2, 2.
+std::vector<LengthSymbol> threeSymbolLitlen() { return {{1, 0, 0}, {18, 127, 7}, {18, 106, 7}, {2, 0, 0}, {2, 0, 0}}; }
+std::vector<uint32_t> precodeOf(std::initializer_list<std::pair<uint32_t, uint32_t>> lengths) {
+  std::vector<uint32_t> p(19, 0);
+  for (const auto& [symbol, length] : lengths) p[symbol] = length;
+  return p;
+}
+
+// Data for that code: literal 0, a 3-byte match whose distance codeword is
+// `distanceWord` (1 bit), end of block: 4 zero bytes.
+void literalMatchEnd(DeflateWriter& w, uint32_t distanceWord) {
+  w.code(0, 1);             // literal 0
+  w.code(3, 2);             // length symbol 257: 3 bytes
+  w.code(distanceWord, 1);  // distance
+  w.code(2, 2);             // end of block
+}
+
+TEST(PngFastPath, StreamsZlibRefusesAreRefusedOnEveryPath) {
+  // libdeflate as released accepts these, all built from codes a deflate
+  // encoder never writes; the reader's copy of it must refuse them as zlib
+  // does. Each stream is decoded along every data path (load compares them
+  // with the zlib reference); the first case shows the builder is sound.
+  const auto withDistances = [](std::vector<LengthSymbol> tail) {
+    std::vector<LengthSymbol> s = threeSymbolLitlen();
+    s.insert(s.end(), tail.begin(), tail.end());
+    return s;
+  };
+  const std::vector<uint32_t> precode = precodeOf({{18, 1}, {1, 2}, {2, 2}});
+  const Bytes fourZeros(4, 0);
+  struct Case {
+    const char* name;
+    Bytes stream;
+    uint32_t width, height;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"one distance code, codeword 0 used",
+       dynamicStream(258, 1, precode, withDistances({{1, 0, 0}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 0); }, fourZeros),
+       3, 1, true},
+      {"one distance code, codeword 1 used",
+       dynamicStream(258, 1, precode, withDistances({{1, 0, 0}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 1); }, fourZeros),
+       3, 1, false},
+      {"empty distance code used",
+       dynamicStream(258, 1, precodeOf({{0, 2}, {1, 2}, {2, 2}, {18, 2}}), withDistances({{0, 0, 0}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 0); }, fourZeros),
+       3, 1, false},
+      {"31 distance codes declared",
+       dynamicStream(258, 31, precode, withDistances({{1, 0, 0}, {18, 19, 7}}),
+                     [](DeflateWriter& w) { literalMatchEnd(w, 0); }, fourZeros),
+       3, 1, false},
+      {"a repeat past the last length",
+       dynamicStream(258, 1, precodeOf({{1, 2}, {2, 2}, {17, 2}, {18, 2}}),
+                     {{1, 0, 0}, {18, 127, 7}, {18, 106, 7}, {2, 0, 0}, {2, 0, 0}, {17, 0, 3}},
+                     [](DeflateWriter& w) {
+                       w.code(0, 1);  // literal 0, twice
+                       w.code(0, 1);
+                       w.code(2, 2);  // end of block
+                     },
+                     Bytes(2, 0)),
+       1, 1, false},
+      {"287 codes declared",
+       {0x78, 0x01, 0xf5, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0x20, 0xff, 0xaf, 0x6e, 0x49,
+        0x02, 0x10, 0x00, 0x0a, 0x00, 0x01},
+       4, 2, false},
+      {"287 codes declared, length symbol 286 used",
+       {0x78, 0x01, 0xf5, 0xc0, 0x01, 0x09, 0x00, 0x00, 0x00, 0x80, 0x20, 0xff, 0xaf, 0x6e, 0x49,
+        0xc2, 0x02, 0x01, 0x06, 0x00, 0x01},
+       130, 2, false},
+      {"fixed code, length symbol 286 used", reservedLengthStream(), 258, 1, false},
+      {"fixed code, distance symbol 30 used", reservedDistanceStream(), 1612, 31, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes png = file({chunk("IHDR", headerData(c.width, c.height, 8, 0)), chunk("IDAT", c.stream),
+                            chunk("IEND", {})});
+    Block loaded = load(png, 2);
+    EXPECT_EQ(loaded != nullptr, c.accepted);
+  }
+}
+
+TEST(PngFastPath, FuzzFoundFixedCodeLengthSymbol286IsRefused) {
+  // A 32x32 grey-and-alpha file (CRCs made right) whose fixed-code block
+  // uses the reserved length symbol 286: found by the fuzz target while the
+  // released libdeflate, which reads it as a length of 258, was in use.
+  const std::string path = std::string(BRINDLE_PNG_FIXTURES) + "/fixed_code_length_286.png";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << path;
+  Bytes bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  ASSERT_EQ(bytes.size(), 126u);
+  for (int32_t target = 1; target <= 3; ++target) EXPECT_EQ(load(bytes, target), nullptr);
+  EXPECT_EQ(loadPngFile(path.c_str(), 2), nullptr);
 }
 
 }  // namespace

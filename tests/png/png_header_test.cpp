@@ -6,6 +6,7 @@
 
 #include "engine/png/png.h"
 #include "engine/png/png_decoder.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png/png_test_writer.h"
 

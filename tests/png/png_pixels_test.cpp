@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/png/png.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png/png_test_writer.h"
 

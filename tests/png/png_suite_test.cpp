@@ -12,6 +12,7 @@
 
 #include "engine/png/png.h"
 #include "tests/png/libpng_rgba.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 
 namespace brindle {

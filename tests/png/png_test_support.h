@@ -20,10 +20,6 @@ struct FreeBlock {
 };
 using Block = std::unique_ptr<void, FreeBlock>;
 
-inline Block load(const std::vector<uint8_t>& bytes, int32_t target) {
-  return Block(loadPngMemory(bytes.data(), static_cast<int32_t>(bytes.size()), target));
-}
-
 inline uint32_t readLittle32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;

@@ -17,6 +17,7 @@
 #include "engine/png/png.h"
 #include "engine/png/png_write.h"
 #include "tests/png/libpng_rgba.h"
+#include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png_write/png_write_test_support.h"
 
