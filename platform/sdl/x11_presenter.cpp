@@ -162,8 +162,8 @@ bool X11Presenter::resizeImage(int32_t width, int32_t height, bool probe) {
   x.shm.readOnly = False;
   // The server may refuse shared memory (a display on another machine); once
   // it took ours it takes it again.
-  const bool attached = probe ? serverAccepts(x.display, [&] { return XShmAttach(x.display, &x.shm) != 0; })
-                              : XShmAttach(x.display, &x.shm) != 0;
+  auto attach = [&] { return XShmAttach(x.display, &x.shm) != 0; };
+  const bool attached = probe ? serverAccepts(x.display, attach) : attach();
   if (!attached) {
     image->data = nullptr;
     XDestroyImage(image);
@@ -273,7 +273,8 @@ void X11Presenter::run() {
     reading_.store(false, std::memory_order_release);
     readDone_.notify_all();
     lock.unlock();
-    bool shown = changed && showFrame(first, last, redisplay, placement, drawableWidth, drawableHeight);
+    bool shown =
+        changed && showFrame(first, last, redisplay, placement, drawableWidth, drawableHeight);
     if (shown && x_->vblank.ready()) {
       const X11Vblank::Wait wait = x_->vblank.waitShown(wakePipe_[0], kShownWithinSeconds);
       if (wait == X11Vblank::Wait::kStopped) return;

@@ -48,7 +48,8 @@ bool X11Vblank::start(Display* display, Window window, int depth, int32_t width,
   window_ = window;
   depth_ = depth;
   const bool accepted = serverAccepts(display, [&] {
-    notices_ = XPresentSelectInput(display, window, PresentCompleteNotifyMask | PresentIdleNotifyMask);
+    notices_ =
+        XPresentSelectInput(display, window, PresentCompleteNotifyMask | PresentIdleNotifyMask);
     return notices_ != 0 && resize(width, height);
   });
   if (!accepted) stop();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_video_driver.h"
 // Last: Xlib's macros (None, Bool) clash with GoogleTest's names.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -84,11 +85,24 @@ bool shownWithin2s(SdlBackend& backend, const std::vector<uint32_t>& screen) {
 
 class X11Present : public testing::Test {
  protected:
+  // SDL's video stays up for the whole suite, started as every backend starts
+  // it: starting it again in one process now and then fails to reach the
+  // same X server.
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    // What a user meets: SDL picks its own driver, x11 with a display.
+    unsetenv("SDL_VIDEODRIVER");
+    std::string reason;
+    videoHeld = startWindowVideo(reason);
+  }
+  static void TearDownTestSuite() {
+    if (videoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoHeld = false;
+  }
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display";
-    // What a user meets: SDL picks its own driver, x11 with a display.
-    unsetenv("SDL_VIDEODRIVER");
   }
   void TearDown() override { installBackend(nullptr); }
 
@@ -103,7 +117,9 @@ class X11Present : public testing::Test {
   }
 
   std::unique_ptr<SdlBackend> backend;
+  static bool videoHeld;
 };
+bool X11Present::videoHeld = false;
 
 TEST_F(X11Present, UsersWindowIsPacedByTheDisplayWhereTheServerOffersPresent) {
   backend = std::make_unique<SdlBackend>();
