@@ -6,9 +6,11 @@
 // so the rows are collected and never drawn. Both sides open the same window,
 // one after the other in one run.
 //
-// Each case runs with the X11 presenter thread (thread 1: the backend's
-// default on X11) and with SDL's renderer on the game's thread (thread 0:
-// the default elsewhere), side by side.
+// Each case runs with the X11 presenter thread paced by the display's
+// vertical blank through Present (path 2: the backend's default on an X
+// server that offers Present), the same thread paced by its own timer (path
+// 1: the default on one that does not) and SDL's renderer on the game's
+// thread (path 0: the default elsewhere), side by side.
 //
 // Counters: frames/s of the loop, presents/s and the display's refresh rate
 // as the backend read it (presents/s never exceeds it).
@@ -39,10 +41,11 @@ void loop(benchmark::State& state) {
   const int32_t height = static_cast<int32_t>(state.range(1));
   const bool shown = state.range(2) != 0;
   const bool everyRow = state.range(3) != 0;
-  const bool thread = state.range(4) != 0;
+  const int64_t path = state.range(4);
   SdlBackend& backend = sharedBackend();
   installBackend(&backend);
-  backend.allowPresenterThread(thread);
+  backend.allowPresenterThread(path >= 1);
+  backend.allowVblankPacing(path == 2);
   setWindowTitle("bench_present");
   setScreenMode(width, height, 32, 1, 0, 0);
   if (!screenAddress()) {
@@ -82,22 +85,24 @@ void loop(benchmark::State& state) {
   state.counters["presents/s"] =
       benchmark::Counter(static_cast<double>(backend.presentCount() - presentsBefore) / seconds);
   state.counters["display Hz"] = backend.refreshRate();
-  if (thread && !backend.presenterThread())
+  if (path >= 1 && !backend.presenterThread())
     state.SkipWithError("no X11 presenter thread on this display");
+  else if (path == 2 && !backend.vblankPaced())
+    state.SkipWithError("no Present extension on this display");
   benchmark::DoNotOptimize(screenAddress()[0]);
   installBackend(nullptr);
 }
 
 void cases(benchmark::internal::Benchmark* bench) {
-  for (int64_t thread : {1, 0})
+  for (int64_t path : {2, 1, 0})
     for (int64_t width : {640, 1920})
       for (int64_t everyRow : {0, 1})
         for (int64_t shown : {0, 1})
-          bench->Args({width, width == 640 ? 480 : 1080, shown, everyRow, thread});
+          bench->Args({width, width == 640 ? 480 : 1080, shown, everyRow, path});
 }
 
 BENCHMARK(loop)
-    ->ArgNames({"w", "h", "shown", "everyRow", "thread"})
+    ->ArgNames({"w", "h", "shown", "everyRow", "path"})
     ->Apply(cases)
     ->UseRealTime()
     ->MinTime(2.0)

@@ -143,17 +143,19 @@ void SdlBackend::readRefreshRate() {
                 mode.refresh_rate > 0)
                    ? mode.refresh_rate
                    : kFallbackRefreshHz;
-  if (presenter_) presenter_->setInterval(presentInterval());
+  if (presenter_) presenter_->setInterval(presentInterval(), intervalOverride_ >= 0);
 }
 
 void SdlBackend::setPresentInterval(double seconds) {
   intervalOverride_ = seconds;
-  if (presenter_) presenter_->setInterval(presentInterval());
+  if (presenter_) presenter_->setInterval(presentInterval(), intervalOverride_ >= 0);
 }
 
 int64_t SdlBackend::presentCount() const {
   return presenter_ ? presenter_->presentCount() : presentCount_;
 }
+
+bool SdlBackend::vblankPaced() const { return presenter_ && presenter_->pacedByDisplay(); }
 
 void SdlBackend::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;

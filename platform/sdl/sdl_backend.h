@@ -7,11 +7,13 @@
 // reaction to window events runs wherever events are pumped). Only that
 // thread presents and drains events; on any other, sleepMs is a plain sleep
 // and pollEvent finds nothing. An X11 window is presented by a thread of the
-// backend's own that does not use SDL's renderer (x11_presenter.h): at most
-// once per refresh period it takes the screen as it is unlocked and copies
-// the changed rows while the game sleeps; locking the screen again waits
-// for the rest of that copy. Other windows are presented by SDL's renderer on the screen's
-// thread, paced the same way.
+// backend's own that does not use SDL's renderer (x11_presenter.h): once the
+// last frame is shown it takes the screen as it is unlocked and copies the
+// changed rows while the game sleeps; locking the screen again waits for the
+// rest of that copy. It shows each frame at the display's vertical blank
+// where the X server offers Present, else at most once per refresh period by
+// a timer. Other windows are presented by SDL's renderer on the screen's
+// thread, paced by the timer: vsync there would hold up the game's thread.
 //
 // The screen is scaled by the backend itself into the window's drawable
 // pixels (high-DPI aware), proportions kept and centred with black bars, or
@@ -112,6 +114,14 @@ class SdlBackend : public Backend {
   // Off: windows opened from now on are presented by SDL's renderer even on
   // X11 (to compare the two in benchmarks and tests). On by default.
   void allowPresenterThread(bool allowed) { presenterAllowed_ = allowed; }
+  // Whether the presenter thread shows frames at the display's vertical
+  // blank (X Present), paced by the display, rather than by its own timer.
+  // It can fall back to the timer later, when the server stops answering.
+  bool vblankPaced() const;
+  // Off: the presenter thread of windows opened from now on paces itself by
+  // its timer even where Present is offered (to compare the two in
+  // benchmarks and tests). On by default.
+  void allowVblankPacing(bool allowed) { vblankAllowed_ = allowed; }
   // Rows waiting for the next presentation (first > last when none).
   int32_t pendingFirstRow() const { return pendingFirst_; }
   int32_t pendingLastRow() const { return pendingLast_; }
@@ -122,7 +132,9 @@ class SdlBackend : public Backend {
   // kFallbackRefreshHz when the display does not tell.
   int refreshRate() const { return refreshHz_; }
   // Least seconds between presentations: one refresh period, unless a test
-  // set its own (a negative value returns to the display's).
+  // set its own (a negative value returns to the display's). Kept by the
+  // timer; a display that paces presentation keeps to its own period, or to
+  // a test's when one is set.
   double presentInterval() const {
     return intervalOverride_ >= 0 ? intervalOverride_ : 1.0 / refreshHz_;
   }
@@ -183,6 +195,7 @@ class SdlBackend : public Backend {
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<X11Presenter> presenter_;
   bool presenterAllowed_ = true;
+  bool vblankAllowed_ = true;
   std::vector<uint32_t> pixels_;
   int32_t width_ = 0, height_ = 0;
   bool modeSwitchAllowed_ = true;

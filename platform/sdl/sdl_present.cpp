@@ -1,7 +1,9 @@
 // Presentation for the SDL backend: changed rows are collected and shown at
 // most once per display refresh period, so the main loop never waits for the
 // display and no changed row is ever dropped. An X11 window goes to the
-// presenter thread (x11_presenter.h); otherwise the screen is scaled here, by
+// presenter thread (x11_presenter.h), which shows frames at the display's
+// vertical blank where the server offers Present; otherwise the screen is
+// scaled here, by
 // the tables of screen_scaler.h, into a texture the size of its placement,
 // which SDL's renderer copies one to one between the bars.
 #include <SDL_syswm.h>
@@ -31,7 +33,8 @@ void SdlBackend::startPresenterThread() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  presenter_ = X11Presenter::start(nullptr, info.info.x11.window, width_, height_);
+  presenter_ =
+      X11Presenter::start(nullptr, info.info.x11.window, width_, height_, vblankAllowed_);
 }
 #else
 void SdlBackend::startPresenterThread() {}

@@ -1,13 +1,16 @@
 // The X11 presenter: its own X connection, a shared-memory image the size of
-// the window, and a thread that scales the staged screen into it and puts the
-// changed part into the window.
+// the window, and a thread that scales the staged screen into it and has the
+// changed part shown: at the display's vertical blank through Present where
+// the server offers it (x11_vblank.h), else straight into the window.
 #include "platform/sdl/x11_presenter.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,8 @@
 #include <new>
 
 #include "platform/sdl/screen_scaler.h"
+#include "platform/sdl/x11_probe.h"
+#include "platform/sdl/x11_vblank.h"
 
 namespace brindle {
 
@@ -25,13 +30,10 @@ double secondsNow() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// Set while a shared-memory attach is tried: the server may refuse it (a
-// display on another machine) and Xlib would end the program by default.
-bool attachRefused = false;
-int noteRefusal(Display*, XErrorEvent*) {
-  attachRefused = true;
-  return 0;
-}
+// Longest wait for the server to show a frame through Present. Real servers
+// show a window that is off every monitor once a second; past this, Present
+// is taken to have failed and the timer paces from then on.
+constexpr double kShownWithinSeconds = 2.5;
 
 }  // namespace
 
@@ -46,6 +48,7 @@ struct X11Presenter::Connection {
   int32_t imageWidth = 0, imageHeight = 0;
   ScreenScaler scaler;
   ScreenPlacement scalerPlacement;
+  X11Vblank vblank;
 
   void dropImage() {
     if (!image) return;
@@ -60,6 +63,7 @@ struct X11Presenter::Connection {
 
   ~Connection() {
     if (!display) return;
+    vblank.stop();
     dropImage();
     if (gc) XFreeGC(display, gc);
     XCloseDisplay(display);
@@ -67,7 +71,8 @@ struct X11Presenter::Connection {
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::start(const char* displayName, unsigned long window,
-                                                  int32_t screenWidth, int32_t screenHeight) {
+                                                  int32_t screenWidth, int32_t screenHeight,
+                                                  bool paceByDisplay) {
   std::unique_ptr<X11Presenter> presenter(new (std::nothrow) X11Presenter);
   if (!presenter || screenWidth <= 0 || screenHeight <= 0) return nullptr;
   presenter->x_.reset(new (std::nothrow) Connection);
@@ -98,8 +103,12 @@ std::unique_ptr<X11Presenter> X11Presenter::start(const char* displayName, unsig
     return nullptr;
   }
   // One image now, to learn whether the server takes shared memory from us.
-  if (!presenter->resizeImage(std::max(attributes.width, 1), std::max(attributes.height, 1), true))
-    return nullptr;
+  const int32_t width = std::max(attributes.width, 1), height = std::max(attributes.height, 1);
+  if (!presenter->resizeImage(width, height, true)) return nullptr;
+  // Without Present (or refused) the presenter keeps to a timer instead.
+  presenter->paced_ =
+      paceByDisplay && x->vblank.start(x->display, window, x->depth, width, height);
+  if (pipe2(presenter->wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
   try {
     presenter->thread_ = std::thread(&X11Presenter::run, presenter.get());
   } catch (...) {
@@ -116,8 +125,13 @@ X11Presenter::~X11Presenter() {
       stop_ = true;
     }
     wake_.notify_one();
+    // Also ends a wait for the display.
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(wakePipe_[1], &byte, 1);
     thread_.join();
   }
+  for (int fd : wakePipe_)
+    if (fd >= 0) close(fd);
 }
 
 bool X11Presenter::resizeImage(int32_t width, int32_t height, bool probe) {
@@ -146,20 +160,10 @@ bool X11Presenter::resizeImage(int32_t width, int32_t height, bool probe) {
   }
   image->data = x.shm.shmaddr;
   x.shm.readOnly = False;
-  bool attached = false;
-  if (probe) {
-    // Xlib's error handler is the whole program's: it is swapped only here,
-    // on the thread that runs SDL's video, before the presenter thread runs.
-    attachRefused = false;
-    XErrorHandler previous = XSetErrorHandler(noteRefusal);
-    attached = XShmAttach(x.display, &x.shm) != 0;
-    XSync(x.display, False);
-    XSetErrorHandler(previous);
-    attached = attached && !attachRefused;
-  } else {
-    // The server took our shared memory once; it takes it again.
-    attached = XShmAttach(x.display, &x.shm) != 0;
-  }
+  // The server may refuse shared memory (a display on another machine); once
+  // it took ours it takes it again.
+  auto attach = [&] { return XShmAttach(x.display, &x.shm) != 0; };
+  const bool attached = probe ? serverAccepts(x.display, attach) : attach();
   if (!attached) {
     image->data = nullptr;
     XDestroyImage(image);
@@ -180,14 +184,23 @@ void X11Presenter::setPlacement(const ScreenPlacement& placement, int32_t drawab
   drawableHeight_ = drawableHeight;
 }
 
-void X11Presenter::setInterval(double seconds) {
+void X11Presenter::setInterval(double seconds, bool evenWhenPaced) {
   std::lock_guard<std::mutex> lock(mutex_);
   interval_ = seconds;
+  strict_ = evenWhenPaced;
 }
 
 bool X11Presenter::wantsFrame() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return !busy_ && !frameWaiting_ && secondsNow() >= lastShown_ + interval_;
+  if (busy_ || frameWaiting_) return false;
+  // The display paces by showing the last frame no sooner than its blank.
+  if (paced_ && !strict_) return true;
+  return secondsNow() >= lastShown_ + interval_;
+}
+
+bool X11Presenter::pacedByDisplay() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return paced_;
 }
 
 void X11Presenter::handOver(const uint32_t* screen, int32_t first, int32_t last, bool redisplay) {
@@ -260,34 +273,54 @@ void X11Presenter::run() {
     reading_.store(false, std::memory_order_release);
     readDone_.notify_all();
     lock.unlock();
-    if (changed) showFrame(first, last, redisplay, placement, drawableWidth, drawableHeight);
+    bool shown =
+        changed && showFrame(first, last, redisplay, placement, drawableWidth, drawableHeight);
+    if (shown && x_->vblank.ready()) {
+      const X11Vblank::Wait wait = x_->vblank.waitShown(wakePipe_[0], kShownWithinSeconds);
+      if (wait == X11Vblank::Wait::kStopped) return;
+      if (wait == X11Vblank::Wait::kTimedOut) {
+        fallBackToTimer();
+        shown = false;
+      }
+    }
     lock.lock();
     busy_ = false;
-    if (changed) presentCount_ += 1;
+    if (shown) presentCount_ += 1;
   }
 }
 
-void X11Presenter::showFrame(int32_t first, int32_t last, bool redisplay,
+void X11Presenter::fallBackToTimer() {
+  // Present failed us: the timer paces from now on, and the window gets every
+  // pixel again since the frame in flight may never have arrived.
+  x_->vblank.stop();
+  wholeNext_ = true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  paced_ = false;
+}
+
+bool X11Presenter::showFrame(int32_t first, int32_t last, bool redisplay,
                              const ScreenPlacement& placement, int32_t drawableWidth,
                              int32_t drawableHeight) {
   Connection& x = *x_;
-  if (drawableWidth <= 0 || drawableHeight <= 0 || placement.width <= 0) return;
-  bool whole = redisplay;
+  if (drawableWidth <= 0 || drawableHeight <= 0 || placement.width <= 0) return false;
+  bool whole = redisplay || wholeNext_;
   if (drawableWidth != x.imageWidth || drawableHeight != x.imageHeight) {
-    if (!resizeImage(drawableWidth, drawableHeight, false)) return;
+    if (!resizeImage(drawableWidth, drawableHeight, false)) return false;
+    if (x.vblank.ready() && !x.vblank.resize(drawableWidth, drawableHeight)) fallBackToTimer();
     whole = true;
   }
   const ScreenPlacement& known = x.scalerPlacement;
   if (x.scaler.sourceRows.empty() || placement.x != known.x || placement.y != known.y ||
       placement.width != known.width || placement.height != known.height) {
-    if (!buildScaler(x.scaler, placement, screenWidth_, screenHeight_)) return;
+    if (!buildScaler(x.scaler, placement, screenWidth_, screenHeight_)) return false;
     x.scalerPlacement = placement;
     whole = true;
   }
   // The placement lies inside the drawable it was made for.
   if (placement.x + placement.width > x.imageWidth ||
       placement.y + placement.height > x.imageHeight)
-    return;
+    return false;
+  wholeNext_ = false;
   const int32_t pitch = x.image->bytes_per_line;
   uint8_t* pixels = reinterpret_cast<uint8_t*>(x.image->data);
   if (whole) {
@@ -302,17 +335,27 @@ void X11Presenter::showFrame(int32_t first, int32_t last, bool redisplay,
               pixels + static_cast<ptrdiff_t>(placement.y + placedFirst) * pitch +
                   static_cast<ptrdiff_t>(placement.x) * 4,
               pitch);
-  if (whole) {
-    XShmPutImage(x.display, x.window, x.gc, x.image, 0, 0, 0, 0,
-                 static_cast<unsigned>(x.imageWidth), static_cast<unsigned>(x.imageHeight), False);
-  } else if (placedFirst <= placedLast) {
-    const int top = placement.y + placedFirst;
-    XShmPutImage(x.display, x.window, x.gc, x.image, placement.x, top, placement.x, top,
-                 static_cast<unsigned>(placement.width),
-                 static_cast<unsigned>(placedLast - placedFirst + 1), False);
+  DrawableRect changed;
+  if (whole)
+    changed = {0, 0, x.imageWidth, x.imageHeight};
+  else if (placedFirst <= placedLast)
+    changed = {placement.x, placement.y + placedFirst, placement.width,
+               placedLast - placedFirst + 1};
+  if (changed.empty()) return false;
+  if (x.vblank.ready()) {
+    // The image is written again only after the server said this frame was
+    // shown, which it says only after reading it.
+    if (x.vblank.present(x.image, x.gc, changed)) return true;
+    // Never expected (one frame in flight at a time): the window shows it now.
+    fallBackToTimer();
+    wholeNext_ = false;
+    changed = {0, 0, x.imageWidth, x.imageHeight};
   }
+  XShmPutImage(x.display, x.window, x.gc, x.image, changed.x, changed.y, changed.x, changed.y,
+               static_cast<unsigned>(changed.width), static_cast<unsigned>(changed.height), False);
   // The image may be written again only once the server has read it.
   XSync(x.display, False);
+  return true;
 }
 
 }  // namespace brindle
