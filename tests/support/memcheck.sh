@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs the scripted headless playthrough under valgrind's memcheck: no error,
-# nothing definitely lost, and the game's own exit status 1.
+# Runs a scripted headless playthrough under valgrind's memcheck: no error,
+# nothing definitely, indirectly or possibly lost, and the game's own exit
+# status.
 #
-#   memcheck.sh RUNNER
+#   memcheck.sh RUNNER EXPECTED_STATUS
 #
 # Exits 77 (skipped) when valgrind is missing.
 set -uo pipefail
 runner=$1
+expected=$2
 if ! command -v valgrind >/dev/null; then
   echo "SKIP: valgrind is not installed (apt-get install valgrind)"
   exit 77
@@ -14,16 +16,16 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
-  --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+  --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \
   --log-file="$log" "$runner"
 status=$?
 cat "$log"
 if [ "$status" = 99 ]; then
-  echo "FAIL: memcheck found errors or definite leaks"
+  echo "FAIL: memcheck found errors or leaks"
   exit 1
 fi
-if [ "$status" != 1 ]; then
-  echo "FAIL: exit status $status, want 1 (the demo's)"
+if [ "$status" != "$expected" ]; then
+  echo "FAIL: exit status $status, want $expected (the game's)"
   exit 1
 fi
 grep -q "ERROR SUMMARY: 0 errors" "$log" || { echo "FAIL: errors reported"; exit 1; }
