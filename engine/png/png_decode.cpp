@@ -62,51 +62,18 @@ uint64_t inPlaceDataOffset(const PngDecoder& d, int32_t target) {
   return headerBytes(target) + (pitch >= rowBytes ? pitch + (rows - 1) * (pitch - rowBytes) : pitch);
 }
 
-// The image data in one piece for libdeflate: a single IDAT chunk where it
-// lies, several joined at `room` when it is given, else in `joined` (a new
-// block the caller frees). Null when memory runs out.
-const uint8_t* gatherImageData(const PngDecoder& d, uint8_t* room, uint8_t*& joined) {
-  joined = nullptr;
-  const uint8_t* only = nullptr;
-  int32_t pieces = 0;
-  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
-    if (d.chunks[i].length == 0) continue;
-    only = d.chunks[i].data;
-    ++pieces;
-  }
-  if (pieces == 1) return only;
-  uint8_t* at = room;
-  if (!at) at = joined = static_cast<uint8_t*>(std::malloc(d.inflatedSize));
-  if (!at) return nullptr;
-  const uint8_t* start = at;
-  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
-    std::memcpy(at, d.chunks[i].data, d.chunks[i].length);
-    at += d.chunks[i].length;
-  }
-  return start;
-}
-
-int32_t imageDataPieces(const PngDecoder& d) {
-  int32_t pieces = 0;
-  for (int32_t i = findChunk(d, "IDAT", 0); i >= 0; i = findChunk(d, "IDAT", i + 1)) {
-    if (d.chunks[i].length) ++pieces;
-  }
-  return pieces;
-}
-
 // How decodePng gets its rows on the libdeflate path.
 struct WholePlan {
   bool stream;        // memory would pass the bound: stream through zlib
   bool inPlace;       // rows inflated into the output block at `dataOffset`
   uint64_t dataOffset;
   uint64_t blockBytes;  // the output block as allocated
-  bool joinAtTail;    // several chunks joined at the output block's end
 };
 
 // Chooses so that the memory taken never exceeds the output block plus the
 // inflated data: inflated in place where the layout allows, else into a
-// scratch block; chunks joined where there is room, else in a block of their
-// own; streamed when that would still pass the bound.
+// scratch block (the chunks are read where they lie); streamed when that
+// would still pass the bound.
 WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   WholePlan plan{};
   const uint64_t expected = d.expectedSize;
@@ -115,26 +82,13 @@ WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   plan.blockBytes = outputBytes;
   if (plan.inPlace && plan.dataOffset + expected > outputBytes) plan.blockBytes = plan.dataOffset + expected;
   const uint64_t scratch = plan.inPlace ? 0 : expected;
-  uint64_t joined = imageDataPieces(d) > 1 ? d.inflatedSize : 0;
-  plan.joinAtTail = joined && !plan.inPlace && joined + sizeof(PixelBuffer) <= outputBytes;
-  if (plan.joinAtTail) joined = 0;
-  plan.stream = plan.blockBytes + scratch + joined > outputBytes + expected ||
+  plan.stream = plan.blockBytes + scratch > outputBytes + expected ||
                 plan.blockBytes > kPngMaxBlockSize;
   if (plan.stream) {
     plan.inPlace = false;
     plan.blockBytes = outputBytes;
   }
   return plan;
-}
-
-// Inflates the image data whole into `into`; 0 on success.
-int32_t inflateInto(const PngDecoder& d, const WholePlan& plan, uint8_t* output, uint8_t* into) {
-  uint8_t* joined = nullptr;
-  uint8_t* room = plan.joinAtTail ? output + plan.blockBytes - d.inflatedSize : nullptr;
-  const uint8_t* compressed = gatherImageData(d, room, joined);
-  const int32_t result = compressed ? inflateWhole(compressed, d.inflatedSize, into, d.expectedSize) : 1;
-  std::free(joined);
-  return result;
 }
 
 }  // namespace
@@ -240,7 +194,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     } else {
       data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
     }
-    failed = !data || inflateInto(decoder, plan, output, data) != 0;
+    failed = !data || inflateImageChunks(decoder, data, decoder.expectedSize) != 0;
   }
   ImageDataStream stream;
   if (streaming && !stream.open(decoder, longestRow)) failed = true;

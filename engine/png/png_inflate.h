@@ -6,9 +6,15 @@
 
 namespace brindle {
 
+struct PngDecoder;
+
 // Inflates the zlib stream at `in` (`length` bytes; what follows the stream's
 // end is ignored) into `out`; 0 only when the stream is whole, its Adler-32
 // right, and it yields exactly `expected` bytes.
 int32_t inflateWhole(const uint8_t* in, size_t length, uint8_t* out, size_t expected);
+
+// The same for the data of every IDAT chunk of the load in file order, read
+// where the chunks lie (no joined copy).
+int32_t inflateImageChunks(const PngDecoder& decoder, uint8_t* out, size_t expected);
 
 }  // namespace brindle

@@ -1,6 +1,8 @@
 // Fuzz target: any bytes through loadPngMemory for every target, and the
 // libdeflate and zlib-stream decodings held to the one-shot zlib byte-by-byte
-// rule; each input runs once as given and once with its chunk CRCs corrected.
+// rule; each input runs once as given, once with its chunk CRCs corrected and
+// once more with its image data cut into many chunks.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +85,51 @@ void exercise(const uint8_t* bytes, size_t size) {
   std::free(copy);
 }
 
+// `bytes` (CRCs made right) with the data of every IDAT chunk cut into
+// pieces of `step` bytes, so that the inflater meets the stream in many
+// segments; null when the chunks do not frame the input or nothing changes.
+uint8_t* splitImageData(const uint8_t* bytes, size_t size, size_t step, size_t& outSize) {
+  if (size < 8) return nullptr;
+  size_t at = 8, grown = size;
+  bool any = false;
+  while (at + 12 <= size) {
+    const uint32_t length = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+                            bytes[at + 2] << 8 | bytes[at + 3];
+    if (length > size - at - 12) return nullptr;
+    if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0 && length > step) {
+      grown += (length - 1) / step * 12;
+      any = true;
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  if (!any || at != size || grown > 0x7FFFFFFF) return nullptr;
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(grown));
+  if (!out) return nullptr;
+  std::memcpy(out, bytes, 8);
+  size_t put = 8;
+  for (at = 8; at < size;) {
+    const uint32_t length = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+                            bytes[at + 2] << 8 | bytes[at + 3];
+    const bool idat = std::memcmp(bytes + at + 4, "IDAT", 4) == 0;
+    size_t done = 0;
+    do {
+      const size_t n = idat ? std::min<size_t>(step, length - done) : length;
+      out[put] = static_cast<uint8_t>(n >> 24);
+      out[put + 1] = static_cast<uint8_t>(n >> 16);
+      out[put + 2] = static_cast<uint8_t>(n >> 8);
+      out[put + 3] = static_cast<uint8_t>(n);
+      std::memcpy(out + put + 4, bytes + at + 4, 4);
+      std::memcpy(out + put + 8, bytes + at + 8 + done, n);
+      put += 12 + n;
+      done += n;
+    } while (done < length);
+    at += 12 + static_cast<size_t>(length);
+  }
+  fixChunkCrcs(out, put);
+  outSize = put;
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,6 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(fixed, data, size);
   fixChunkCrcs(fixed, size);
   if (size && std::memcmp(fixed, data, size) != 0) exercise(fixed, size);
+  // And with the image data in pieces of 1 to 16 bytes.
+  size_t splitSize = 0;
+  if (uint8_t* split = splitImageData(fixed, size, size ? 1 + data[size - 1] / 16 : 1, splitSize)) {
+    exercise(split, splitSize);
+    std::free(split);
+  }
   std::free(fixed);
   return 0;
 }

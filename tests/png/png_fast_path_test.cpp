@@ -285,12 +285,17 @@ Bytes compressFlushed(const Bytes& raw, size_t step) {
   return out;
 }
 
+// The filtered rows of a 9 x 5 RGB image of close values, Paeth on every row.
+Bytes smallPaethImage(uint32_t seed) {
+  Bytes samples(9 * 5 * 3);
+  std::mt19937 random(seed);
+  for (uint8_t& b : samples) b = static_cast<uint8_t>(random() % 5 + 60);
+  return filterImage(samples, 9 * 3, 3, 4);
+}
+
 TEST(PngFastPath, EveryDataPathAgreesOnEveryCutFlipAndSplit) {
   // 9 x 5 RGB with Paeth rows: stored, fast, best and row-by-row flushed data.
-  Bytes samples(9 * 5 * 3);
-  std::mt19937 random(8);
-  for (uint8_t& b : samples) b = static_cast<uint8_t>(random() % 5 + 60);
-  const Bytes filtered = filterImage(samples, 9 * 3, 3, 4);
+  const Bytes filtered = smallPaethImage(8);
   const Bytes ihdr = chunk("IHDR", headerData(9, 5, 8, 2));
   const Bytes text = chunk("tEXt", {'k', 0, 'v'});
   const Bytes iend = chunk("IEND", {});
@@ -316,6 +321,70 @@ TEST(PngFastPath, EveryDataPathAgreesOnEveryCutFlipAndSplit) {
         Bytes spoiled = z;
         spoiled[i] ^= flip;
         allPathsAgree(file({ihdr, chunk("IDAT", spoiled), iend}));
+      }
+    }
+  }
+}
+
+// `z` in IDAT chunks of `step` bytes, an empty IDAT and a text chunk after
+// each, so that the inflater reads the stream in pieces where they lie.
+Bytes inPieces(const Bytes& ihdr, const Bytes& z, size_t step) {
+  std::vector<Bytes> chunks{ihdr};
+  for (size_t at = 0; at < z.size(); at += step) {
+    const size_t end = std::min(z.size(), at + step);
+    chunks.push_back(chunk("IDAT", Bytes(z.begin() + static_cast<ptrdiff_t>(at),
+                                         z.begin() + static_cast<ptrdiff_t>(end))));
+    chunks.push_back(chunk("IDAT", {}));
+    chunks.push_back(chunk("tEXt", {'k', 0, 'v'}));
+  }
+  chunks.push_back(chunk("IEND", {}));
+  return file(chunks);
+}
+
+TEST(PngFastPath, StreamsInPiecesAgreeOnEveryCutAndFlip) {
+  // 9 x 5 RGB with Paeth rows in pieces of a few bytes: the header, a stored
+  // block's length, its bytes and the Adler-32 all cross piece boundaries.
+  const Bytes filtered = smallPaethImage(12);
+  const Bytes ihdr = chunk("IHDR", headerData(9, 5, 8, 2));
+  for (int level : {0, 1, 9, -1}) {
+    const Bytes z = level >= 0 ? compress(filtered, level) : compressFlushed(filtered, 9 * 3 + 1);
+    for (size_t step : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{11}}) {
+      SCOPED_TRACE(::testing::Message() << "level " << level << " step " << step);
+      EXPECT_TRUE(allPathsAgree(inPieces(ihdr, z, step)));
+      for (size_t n = 0; n < z.size(); ++n) {
+        EXPECT_FALSE(allPathsAgree(inPieces(ihdr, Bytes(z.begin(), z.begin() + static_cast<ptrdiff_t>(n)), step)))
+            << "cut at " << n;
+      }
+      for (size_t i = 0; i < z.size(); ++i) {
+        for (uint8_t flip : {0x01, 0x80}) {
+          SCOPED_TRACE(::testing::Message() << "flip " << i << " by " << int(flip));
+          Bytes spoiled = z;
+          spoiled[i] ^= flip;
+          allPathsAgree(inPieces(ihdr, spoiled, step));
+        }
+      }
+    }
+  }
+}
+
+TEST(PngFastPath, LargeStreamsInPiecesGiveTheSameImage) {
+  // 640 x 160 RGBA, 16-bit too, stored and compressed, in pieces smaller and
+  // larger than a stored block: the fast loop stops at the end of each piece
+  // and resumes in the next.
+  std::mt19937 random(78);
+  for (uint8_t depth : {8, 16}) {
+    PngDecoder shape{};
+    shape.width = 640;
+    shape.height = 160;
+    shape.bitDepth = depth;
+    shape.colourType = 6;
+    const Bytes data = randomData(shape, random);
+    const Bytes ihdr = chunk("IHDR", headerData(640, 160, depth, 6));
+    for (int level : {0, 1, 9}) {
+      const Bytes z = compress(data, level);
+      for (size_t step : {size_t{1021}, size_t{8192}, size_t{65536 + 7}}) {
+        SCOPED_TRACE(::testing::Message() << "depth " << int(depth) << " level " << level << " step " << step);
+        EXPECT_TRUE(allPathsAgree(inPieces(ihdr, z, step)));
       }
     }
   }
@@ -353,9 +422,8 @@ TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
 
 TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
   // Rows inflated into the output block (pitch wider and narrower than the
-  // filtered row), into a scratch block (bottom-up target, interlace), with
-  // several chunks joined at the output's end or in a block of their own, and
-  // streamed when the compressed data is too large for the memory bound.
+  // filtered row), into a scratch block (bottom-up target, interlace), from
+  // one chunk and from several read where they lie.
   std::mt19937 random(31);
   const Kind kinds[] = {{0, 8}, {2, 8}, {6, 8}, {6, 16}, {0, 1}};
   for (const Kind& kind : kinds) {

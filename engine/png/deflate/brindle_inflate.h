@@ -17,6 +17,20 @@ extern "C" {
 int brindle_zlib_inflate_exact(const void *in, size_t in_nbytes, void *out,
 			       size_t expected);
 
+/*
+ * Segment `index` (below the count) of a zlib stream held in pieces: stores
+ * its first byte in *data and returns its size, 0 for a segment to skip.
+ */
+typedef size_t (*brindle_segment_fn)(void *ctx, size_t index,
+				     const unsigned char **data);
+
+/*
+ * As brindle_zlib_inflate_exact for the stream made of segments 0 to
+ * count - 1 in order, read where they lie.
+ */
+int brindle_zlib_inflate_segments(brindle_segment_fn get, void *ctx,
+				  size_t count, void *out, size_t expected);
+
 #ifdef __cplusplus
 }
 #endif

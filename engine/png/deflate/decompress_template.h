@@ -33,6 +33,14 @@
  * target instruction sets.
  */
 
+/* Brindlecore: the instruction set's choices, from decompress_variants.h. */
+#if !defined(ATTRIBUTES) && defined(VARIANT_ATTRIBUTES)
+#  define ATTRIBUTES VARIANT_ATTRIBUTES
+#endif
+#if !defined(EXTRACT_VARBITS) && defined(BMI2_EXTRACT_VARBITS)
+#  define EXTRACT_VARBITS(word, count)	BMI2_EXTRACT_VARBITS(word, count)
+#  define EXTRACT_VARBITS8(word, count)	BMI2_EXTRACT_VARBITS(word, count)
+#endif
 #ifndef ATTRIBUTES
 #  define ATTRIBUTES
 #endif
@@ -43,11 +51,24 @@
 #  define EXTRACT_VARBITS8(word, count)	((word) & BITMASK((u8)(count)))
 #endif
 
+#if SEGMENTED
+/*
+ * The input is a list of segments read through 'sc', which holds the start
+ * position and receives the position after the stream; in_end is the end of
+ * the current segment, and only the careful refill steps into the next one.
+ */
+static enum libdeflate_result ATTRIBUTES MAYBE_UNUSED
+FUNCNAME(struct libdeflate_decompressor * restrict d,
+	 struct seg_cursor *sc,
+	 void * restrict out, size_t out_nbytes_avail,
+	 size_t *actual_out_nbytes_ret)
+#else
 static enum libdeflate_result ATTRIBUTES MAYBE_UNUSED
 FUNCNAME(struct libdeflate_decompressor * restrict d,
 	 const void * restrict in, size_t in_nbytes,
 	 void * restrict out, size_t out_nbytes_avail,
 	 size_t *actual_in_nbytes_ret, size_t *actual_out_nbytes_ret)
+#endif
 {
 	u8 *out_next = out;
 	u8 * const out_end = out_next + out_nbytes_avail;
@@ -55,10 +76,17 @@ FUNCNAME(struct libdeflate_decompressor * restrict d,
 		out_end - MIN(out_nbytes_avail, FASTLOOP_MAX_BYTES_WRITTEN);
 
 	/* Input bitstream state; see deflate_decompress.c for documentation */
+#if SEGMENTED
+	const u8 *in_next = sc->next;
+	const u8 *in_end = sc->end;
+	const u8 *in_fastloop_end =
+		in_end - MIN((size_t)(in_end - in_next), FASTLOOP_MAX_BYTES_READ);
+#else
 	const u8 *in_next = in;
 	const u8 * const in_end = in_next + in_nbytes;
 	const u8 * const in_fastloop_end =
 		in_end - MIN(in_nbytes, FASTLOOP_MAX_BYTES_READ);
+#endif
 	bitbuf_t bitbuf = 0;
 	bitbuf_t saved_bitbuf;
 	u32 bitsleft = 0;
@@ -269,6 +297,25 @@ next_block:
 		 */
 		bitsleft = (u8)bitsleft;
 		SAFETY_CHECK(overread_count <= (bitsleft >> 3));
+#if SEGMENTED
+		SEG_REWIND((bitsleft >> 3) - overread_count);
+		overread_count = 0;
+		bitbuf = 0;
+		bitsleft = 0;
+		{
+			u8 lens[4];
+
+			SAFETY_CHECK(SEG_READ(lens, 4));
+			len = get_unaligned_le16(lens);
+			nlen = get_unaligned_le16(lens + 2);
+		}
+		SAFETY_CHECK(len == (u16)~nlen);
+		if (unlikely(len > out_end - out_next))
+			return LIBDEFLATE_INSUFFICIENT_SPACE;
+		SAFETY_CHECK(SEG_READ(out_next, len));
+		out_next += len;
+		goto block_done;
+#else
 		in_next -= (bitsleft >> 3) - overread_count;
 		overread_count = 0;
 		bitbuf = 0;
@@ -289,6 +336,7 @@ next_block:
 		out_next += len;
 
 		goto block_done;
+#endif
 
 	} else {
 		unsigned i;
@@ -349,6 +397,9 @@ have_decode_tables:
 	 */
 	if (in_next >= in_fastloop_end || out_next >= out_fastloop_end)
 		goto generic_loop;
+#if SEGMENTED
+fastloop:
+#endif
 	REFILL_BITS_IN_FASTLOOP();
 	entry = d->u.litlen_decode_table[bitbuf & litlen_tablemask];
 	do {
@@ -692,6 +743,11 @@ generic_loop:
 		const u8 *src;
 		u8 *dst;
 
+#if SEGMENTED
+		/* Back to the fast loop once a new segment has room for it. */
+		if (in_next < in_fastloop_end && out_next < out_fastloop_end)
+			goto fastloop;
+#endif
 		REFILL_BITS();
 		entry = d->u.litlen_decode_table[bitbuf & litlen_tablemask];
 		saved_bitbuf = bitbuf;
@@ -765,6 +821,11 @@ block_done:
 	 */
 	SAFETY_CHECK(overread_count <= (bitsleft >> 3));
 
+#if SEGMENTED
+	SEG_REWIND((bitsleft >> 3) - overread_count);
+	sc->next = in_next;
+	sc->end = in_end;
+#else
 	/* Optionally return the actual number of bytes consumed. */
 	if (actual_in_nbytes_ret) {
 		/* Don't count bytes that were refilled but not consumed. */
@@ -772,6 +833,7 @@ block_done:
 
 		*actual_in_nbytes_ret = in_next - (u8 *)in;
 	}
+#endif
 
 	/* Optionally return the actual number of bytes written. */
 	if (actual_out_nbytes_ret) {

@@ -62,6 +62,10 @@
  * subtable pointer nor the end of block, so the fast paths are unchanged.
  * The public functions are replaced by brindle_zlib_inflate_exact, the CPU
  * check by the compiler's, and the zlib wrapper uses libdeflate_adler32.
+ * brindle_zlib_inflate_segments reads a stream held in pieces where they lie
+ * (decompress_variants.h compiles the template for it a second time): the
+ * fast loop runs while the current piece has room, the careful refill and
+ * the stored-block copy cross into the next piece.
  */
 
 #include <limits.h>
@@ -268,6 +272,7 @@ do {									\
 		REFILL_BITS_BRANCHLESS();				\
 	} else {							\
 		while ((u8)bitsleft < CONSUMABLE_NBITS) {		\
+			SEG_REFILL_HOOK();				\
 			if (likely(in_next != in_end)) {		\
 				bitbuf |= (bitbuf_t)*in_next++ <<	\
 					  (u8)bitsleft;			\
@@ -1108,25 +1113,143 @@ typedef enum libdeflate_result (*decompress_func_t)
 	 void * restrict out, size_t out_nbytes_avail,
 	 size_t *actual_in_nbytes_ret, size_t *actual_out_nbytes_ret);
 
-#define FUNCNAME deflate_decompress_default
-#undef ATTRIBUTES
-#undef EXTRACT_VARBITS
-#undef EXTRACT_VARBITS8
-#include "decompress_template.h"
+/*
+ * The input as a list of segments (the PNG reader's IDAT payloads where they
+ * lie), so that no joined copy is needed. 'next' and 'end' bound the rest of
+ * the current segment 'index', which starts at 'start'; empty segments are
+ * skipped.
+ */
+struct seg_cursor {
+	brindle_segment_fn get;
+	void *ctx;
+	size_t index, count;
+	const u8 *start, *next, *end;
+};
+
+/* Moves to the next non-empty segment; false (nothing changed) at the end. */
+static bool
+seg_advance(struct seg_cursor *c)
+{
+	size_t i = c->index;
+
+	while (i + 1 < c->count) {
+		const unsigned char *data;
+		size_t n = c->get(c->ctx, ++i, &data);
+
+		if (n != 0) {
+			c->index = i;
+			c->start = c->next = data;
+			c->end = data + n;
+			return true;
+		}
+	}
+	return false;
+}
+
+/* Steps back over 'k' bytes already taken, across segments if need be. */
+static void
+seg_rewind(struct seg_cursor *c, size_t k)
+{
+	while ((size_t)(c->next - c->start) < k) {
+		const unsigned char *data;
+		size_t n;
+
+		k -= c->next - c->start;
+		do
+			n = c->get(c->ctx, --c->index, &data);
+		while (n == 0);
+		c->start = data;
+		c->next = c->end = data + n;
+	}
+	c->next -= k;
+}
+
+/* Copies the next 'n' bytes to 'dst'; false when the input has fewer. */
+static bool
+seg_read(struct seg_cursor *c, u8 *dst, size_t n)
+{
+	for (;;) {
+		size_t here = MIN(n, (size_t)(c->end - c->next));
+
+		memcpy(dst, c->next, here);
+		c->next += here;
+		dst += here;
+		n -= here;
+		if (n == 0)
+			return true;
+		if (!seg_advance(c))
+			return false;
+	}
+}
+
+/* The template's view of the cursor: in_next and in_end are its locals. */
+#define SEG_SYNC_IN()							\
+do {									\
+	sc->next = in_next;						\
+	sc->end = in_end;						\
+} while (0)
+#define SEG_SYNC_OUT()							\
+do {									\
+	in_next = sc->next;						\
+	in_end = sc->end;						\
+	in_fastloop_end = in_end - MIN((size_t)(in_end - in_next),	\
+				       FASTLOOP_MAX_BYTES_READ);	\
+} while (0)
+#define SEG_NEXT()							\
+do {									\
+	SEG_SYNC_IN();							\
+	if (seg_advance(sc))						\
+		SEG_SYNC_OUT();						\
+} while (0)
+#define SEG_REWIND(k)							\
+do {									\
+	SEG_SYNC_IN();							\
+	seg_rewind(sc, (k));						\
+	SEG_SYNC_OUT();							\
+} while (0)
+#define SEG_READ(dst, n)	seg_read_sync(sc, &in_next, &in_end,	\
+					      &in_fastloop_end, (dst), (n))
+
+static forceinline bool
+seg_read_sync(struct seg_cursor *sc, const u8 **in_next, const u8 **in_end,
+	      const u8 **in_fastloop_end, u8 *dst, size_t n)
+{
+	bool ok;
+
+	sc->next = *in_next;
+	sc->end = *in_end;
+	ok = seg_read(sc, dst, n);
+	*in_next = sc->next;
+	*in_end = sc->end;
+	*in_fastloop_end = *in_end - MIN((size_t)(*in_end - *in_next),
+					 FASTLOOP_MAX_BYTES_READ);
+	return ok;
+}
+
+typedef enum libdeflate_result (*decompress_segments_func_t)
+	(struct libdeflate_decompressor * restrict d, struct seg_cursor *sc,
+	 void * restrict out, size_t out_nbytes_avail,
+	 size_t *actual_out_nbytes_ret);
+
+#define PLAIN_FUNCNAME deflate_decompress_default
+#define SEGMENTS_FUNCNAME deflate_decompress_segments_default
+#include "decompress_variants.h"
 
 /*
  * On x86_64, a second copy compiled for BMI2, chosen once at run time with the
  * compiler's CPU check.
  */
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#  define FUNCNAME deflate_decompress_bmi2
-#  define ATTRIBUTES __attribute__((target("bmi2")))
+#  define BMI2_ATTRIBUTES __attribute__((target("bmi2")))
 #  ifndef __clang__
 #    include <immintrin.h>
-#    define EXTRACT_VARBITS(word, count)  _bzhi_u64((word), (count))
-#    define EXTRACT_VARBITS8(word, count) _bzhi_u64((word), (count))
+#    define BMI2_EXTRACT_VARBITS(word, count)  _bzhi_u64((word), (count))
 #  endif
-#  include "decompress_template.h"
+
+#  define PLAIN_FUNCNAME deflate_decompress_bmi2
+#  define SEGMENTS_FUNCNAME deflate_decompress_segments_bmi2
+#  define VARIANT_ATTRIBUTES BMI2_ATTRIBUTES
+#  include "decompress_variants.h"
 
 static decompress_func_t
 select_decompress_func(void)
@@ -1134,11 +1257,24 @@ select_decompress_func(void)
 	return __builtin_cpu_supports("bmi2") ? deflate_decompress_bmi2
 					      : deflate_decompress_default;
 }
+
+static decompress_segments_func_t
+select_decompress_segments_func(void)
+{
+	return __builtin_cpu_supports("bmi2") ? deflate_decompress_segments_bmi2
+					      : deflate_decompress_segments_default;
+}
 #else
 static decompress_func_t
 select_decompress_func(void)
 {
 	return deflate_decompress_default;
+}
+
+static decompress_segments_func_t
+select_decompress_segments_func(void)
+{
+	return deflate_decompress_segments_default;
 }
 #endif
 
@@ -1169,6 +1305,50 @@ brindle_zlib_inflate_exact(const void *in, size_t in_nbytes,
 	/* The Adler-32 follows the deflate data; anything after it is ignored. */
 	if ((size_t)((const u8 *)in + in_nbytes - in_next) < 4 ||
 	    libdeflate_adler32(1, out, expected) != get_unaligned_be32(in_next))
+		return 1;
+	return 0;
+}
+
+int
+brindle_zlib_inflate_segments(brindle_segment_fn get, void *ctx, size_t count,
+			      void *out, size_t expected)
+{
+	struct libdeflate_decompressor d;
+	struct seg_cursor c;
+	size_t produced;
+	u8 bytes[4];
+	u16 hdr;
+
+	c.get = get;
+	c.ctx = ctx;
+	c.index = (size_t)-1;
+	c.count = count;
+	c.start = c.next = c.end = NULL;
+	if (!seg_advance(&c))
+		return 1;
+	{
+		/* A single segment takes the plain path. */
+		struct seg_cursor rest = c;
+
+		if (!seg_advance(&rest))
+			return brindle_zlib_inflate_exact(c.next, c.end - c.next,
+							  out, expected);
+	}
+	if (!seg_read(&c, bytes, 2))
+		return 1;
+	hdr = get_unaligned_be16(bytes);
+	if ((hdr % 31) != 0 || ((hdr >> 8) & 0xF) != 8 || (hdr >> 12) > 7 ||
+	    ((hdr >> 5) & 1))
+		return 1;
+	if (c.next == c.end && !seg_advance(&c))
+		return 1;
+	memset(&d, 0, sizeof(d));
+	if (select_decompress_segments_func()(&d, &c, out, expected, &produced) !=
+	    LIBDEFLATE_SUCCESS || produced != expected)
+		return 1;
+	/* The Adler-32 may itself span segments; anything after it is ignored. */
+	if (!seg_read(&c, bytes, 4) ||
+	    libdeflate_adler32(1, out, expected) != get_unaligned_be32(bytes))
 		return 1;
 	return 0;
 }
