@@ -260,9 +260,9 @@ def ball_pixel(x, y):
                 continue
             nz = math.sqrt(1 - nx * nx - ny * ny)
             diffuse = max(0.0, -0.4 * nx - 0.55 * ny + 0.73 * nz)
-            spec = max(0.0, -0.3 * nx - 0.4 * ny + 0.87 * nz) ** 30
+            highlight = max(0.0, -0.3 * nx - 0.4 * ny + 0.87 * nz) ** 30
             base = (255, 236, 190)
-            c = [min(255.0, v * (0.35 + 0.7 * diffuse) + 255 * 0.8 * spec) for v in base]
+            c = [min(255.0, v * (0.35 + 0.7 * diffuse) + 255 * 0.8 * highlight) for v in base]
             acc = [a + v for a, v in zip(acc, c)]
             hits += 1
     if hits == 0:

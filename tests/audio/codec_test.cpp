@@ -4,7 +4,7 @@
 
 #include "tests/audio/codec_writers.h"
 #include "tests/audio/sound_fixtures.h"
-#include "tests/audio/spectrum.h"
+#include "tests/audio/peak_frequency.h"
 
 namespace brindle {
 namespace {

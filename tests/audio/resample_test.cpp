@@ -1,10 +1,10 @@
-// Resampling at load: a sine keeps its frequency (the spectrum's peak) and
+// Resampling at load: a sine keeps its frequency (the strongest one found) and
 // its level from every common rate; nothing beyond the output's band folds
 // back; a sound at the output rate keeps its samples bit for bit.
 #include <gtest/gtest.h>
 
 #include "tests/audio/sound_fixtures.h"
-#include "tests/audio/spectrum.h"
+#include "tests/audio/peak_frequency.h"
 
 namespace brindle {
 namespace {

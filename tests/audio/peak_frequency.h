@@ -1,4 +1,4 @@
-// Spectrum helpers for the tests: the strongest frequency of one channel
+// Frequency helpers for the tests: the strongest frequency of one channel
 // (Hann window, radix-2 FFT, the peak refined between bins) and its RMS level.
 #pragma once
 
