@@ -1,5 +1,5 @@
-// Pads with the window a game has, on a real X display: real_window.sh
-// runs this under Xvfb. Input flows while the window has the focus; when it
+// Pads with the window a game has, on a real X display with the video
+// driver SDL picks itself: real_window.sh runs this under Xvfb. Input flows while the window has the focus; when it
 // loses it, held buttons are released at once, and SDL holds the pad's
 // input back until the focus is back.
 #include <gtest/gtest.h>
@@ -27,7 +27,9 @@ class SdlPadsInAWindow : public VirtualPads {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (real_window.sh gives it one)";
     VirtualPads::SetUp();
     if (IsSkipped()) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The fixture names the dummy driver for windowless tests; here no
+    // driver is named, as for a user, and the backend finds the display.
+    unsetenv("SDL_VIDEODRIVER");
     backend = std::make_unique<SdlBackend>();
     backend->setScreenMode(160, 120, 32, 1, 0, 0);
     // The script fails a skip; elsewhere a stale DISPLAY is no failure.
@@ -55,6 +57,7 @@ class SdlPadsInAWindow : public VirtualPads {
 };
 
 TEST_F(SdlPadsInAWindow, HeldButtonsAreReleasedWhenTheFocusGoes) {
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
   SDL_Window* window = backend->window();
   std::vector<Words> seen;
   SDL_SetWindowInputFocus(window);

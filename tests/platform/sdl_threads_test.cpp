@@ -65,10 +65,9 @@ TEST_F(SdlThreads, GameLoopAndASleepingWorkerRunSideBySide) {
 TEST(SdlX11Presenter, PresentsBesideTheGameAndASleepingWorker) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "no X display";
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("SDL_VIDEODRIVER");  // the driver a user gets: x11 on this display
   SdlBackend backend;
   backend.setScreenMode(320, 240, 32, 1, 0, 0);
-  unsetenv("SDL_VIDEODRIVER");
   ASSERT_NE(backend.screen().pixels, nullptr) << backend.failureReason();
   if (!backend.presenterThread()) GTEST_SKIP() << "no shared memory with this X server";
   installBackend(&backend);
