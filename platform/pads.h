@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "platform/truth.h"
 
 namespace brindle {
@@ -88,5 +89,16 @@ const char* padName(int32_t player);
 // True when the pad can rumble; false for a missing pad, a pad without
 // motors or a value out of range.
 Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds);
+
+// The pad event of `type` with its words, the fifth 0: what a backend
+// queues, and what a test scripts for the headless backend.
+inline InputEvent padEvent(int32_t type, int32_t buttonOrAxis, int32_t value, int32_t player) {
+  InputEvent event{};
+  event.type = type;
+  event.padButton = buttonOrAxis;
+  event.padValue = value;
+  event.padPlayer = player;
+  return event;
+}
 
 }  // namespace brindle

@@ -86,16 +86,6 @@ bool queueLimited(std::deque<InputEvent>& queue, const InputEvent& event, size_t
 
 }  // namespace
 
-InputEvent padEvent(int32_t type, int32_t buttonOrAxis, int32_t value, int32_t player) {
-  InputEvent event{};
-  event.type = type;
-  event.padButton = buttonOrAxis;
-  event.padValue = value;
-  event.padPlayer = player;
-  event.dy = 0;
-  return event;
-}
-
 bool queuePadAxisMotion(std::deque<InputEvent>& queue, const InputEvent& motion,
                         size_t maxQueued) {
   // Only axis motions may stand between the two, so every other event keeps

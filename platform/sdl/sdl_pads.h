@@ -75,9 +75,6 @@ class SdlPads {
   std::vector<Pad> pads_;
 };
 
-// The pad event of `type` with its words; the fifth word is 0.
-InputEvent padEvent(int32_t type, int32_t buttonOrAxis, int32_t value, int32_t player);
-
 // Queues `motion` (an axis motion) at the end of `queue`, or, when the
 // events after the queued motion of the same pad and axis are all axis
 // motions, puts its value into that one instead. Other events keep their

@@ -125,15 +125,6 @@ int padGameMain() {
 }
 
 // --- The session, frame by frame (at each sleep).
-InputEvent padEvent(int32_t type, int32_t word, int32_t value, int32_t player) {
-  InputEvent event{};
-  event.type = type;
-  event.padButton = word;
-  event.padValue = value;
-  event.padPlayer = player;
-  return event;
-}
-
 int32_t sleeps = 0;
 // A session with no pad and no sound: only the start button that quits.
 bool quietSession = false;
