@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -61,10 +63,12 @@ bool nextInkedSpan(const uint8_t* coverage, int32_t count, int32_t& start, int32
   return true;
 }
 
-void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
-                       uint32_t colour) {
-  int32_t i = 0;
+namespace {
+
 #if defined(__SSE2__)
+int32_t colourBlocksWithSse2(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                             uint32_t colour) {
+  int32_t i = 0;
   const __m128i zero = _mm_setzero_si128();
   const __m128i rgb = _mm_set1_epi32(static_cast<int32_t>(colour & 0x00FFFFFFu));
   const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(colour >> 24));
@@ -80,6 +84,7 @@ void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t c
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4 * k),
                          _mm_or_si128(words[k], rgb));
     }
+    return i;
   }
   for (; i + 16 <= count; i += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
@@ -95,8 +100,30 @@ void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t c
       _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4 * k),
                        _mm_or_si128(_mm_slli_epi32(words[k], 24), rgb));
   }
+  return i;
+}
 #endif
-  for (; i < count; ++i) destination[i] = colourCoveragePixel(coverage[i], colour);
+
+}  // namespace
+
+#if defined(__SSE2__)
+const ColourBlocks colourBlocksSse2 = colourBlocksWithSse2;
+#else
+const ColourBlocks colourBlocksSse2 = nullptr;
+#endif
+
+void colourCoverageRowWith(ColourBlocks blocks, uint32_t* destination, const uint8_t* coverage,
+                           int32_t count, uint32_t colour) {
+  const int32_t done = blocks ? blocks(destination, coverage, count, colour) : 0;
+  for (int32_t i = done; i < count; ++i)
+    destination[i] = colourCoveragePixel(coverage[i], colour);
+}
+
+void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                       uint32_t colour) {
+  static const ColourBlocks blocks =
+      colourBlocksAvx2 && processorHasAvx2() ? colourBlocksAvx2 : colourBlocksSse2;
+  colourCoverageRowWith(blocks, destination, coverage, count, colour);
 }
 
 }  // namespace brindle
