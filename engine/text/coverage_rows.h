@@ -43,10 +43,10 @@ bool nextInkedSpan(const uint8_t* coverage, int32_t count, int32_t& start, int32
 void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
                        uint32_t colour);
 
-// colourCoverageRow's whole sixteen-pixel steps, as built for SSE2 and for
-// AVX2 (null where not built; colourCoverageRow takes AVX2 once the
-// processor says it runs it); each gives the pixels it made, the rest are
-// made one by one.
+// colourCoverageRow's vector steps, as built for SSE2 and for AVX2 (null
+// where not built; colourCoverageRow takes AVX2 once the processor says it
+// runs it); each gives how many of the first pixels it made, and the rest
+// are made one by one.
 using ColourBlocks = int32_t (*)(uint32_t* destination, const uint8_t* coverage, int32_t count,
                                  uint32_t colour);
 extern const ColourBlocks colourBlocksSse2;

@@ -26,14 +26,17 @@ TEST(CoverageRowsTest, ColourRowEqualsTheRoundedRuleForEveryAlphaAndCoverage) {
   if (colourBlocksAvx2 && processorHasAvx2()) builds.push_back({"AVX2", colourBlocksAvx2});
   for (uint32_t alpha = 0; alpha < 256; ++alpha) {
     const uint32_t colour = (alpha << 24) | 0x00A1B2C3;
-    for (const int32_t count : {256 + 17, 256, 31, 16, 15, 1}) {
+    for (const int32_t count : {256 + 17, 256, 31, 16, 15, 9, 8, 7, 1}) {
       auto check = [&](const char* name) {
         for (int32_t i = 0; i < count; ++i) {
           const uint32_t expected = static_cast<uint32_t>(alpha * coverage[i] / 255.0 + 0.5);
           ASSERT_EQ(out[i], (expected << 24) | 0x00A1B2C3)
               << name << ": " << alpha << " x " << int(coverage[i]);
         }
+        if (static_cast<size_t>(count) < out.size())
+          ASSERT_EQ(out[count], 0u) << name << ": written past " << count;
       };
+      std::fill(out.begin(), out.end(), 0u);
       colourCoverageRow(out.data(), coverage.data(), count, colour);
       check("chosen");
       for (const Build& build : builds) {
