@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/image/image.h"
+#include "engine/text/font_face.h"
 #include "engine/text/text.h"
 #include "platform/headless/headless_backend.h"
 
@@ -192,12 +193,37 @@ void harfBuzzShapingOnly(benchmark::State& state) {
   setFrames(state);
 }
 
+// HarfBuzz alone again, through the engine's own font (FreeType's advances,
+// the kept cmap answers) and with the engine's code points, context and
+// segment properties: the floor of the shaped-every-frame case.
+void harfBuzzShapingEngineFont(benchmark::State& state) {
+  Font font;
+  if (!loadFontFile(font, kFontPath, kPixelHeight)) return state.SkipWithError("no DejaVu Sans");
+  hb_buffer_t* buffer = hb_buffer_create();
+  std::vector<std::u32string> lines;
+  for (const std::string& line : screenLines()) lines.emplace_back(line.begin(), line.end());
+  for (auto _ : state) {
+    for (const std::u32string& line : lines) {
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(line.data()),
+                          static_cast<int>(line.size()), 0, static_cast<int>(line.size()));
+      hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+      hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+      hb_shape(font.face->shaper, buffer, nullptr, 0);
+      benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
+    }
+  }
+  hb_buffer_destroy(buffer);
+  setFrames(state);
+}
+
 BENCHMARK(brindleCachedLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(brindleShapedEachFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdlTtfBlended)->Unit(benchmark::kMicrosecond);
 BENCHMARK(brindleFirstFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sdlTtfFirstFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(harfBuzzShapingOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(harfBuzzShapingEngineFont)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brindle

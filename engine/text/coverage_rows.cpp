@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,39 +34,60 @@ void maxCoverageRow(uint8_t* destination, const uint8_t* source, int32_t count) 
 namespace {
 
 constexpr int32_t kBlock = 16;
-// Whether the 16 bytes at `bytes` are all zero.
-inline bool clearBlock(const uint8_t* bytes) {
+
 #if defined(__SSE2__)
+// Bit k set where bytes[k] is inked, for the 16 bytes at `bytes`.
+inline uint32_t inkedBits(const uint8_t* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
-#else
-  for (int32_t i = 0; i < kBlock; ++i)
-    if (bytes[i]) return false;
-  return true;
-#endif
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) &
+         0xFFFFu;
 }
+#else
+inline uint32_t inkedBits(const uint8_t* bytes) {
+  uint32_t bits = 0;
+  for (int32_t i = 0; i < kBlock; ++i) bits |= (bytes[i] != 0 ? 1u : 0u) << i;
+  return bits;
+}
+#endif
 
 }  // namespace
 
 bool nextInkedSpan(const uint8_t* coverage, int32_t count, int32_t& start, int32_t& end) {
+  // The first inked byte: whole blocks, then the one that holds it (or the
+  // tail shorter than a block) byte by byte.
   int32_t i = start;
-  while (i + kBlock <= count && clearBlock(coverage + i)) i += kBlock;
+  for (; i + kBlock <= count; i += kBlock) {
+    if (const uint32_t bits = inkedBits(coverage + i)) {
+      i += __builtin_ctz(bits);
+      break;
+    }
+  }
   while (i < count && coverage[i] == 0) ++i;
   if (i >= count) return false;
   start = i;
   int32_t j = i;
-  while (j + kBlock <= count && !clearBlock(coverage + j)) j += kBlock;
-  // Everything inked lies before j, or in the tail shorter than a block.
+  while (j + kBlock <= count && inkedBits(coverage + j) != 0) j += kBlock;
+  // Everything inked lies before j, or in the tail shorter than a block:
+  // back to the last inked byte, a block at a time while one fits after
+  // the start.
   int32_t last = j + kBlock <= count ? j : count;
+  for (; last - kBlock >= start; last -= kBlock) {
+    if (const uint32_t bits = inkedBits(coverage + last - kBlock)) {
+      end = last - kBlock + (32 - __builtin_clz(bits));
+      return true;
+    }
+  }
   while (coverage[last - 1] == 0) --last;
   end = last;
   return true;
 }
 
-void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
-                       uint32_t colour) {
-  int32_t i = 0;
+namespace {
+
 #if defined(__SSE2__)
+int32_t colourBlocksWithSse2(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                             uint32_t colour) {
+  int32_t i = 0;
   const __m128i zero = _mm_setzero_si128();
   const __m128i rgb = _mm_set1_epi32(static_cast<int32_t>(colour & 0x00FFFFFFu));
   const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(colour >> 24));
@@ -80,6 +103,7 @@ void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t c
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4 * k),
                          _mm_or_si128(words[k], rgb));
     }
+    return i;
   }
   for (; i + 16 <= count; i += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
@@ -95,8 +119,30 @@ void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t c
       _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i + 4 * k),
                        _mm_or_si128(_mm_slli_epi32(words[k], 24), rgb));
   }
+  return i;
+}
 #endif
-  for (; i < count; ++i) destination[i] = colourCoveragePixel(coverage[i], colour);
+
+}  // namespace
+
+#if defined(__SSE2__)
+const ColourBlocks colourBlocksSse2 = colourBlocksWithSse2;
+#else
+const ColourBlocks colourBlocksSse2 = nullptr;
+#endif
+
+void colourCoverageRowWith(ColourBlocks blocks, uint32_t* destination, const uint8_t* coverage,
+                           int32_t count, uint32_t colour) {
+  const int32_t done = blocks ? blocks(destination, coverage, count, colour) : 0;
+  for (int32_t i = done; i < count; ++i)
+    destination[i] = colourCoveragePixel(coverage[i], colour);
+}
+
+void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                       uint32_t colour) {
+  static const ColourBlocks blocks =
+      colourBlocksAvx2 && processorHasAvx2() ? colourBlocksAvx2 : colourBlocksSse2;
+  colourCoverageRowWith(blocks, destination, coverage, count, colour);
 }
 
 }  // namespace brindle

@@ -1,7 +1,8 @@
 // Row operations on 8-bit coverage: combining glyphs by the larger coverage,
 // finding the inked span of a row and turning coverage into pixels of one
-// colour. Vectorised with SSE2 where the build has it, bit-exact with the
-// plain loops (coverage_rows_test).
+// colour. Vectorised with SSE2 where the build has it (and colouring with
+// AVX2 where the processor has it), bit-exact with the plain loops
+// (coverage_rows_test).
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,19 @@ bool nextInkedSpan(const uint8_t* coverage, int32_t count, int32_t& start, int32
 // to nearest, for `count` coverage bytes.
 void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
                        uint32_t colour);
+
+// colourCoverageRow's vector steps, as built for SSE2 and for AVX2 (null
+// where not built; colourCoverageRow takes AVX2 once the processor says it
+// runs it); each gives how many of the first pixels it made, and the rest
+// are made one by one.
+using ColourBlocks = int32_t (*)(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                                 uint32_t colour);
+extern const ColourBlocks colourBlocksSse2;
+extern const ColourBlocks colourBlocksAvx2;
+// colourCoverageRow through the given steps (null: the plain rule alone),
+// for comparing each build with the rule.
+void colourCoverageRowWith(ColourBlocks blocks, uint32_t* destination, const uint8_t* coverage,
+                           int32_t count, uint32_t colour);
 
 // The plain rule of colourCoverageRow for one pixel.
 inline uint32_t colourCoveragePixel(uint8_t coverage, uint32_t colour) {

@@ -14,6 +14,8 @@
 
 namespace brindle {
 
+constexpr uint32_t kNominalTableSize = 0x0370;
+
 struct FontFace {
   std::vector<uint8_t> bytes;  // FreeType reads the face from these
   FT_Library library = nullptr;
@@ -22,6 +24,9 @@ struct FontFace {
   hb_font_t* shaper = nullptr;   // what runs are shaped with (see createShaperFont)
   hb_buffer_t* buffer = nullptr;  // reused run after run
   std::vector<int32_t> advances;  // hb-ft's advance by glyph index, asked once each
+  // HarfBuzz's cmap answers for code points below kNominalTableSize, asked
+  // once each (see harfbuzz_font.cpp).
+  std::vector<uint32_t> nominalGlyphs;
 };
 
 // Whether every table the font's directory lists lies inside the data

@@ -7,21 +7,13 @@
 #include <cstddef>
 
 #include "engine/text/font_cache.h"
+#include "engine/text/line_runs.h"
 
 namespace brindle {
-
-// A line's base direction: from its own first strong character (a line of
-// its own), or given (a line wrapped out of a paragraph takes the
-// paragraph's).
-enum class LineDirection : int32_t { kAuto, kLeftToRight, kRightToLeft };
 
 // Replaces `line`'s glyphs and advance with the shaped `length` code points.
 void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line,
                LineDirection direction = LineDirection::kAuto);
-
-// The direction of a paragraph by its first strong character; kAuto when it
-// has none.
-LineDirection paragraphDirection(const char32_t* text, size_t length);
 
 // A 26.6 value rounded to the nearest whole pixel, halves up.
 inline int32_t roundPixels26_6(int64_t value) {

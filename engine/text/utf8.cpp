@@ -36,19 +36,23 @@ void decodeUtf8(const char* bytes, size_t length, std::u32string& out) {
   out.clear();
   if (!bytes) return;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes);
+  // At most one code point a byte: written in place, the string cut to
+  // what was written at the end.
+  out.resize(length);
+  char32_t* written = out.data();
   // Reads stop at `length`: a sequence cut off there is truncated.
   auto at = [&](size_t i) -> uint8_t { return i < length ? data[i] : 0; };
   size_t i = 0;
   while (i < length) {
     const uint8_t lead = data[i];
     if (lead < 0x80) {
-      out.push_back(lead);
+      *written++ = lead;
       ++i;
       continue;
     }
     const LeadRule rule = leadRule(lead);
     if (rule.length == 0) {
-      out.push_back(kReplacementCharacter);
+      *written++ = kReplacementCharacter;
       ++i;
       continue;
     }
@@ -62,9 +66,10 @@ void decodeUtf8(const char* bytes, size_t length, std::u32string& out) {
       value = (value << 6) | (next & 0x3F);
       ++taken;
     }
-    out.push_back(taken == rule.length ? value : kReplacementCharacter);
+    *written++ = taken == rule.length ? value : kReplacementCharacter;
     i += static_cast<size_t>(taken);
   }
+  out.resize(static_cast<size_t>(written - out.data()));
 }
 
 void decodeUtf8(const char* text, std::u32string& out) {

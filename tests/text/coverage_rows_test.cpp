@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/text/coverage_rows.h"
+#include "platform/cpu_features.h"
 
 namespace brindle {
 namespace {
@@ -15,13 +16,33 @@ TEST(CoverageRowsTest, ColourRowEqualsTheRoundedRuleForEveryAlphaAndCoverage) {
   std::vector<uint8_t> coverage(256 + 17);
   for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<uint8_t>(i);
   std::vector<uint32_t> out(coverage.size());
+  // The row as drawing takes it, and through each build this processor runs.
+  struct Build {
+    const char* name;
+    ColourBlocks blocks;
+  };
+  std::vector<Build> builds = {{"plain", nullptr}};
+  if (colourBlocksSse2) builds.push_back({"SSE2", colourBlocksSse2});
+  if (colourBlocksAvx2 && processorHasAvx2()) builds.push_back({"AVX2", colourBlocksAvx2});
   for (uint32_t alpha = 0; alpha < 256; ++alpha) {
     const uint32_t colour = (alpha << 24) | 0x00A1B2C3;
-    for (const int32_t count : {256 + 17, 256, 15, 1}) {
+    for (const int32_t count : {256 + 17, 256, 31, 16, 15, 9, 8, 7, 1}) {
+      auto check = [&](const char* name) {
+        for (int32_t i = 0; i < count; ++i) {
+          const uint32_t expected = static_cast<uint32_t>(alpha * coverage[i] / 255.0 + 0.5);
+          ASSERT_EQ(out[i], (expected << 24) | 0x00A1B2C3)
+              << name << ": " << alpha << " x " << int(coverage[i]);
+        }
+        if (static_cast<size_t>(count) < out.size())
+          ASSERT_EQ(out[count], 0u) << name << ": written past " << count;
+      };
+      std::fill(out.begin(), out.end(), 0u);
       colourCoverageRow(out.data(), coverage.data(), count, colour);
-      for (int32_t i = 0; i < count; ++i) {
-        const uint32_t expected = static_cast<uint32_t>(alpha * coverage[i] / 255.0 + 0.5);
-        ASSERT_EQ(out[i], (expected << 24) | 0x00A1B2C3) << alpha << " x " << int(coverage[i]);
+      check("chosen");
+      for (const Build& build : builds) {
+        std::fill(out.begin(), out.end(), 0u);
+        colourCoverageRowWith(build.blocks, out.data(), coverage.data(), count, colour);
+        check(build.name);
       }
     }
   }

@@ -63,6 +63,23 @@ TEST(ShapingTest, PositionsEqualHarfBuzzs) {
       {"DejaVuSans.ttf", 16, "AVAWAY To Tj LT", "kerning"},
       {"DejaVuSans.ttf", 23, "office affluent fjord", "ligatures"},
       {"DejaVuSans.ttf", 19, "e\xCC\x81 a\xCC\x88\xCC\x84 n\xCC\x83o\xCC\xA3", "combining marks"},
+      {"DejaVuSans.ttf", 16,
+       "\xC3\x80\xC3\xA9\xC3\x9F \xC5\x93\xC5\x81 \xC7\xBA \xC9\x90\xCA\x83 \xC3\x85V "
+       "A\xCC\x8A",
+       "Latin-1 and Latin extended"},
+      // Code points the font lacks (controls, a modifier, combining marks,
+      // an unassigned one), one it has past the first blocks, one it lacks
+      // there, and letters after them.
+      {"DejaVuSans.ttf", 16,
+       "a\tb\x7F"
+       "c\xCB\xB0"
+       "d\xCD\x90"
+       "e\xCD\xAF"
+       "f\xCD\xB8"
+       "g \xE2\x80\x95"
+       "h\xEE\x80\x80"
+       "ij AV",
+       "missing glyphs"},
       {"DejaVuSans.ttf", 16, "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1",
        "Greek"},
       {"DejaVuSans.ttf", 16, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "Cyrillic"},
