@@ -7,6 +7,7 @@
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_image_stream.h"
 #include "engine/png/png_inflate.h"
+#include "engine/png/png_scratch_block.h"
 #include "engine/png/png_unfilter.h"
 #include "platform/pixel_buffer.h"
 
@@ -192,7 +193,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     if (plan.inPlace) {
       data = output + plan.dataOffset;
     } else {
-      data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
+      data = inflated = allocateScratchBlock(decoder.expectedSize);
     }
     failed = !data || inflateImageChunks(decoder, data, decoder.expectedSize) != 0;
   }
@@ -232,7 +233,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     }
   }
   if (streaming && !failed && !stream.finish()) failed = true;
-  std::free(inflated);
+  freeScratchBlock(inflated, decoder.expectedSize);
   std::free(rowMemory);
   if (failed) {
     std::free(output);

@@ -471,6 +471,42 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
   }
 }
 
+TEST(PngFastPath, ScratchBlocksLargeEnoughToBeMappedGiveTheSameImage) {
+  // Over 16 MiB of inflated data, so the scratch block (interlace, bottom-up
+  // target) is mapped on its own; whole, and with its checksum spoiled.
+  std::mt19937 random(404);
+  const uint32_t width = 2048, height = 2080;
+  for (uint8_t interlace : {0, 1}) {
+    PngDecoder shape{};
+    shape.width = static_cast<int32_t>(width);
+    shape.height = static_cast<int32_t>(height);
+    shape.bitDepth = 8;
+    shape.colourType = 6;
+    shape.interlaceMethod = interlace;
+    Bytes data;
+    for (int32_t pass = 1; pass <= (interlace ? 7 : 1); ++pass) {
+      const uint64_t rowBytes = passRowBytes(shape, pass);
+      for (uint64_t r = 0; r < passRowCount(shape, pass) && rowBytes; ++r) {
+        data.push_back(static_cast<uint8_t>(random() % 5));
+        for (uint64_t i = 1; i < rowBytes; ++i) data.push_back(static_cast<uint8_t>(i * 7 + r + random() % 3));
+      }
+    }
+    ASSERT_GT(data.size(), size_t{16} << 20);
+    Bytes z = compress(data, 1);
+    auto png = [&](const Bytes& stream) {
+      return file({chunk("IHDR", headerData(width, height, 8, 6, interlace)), chunk("IDAT", stream),
+                   chunk("IEND", {})});
+    };
+    for (int32_t target : {2, 3}) {
+      if (!interlace && target == 2) continue;  // inflated into the output block
+      SCOPED_TRACE(::testing::Message() << "interlace " << int(interlace) << " target " << target);
+      EXPECT_NE(load(png(z), target), nullptr);
+    }
+    z.back() ^= 1;
+    EXPECT_EQ(load(png(z), 3), nullptr);
+  }
+}
+
 // Writes a zlib stream bit by bit: header 78 01, then the deflate bits, then
 // the Adler-32 of the bytes the stream is meant to give.
 struct DeflateWriter {
