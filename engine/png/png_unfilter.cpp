@@ -253,11 +253,16 @@ inline void subStep(uint8_t* row, size_t i, __m128i& a) {
   storePixel<S>(row + i, a);
 }
 
+// Average: raw + (a + b) / 2 is (a + b + 2 raw) / 2, and with c = b + 2 raw
+// - 1 (at most 764; 0xFFFF when it is -1) the unsigned rounding average
+// (a + c + 1) / 2 has that in its low byte: for c = -1 it gives 0x8000 +
+// a / 2. So the chain from one pixel to the next is an average and a mask.
 template <int S, bool Whole>
 inline void averageStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a) {
+  const __m128i raw = loadPixel<S, Whole>(row + i);
   const __m128i b = loadPixel<S, Whole>(above + i);
-  const __m128i predictor = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
-  a = _mm_and_si128(_mm_add_epi16(predictor, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
+  const __m128i c = _mm_sub_epi16(_mm_add_epi16(b, _mm_add_epi16(raw, raw)), _mm_set1_epi16(1));
+  a = _mm_and_si128(_mm_avg_epu16(a, c), _mm_set1_epi16(0xFF));
   storePixel<S>(row + i, a);
 }
 

@@ -63,14 +63,14 @@ TEST(PngFastPath, RowUnfiltersMatchTheByteRule) {
 }
 
 TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
-  // 1- and 3-byte pixels (grey and RGB at 8 bits): every left, above and
-  // upper-left value through the real row loops of Sub, Average and Paeth.
-  // For one (upper-left, above) pair the row above repeats it, and the row is
-  // made to unfilter to 0, 1, .., 255 at the pixels whose neighbours are that
-  // pair, so each of those pixels sees every left value. The three channels of
-  // an RGB pixel take three different pairs; Average needs only the pairs with
+  // 1-, 3- and 4-byte pixels (grey, RGB and RGBA at 8 bits): every left,
+  // above and upper-left value through the real row loops of Sub, Average and
+  // Paeth. For one (upper-left, above) pair the row above repeats it, and the
+  // row is made to unfilter to 0, 1, .., 255 at the pixels whose neighbours
+  // are that pair, so each of those pixels sees every left value. The
+  // channels of a pixel take different pairs; Average needs only the pairs with
   // upper-left 0 (it never reads it) and Sub one row.
-  for (int32_t stride : {1, 3}) {
+  for (int32_t stride : {1, 3, 4}) {
     const UnfilterRow* rows = unfilterRowsForStride(stride);
     const uint32_t s = static_cast<uint32_t>(stride);
     const uint32_t pixels = 2 * 256 + 1;
