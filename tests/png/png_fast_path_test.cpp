@@ -206,6 +206,49 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
   }
 }
 
+TEST(PngFastPath, InterlacedImagesOfEverySizeUpTo17x17AgreeOnEveryPath) {
+  // Rows of the seven passes are decoded band by band on the whole-data
+  // paths and in file order on the stream: every colour type and depth at
+  // every size from 1 x 1 to 17 x 17 (up to three bands, partly filled), for
+  // every target; and with an unknown filter type on the last row of each
+  // pass in turn, which every path must refuse.
+  const Kind kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {3, 1}, {3, 2}, {3, 4},
+                        {3, 8}, {2, 8}, {2, 16}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+  std::mt19937 random(17);
+  Bytes palette(256 * 3);
+  for (uint8_t& b : palette) b = static_cast<uint8_t>(random());
+  for (const Kind& kind : kinds) {
+    const std::vector<Bytes> extra =
+        kind.colourType == 3 ? std::vector<Bytes>{chunk("PLTE", palette)} : std::vector<Bytes>{};
+    for (uint32_t width = 1; width <= 17; ++width) {
+      for (uint32_t height = 1; height <= 17; ++height) {
+        SCOPED_TRACE(::testing::Message() << "type " << int(kind.colourType) << " depth "
+                                          << int(kind.depth) << " " << width << "x" << height);
+        PngDecoder shape{};
+        shape.width = static_cast<int32_t>(width);
+        shape.height = static_cast<int32_t>(height);
+        shape.bitDepth = kind.depth;
+        shape.colourType = kind.colourType;
+        shape.interlaceMethod = 1;
+        const Bytes data = randomData(shape, random);
+        const Bytes png = image(width, height, kind.depth, kind.colourType, 1, data, extra);
+        for (int32_t target = 1; target <= 3; ++target) EXPECT_NE(load(png, target), nullptr) << target;
+        size_t passEnd = 0;
+        for (int32_t pass = 1; pass <= 7; ++pass) {
+          const uint64_t rowBytes = passRowBytes(shape, pass);
+          const uint64_t rows = passRowCount(shape, pass);
+          passEnd += rowBytes * rows;
+          if (rowBytes == 0 || rows == 0) continue;
+          Bytes broken = data;
+          broken[passEnd - rowBytes] = kPngFilterTypeCount;
+          EXPECT_EQ(load(image(width, height, kind.depth, kind.colourType, 1, broken, extra), 2), nullptr)
+              << "pass " << pass;
+        }
+      }
+    }
+  }
+}
+
 // Decodes `png` along every data path (see load); true when it loads. Any
 // disagreement between the paths is a test failure.
 bool allPathsAgree(const Bytes& png) { return load(png, 2) != nullptr; }
