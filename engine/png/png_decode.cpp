@@ -75,7 +75,6 @@ WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   return plan;
 }
 
-
 }  // namespace
 
 uint64_t outputSize(const PngDecoder& d, int32_t target) {
