@@ -191,12 +191,16 @@ const std::vector<BenchImage>& largeImages() {
     std::vector<BenchImage> out;
     for (const Kind& kind : kKinds) {
       // 1080p: every content at level 6, photo-like also at levels 1 and 9;
-      // 4K: photo-like at level 6.
+      // 4K: photo-like at level 6, interlaced (which leans hardest on
+      // memory) also at levels 1 and 9.
       for (Content content : {Content::kPhoto, Content::kNoise, Content::kFlat}) {
         out.push_back(makeImage(kind, content, 6, 1920, 1080));
       }
       for (int level : {1, 9}) out.push_back(makeImage(kind, Content::kPhoto, level, 1920, 1080));
       out.push_back(makeImage(kind, Content::kPhoto, 6, 3840, 2160));
+      if (kind.interlace) {
+        for (int level : {1, 9}) out.push_back(makeImage(kind, Content::kPhoto, level, 3840, 2160));
+      }
     }
     return out;
   }();

@@ -22,7 +22,8 @@ struct BenchImage {
 std::vector<BenchImage> suiteImages(const std::string& folder);
 // Large images of RGB8, RGBA8, palette8, grey8, RGBA16 and interlaced RGBA8:
 // at 1920 x 1080 photo-like, noise and flat UI content at zlib level 6 and
-// photo-like at levels 1 and 9; at 3840 x 2160 photo-like at level 6.
+// photo-like at levels 1 and 9; at 3840 x 2160 photo-like at level 6, and
+// interlaced also at levels 1 and 9.
 const std::vector<BenchImage>& largeImages();
 // Photo-like RGBA8 at 256 x 256 and 1024 x 1024, level 6.
 const std::vector<BenchImage>& sizedImages();

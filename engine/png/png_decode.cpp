@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "engine/png/png_convert.h"
+#include "engine/png/png_decode_rows.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_image_stream.h"
 #include "engine/png/png_inflate.h"
+#include "engine/png/png_scratch_block.h"
 #include "engine/png/png_unfilter.h"
 #include "platform/pixel_buffer.h"
 
@@ -20,29 +22,11 @@ uint64_t outputPitch(uint32_t width) {
          kPixelBufferPitchAlign * kPixelBufferPitchAlign;
 }
 
-// Start of output row y of a target, pixel 0.
-uint8_t* outputRow(uint8_t* output, int32_t target, const PngDecoder& d, uint32_t y) {
-  const size_t width = static_cast<uint32_t>(d.width);
-  switch (target) {
-    case 1: return output + 4 + y * width * 4;
-    case 2: return output + sizeof(PixelBuffer) + y * outputPitch(static_cast<uint32_t>(d.width));
-    default: return output + (static_cast<uint32_t>(d.height) - 1 - y) * width * 4;
-  }
-}
-
 const PngPass& passOf(const PngDecoder& d, int32_t pass) {
   return d.interlaceMethod == 1 ? kAdam7Passes[pass - 1] : kSinglePass;
 }
 
 int32_t passCount(const PngDecoder& d) { return d.interlaceMethod == 1 ? 7 : 1; }
-
-// Pixels in one row of a pass.
-uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
-  const uint32_t width = static_cast<uint32_t>(d.width);
-  if (width <= static_cast<uint32_t>(p.startColumn)) return 0;
-  return (width + p.columnStep - p.startColumn - 1) / p.columnStep;
-}
-
 
 // Bytes of the output header of target 1 or 2, and their row pitch.
 size_t headerBytes(int32_t target) { return target == 1 ? 4 : sizeof(PixelBuffer); }
@@ -143,6 +127,15 @@ uint8_t* allocateOutput(const PngDecoder& d, int32_t target, uint64_t capacity) 
   return output;
 }
 
+uint8_t* outputRow(uint8_t* output, int32_t target, const PngDecoder& d, uint32_t y) {
+  const size_t width = static_cast<uint32_t>(d.width);
+  switch (target) {
+    case 1: return output + 4 + y * width * 4;
+    case 2: return output + sizeof(PixelBuffer) + y * outputPitch(static_cast<uint32_t>(d.width));
+    default: return output + (static_cast<uint32_t>(d.height) - 1 - y) * width * 4;
+  }
+}
+
 void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& d, uint32_t y) {
   if (target != 2) return;
   const size_t used = static_cast<size_t>(static_cast<uint32_t>(d.width)) * 4;
@@ -192,13 +185,18 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     if (plan.inPlace) {
       data = output + plan.dataOffset;
     } else {
-      data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
+      data = inflated = allocateScratchBlock(decoder.expectedSize);
     }
     failed = !data || inflateImageChunks(decoder, data, decoder.expectedSize) != 0;
   }
   ImageDataStream stream;
   if (streaming && !stream.open(decoder, longestRow)) failed = true;
-  for (int32_t pass = 1; pass <= passCount(decoder) && !failed; ++pass) {
+  const RowSink sink{decoder, target, output, converter, unfilter, scratch};
+  // Interlaced data held whole is walked in bands; a stream gives its rows
+  // only in file order.
+  const bool inBands = interlaced && !streaming;
+  if (inBands && !failed) failed = !decodeInterlacedBands(sink, data, zeros);
+  for (int32_t pass = 1; !inBands && !failed && pass <= passCount(decoder); ++pass) {
     const PngPass& p = passOf(decoder, pass);
     const size_t rowBytes = static_cast<size_t>(passRowBytes(decoder, pass));
     const uint64_t rows = passRowCount(decoder, pass);
@@ -211,28 +209,20 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
       } else {
         data += rowBytes;
       }
-      if (!filtered || filtered[0] >= kPngFilterTypeCount) {
+      if (!filtered) {
         failed = true;
         break;
       }
       // The previous row of the same pass lies just before this one.
-      uint8_t* row = filtered + 1;
-      const uint8_t* above = r ? row - rowBytes : zeros + 1;
-      unfilter[filtered[0]](row, above, rowBytes - 1);
-      uint8_t* outRow = outputRow(output, target, decoder, y);
-      clearRowPadding(output, target, decoder, y);
-      if (!interlaced) {
-        converter.convert(converter, row, outRow, pixels);
-      } else {
-        converter.convert(converter, row, scratch, pixels);
-        uint8_t* out = outRow + static_cast<size_t>(p.startColumn) * 4;
-        const size_t step = static_cast<size_t>(p.columnStep) * 4;
-        for (uint32_t i = 0; i < pixels; ++i, out += step) std::memcpy(out, scratch + 4 * i, 4);
+      const uint8_t* above = r ? filtered + 1 - rowBytes : zeros + 1;
+      if (!decodeRow(sink, p, pixels, filtered, above, rowBytes, y)) {
+        failed = true;
+        break;
       }
     }
   }
   if (streaming && !failed && !stream.finish()) failed = true;
-  std::free(inflated);
+  freeScratchBlock(inflated, decoder.expectedSize);
   std::free(rowMemory);
   if (failed) {
     std::free(output);

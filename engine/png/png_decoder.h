@@ -140,6 +140,8 @@ uint64_t outputSize(const PngDecoder& decoder, int32_t target);
 // target is unknown or its size does not fit; `capacity` bytes are taken
 // when that is more than the output needs.
 uint8_t* allocateOutput(const PngDecoder& decoder, int32_t target, uint64_t capacity = 0);
+// Start of output row y of `target` in its output block, pixel 0.
+uint8_t* outputRow(uint8_t* output, int32_t target, const PngDecoder& decoder, uint32_t y);
 // Zeroes the padding after output row y (target 2 only).
 void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& decoder, uint32_t y);
 

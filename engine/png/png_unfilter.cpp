@@ -223,42 +223,59 @@ constexpr UnfilterRow kRowsOfBytes[kPngFilterTypeCount] = {
     unfilterNone, unfilterSubBytes, unfilterUp, unfilterAverageBytes, unfilterPaethBytes};
 
 #if defined(__SSE2__)
-// One pixel of S bytes, widened to 16-bit lanes. Where 8 bytes remain, one
-// 8-byte load (the surplus is ignored); near the row's end the bytes are
+// One pixel of S bytes in the low bytes of a register. Where 8 bytes remain,
+// one 8-byte load (the surplus is ignored); near the row's end the bytes are
 // gathered one by one, which also avoids a stalled store-to-load forward.
 template <int S, bool Whole>
-inline __m128i loadPixel(const uint8_t* p) {
+inline __m128i loadPixelBytes(const uint8_t* p) {
   uint64_t v = 0;
   if (Whole || S == 8) {
     std::memcpy(&v, p, 8);
   } else {
     for (int i = 0; i < S; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
   }
-  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+  return _mm_cvtsi64_si128(static_cast<long long>(v));
+}
+
+template <int S>
+inline void storePixelBytes(uint8_t* p, __m128i x) {
+  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(x));
+  std::memcpy(p, &v, S);
+}
+
+// The same pixel widened to 16-bit lanes, for Paeth's signed distances.
+template <int S, bool Whole>
+inline __m128i loadPixel(const uint8_t* p) {
+  return _mm_unpacklo_epi8(loadPixelBytes<S, Whole>(p), _mm_setzero_si128());
 }
 
 template <int S>
 inline void storePixel(uint8_t* p, __m128i x) {
-  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(x, x)));
-  std::memcpy(p, &v, S);
+  storePixelBytes<S>(p, _mm_packus_epi16(x, x));
 }
 
 inline __m128i absolute16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
 
 // The per-pixel steps; `a` is the unfiltered pixel to the left, `d` the one
-// above it, both carried between pixels.
+// above it, both carried between pixels. Sub and Average work on bytes,
+// whose wrap-around is the filters' own, so nothing needs masking.
 template <int S, bool Whole>
 inline void subStep(uint8_t* row, size_t i, __m128i& a) {
-  a = _mm_and_si128(_mm_add_epi16(a, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
-  storePixel<S>(row + i, a);
+  a = _mm_add_epi8(a, loadPixelBytes<S, Whole>(row + i));
+  storePixelBytes<S>(row + i, a);
 }
 
+// Average carries the complement of the left pixel, A = 255 - a: the
+// predictor (a + b) / 2 rounded down is 255 - (A + B + 1) / 2 with B = 255 -
+// b, the byte average rounded up, so 255 - (raw + predictor) is that average
+// minus raw, and the chain from one pixel to the next is those two steps.
 template <int S, bool Whole>
-inline void averageStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a) {
-  const __m128i b = loadPixel<S, Whole>(above + i);
-  const __m128i predictor = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
-  a = _mm_and_si128(_mm_add_epi16(predictor, loadPixel<S, Whole>(row + i)), _mm_set1_epi16(0xFF));
-  storePixel<S>(row + i, a);
+inline void averageStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& complement) {
+  const __m128i ones = _mm_set1_epi8(-1);
+  const __m128i raw = loadPixelBytes<S, Whole>(row + i);
+  const __m128i b = _mm_xor_si128(loadPixelBytes<S, Whole>(above + i), ones);
+  complement = _mm_sub_epi8(_mm_avg_epu8(complement, b), raw);
+  storePixelBytes<S>(row + i, _mm_xor_si128(complement, ones));
 }
 
 // The Paeth step keeps the chain short: pa = |b - d| and b ^ d are ready
@@ -293,7 +310,7 @@ void unfilterSubPixels(uint8_t* row, const uint8_t*, size_t length) {
 
 template <int S>
 void unfilterAveragePixels(uint8_t* row, const uint8_t* above, size_t length) {
-  __m128i a = _mm_setzero_si128();
+  __m128i a = _mm_set1_epi8(-1);  // the complement of no left pixel
   size_t i = 0;
   for (; i + 8 <= length; i += S) averageStep<S, true>(row, above, i, a);
   for (; i + S <= length; i += S) averageStep<S, false>(row, above, i, a);

@@ -63,14 +63,14 @@ TEST(PngFastPath, RowUnfiltersMatchTheByteRule) {
 }
 
 TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
-  // 1- and 3-byte pixels (grey and RGB at 8 bits): every left, above and
-  // upper-left value through the real row loops of Sub, Average and Paeth.
-  // For one (upper-left, above) pair the row above repeats it, and the row is
-  // made to unfilter to 0, 1, .., 255 at the pixels whose neighbours are that
-  // pair, so each of those pixels sees every left value. The three channels of
-  // an RGB pixel take three different pairs; Average needs only the pairs with
+  // 1-, 3- and 4-byte pixels (grey, RGB and RGBA at 8 bits): every left,
+  // above and upper-left value through the real row loops of Sub, Average and
+  // Paeth. For one (upper-left, above) pair the row above repeats it, and the
+  // row is made to unfilter to 0, 1, .., 255 at the pixels whose neighbours
+  // are that pair, so each of those pixels sees every left value. The
+  // channels of a pixel take different pairs; Average needs only the pairs with
   // upper-left 0 (it never reads it) and Sub one row.
-  for (int32_t stride : {1, 3}) {
+  for (int32_t stride : {1, 3, 4}) {
     const UnfilterRow* rows = unfilterRowsForStride(stride);
     const uint32_t s = static_cast<uint32_t>(stride);
     const uint32_t pixels = 2 * 256 + 1;
@@ -200,6 +200,49 @@ TEST(PngFastPath, WholeImagesMatchThePixelRule) {
             releaseDecoder(fast);
             releaseDecoder(reference);
           }
+        }
+      }
+    }
+  }
+}
+
+TEST(PngFastPath, InterlacedImagesOfEverySizeUpTo17x17AgreeOnEveryPath) {
+  // Rows of the seven passes are decoded band by band on the whole-data
+  // paths and in file order on the stream: every colour type and depth at
+  // every size from 1 x 1 to 17 x 17 (up to three bands, partly filled), for
+  // every target; and with an unknown filter type on the last row of each
+  // pass in turn, which every path must refuse.
+  const Kind kinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {3, 1}, {3, 2}, {3, 4},
+                        {3, 8}, {2, 8}, {2, 16}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+  std::mt19937 random(17);
+  Bytes palette(256 * 3);
+  for (uint8_t& b : palette) b = static_cast<uint8_t>(random());
+  for (const Kind& kind : kinds) {
+    const std::vector<Bytes> extra =
+        kind.colourType == 3 ? std::vector<Bytes>{chunk("PLTE", palette)} : std::vector<Bytes>{};
+    for (uint32_t width = 1; width <= 17; ++width) {
+      for (uint32_t height = 1; height <= 17; ++height) {
+        SCOPED_TRACE(::testing::Message() << "type " << int(kind.colourType) << " depth "
+                                          << int(kind.depth) << " " << width << "x" << height);
+        PngDecoder shape{};
+        shape.width = static_cast<int32_t>(width);
+        shape.height = static_cast<int32_t>(height);
+        shape.bitDepth = kind.depth;
+        shape.colourType = kind.colourType;
+        shape.interlaceMethod = 1;
+        const Bytes data = randomData(shape, random);
+        const Bytes png = image(width, height, kind.depth, kind.colourType, 1, data, extra);
+        for (int32_t target = 1; target <= 3; ++target) EXPECT_NE(load(png, target), nullptr) << target;
+        size_t passEnd = 0;
+        for (int32_t pass = 1; pass <= 7; ++pass) {
+          const uint64_t rowBytes = passRowBytes(shape, pass);
+          const uint64_t rows = passRowCount(shape, pass);
+          passEnd += rowBytes * rows;
+          if (rowBytes == 0 || rows == 0) continue;
+          Bytes broken = data;
+          broken[passEnd - rowBytes] = kPngFilterTypeCount;
+          EXPECT_EQ(load(image(width, height, kind.depth, kind.colourType, 1, broken, extra), 2), nullptr)
+              << "pass " << pass;
         }
       }
     }
@@ -468,6 +511,42 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
         }
       }
     }
+  }
+}
+
+TEST(PngFastPath, ScratchBlocksLargeEnoughToBeMappedGiveTheSameImage) {
+  // Over 16 MiB of inflated data, so the scratch block (interlace, bottom-up
+  // target) is mapped on its own; whole, and with its checksum spoiled.
+  std::mt19937 random(404);
+  const uint32_t width = 2048, height = 2080;
+  for (uint8_t interlace : {0, 1}) {
+    PngDecoder shape{};
+    shape.width = static_cast<int32_t>(width);
+    shape.height = static_cast<int32_t>(height);
+    shape.bitDepth = 8;
+    shape.colourType = 6;
+    shape.interlaceMethod = interlace;
+    Bytes data;
+    for (int32_t pass = 1; pass <= (interlace ? 7 : 1); ++pass) {
+      const uint64_t rowBytes = passRowBytes(shape, pass);
+      for (uint64_t r = 0; r < passRowCount(shape, pass) && rowBytes; ++r) {
+        data.push_back(static_cast<uint8_t>(random() % 5));
+        for (uint64_t i = 1; i < rowBytes; ++i) data.push_back(static_cast<uint8_t>(i * 7 + r + random() % 3));
+      }
+    }
+    ASSERT_GT(data.size(), size_t{16} << 20);
+    Bytes z = compress(data, 1);
+    auto png = [&](const Bytes& stream) {
+      return file({chunk("IHDR", headerData(width, height, 8, 6, interlace)), chunk("IDAT", stream),
+                   chunk("IEND", {})});
+    };
+    for (int32_t target : {2, 3}) {
+      if (!interlace && target == 2) continue;  // inflated into the output block
+      SCOPED_TRACE(::testing::Message() << "interlace " << int(interlace) << " target " << target);
+      EXPECT_NE(load(png(z), target), nullptr);
+    }
+    z.back() ^= 1;
+    EXPECT_EQ(load(png(z), 3), nullptr);
   }
 }
 
