@@ -9,7 +9,20 @@
 
 #include <cstdlib>
 
-#if defined(__linux__)
+// Under AddressSanitizer every block stays malloc's, so that an overrun of
+// it is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRINDLE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRINDLE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__linux__) && !defined(BRINDLE_UNDER_ASAN)
+#define BRINDLE_MAP_LARGE_BLOCKS 1
+#endif
+
+#if defined(BRINDLE_MAP_LARGE_BLOCKS)
 #include <sys/mman.h>
 #endif
 
@@ -17,7 +30,7 @@ namespace brindle {
 
 namespace {
 
-#if defined(__linux__)
+#if defined(BRINDLE_MAP_LARGE_BLOCKS)
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMappedFrom = size_t{16} << 20;
 
@@ -27,7 +40,7 @@ size_t mappedLength(size_t size) { return (size + 4095) & ~size_t{4095}; }
 }  // namespace
 
 uint8_t* allocateScratchBlock(size_t size) {
-#if defined(__linux__)
+#if defined(BRINDLE_MAP_LARGE_BLOCKS)
   if (size >= kMappedFrom) {
     // One huge page more than needed, so the block can start on a huge-page
     // boundary; the unused ends are unmapped at once.
@@ -51,7 +64,7 @@ uint8_t* allocateScratchBlock(size_t size) {
 
 void freeScratchBlock(uint8_t* block, size_t size) {
   if (!block) return;
-#if defined(__linux__)
+#if defined(BRINDLE_MAP_LARGE_BLOCKS)
   if (size >= kMappedFrom) {
     munmap(block, mappedLength(size));
     return;
