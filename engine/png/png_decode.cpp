@@ -108,6 +108,7 @@ uint8_t* allocateOutput(const PngDecoder& d, int32_t target, uint64_t capacity) 
   // it (clearRowPadding), so only the header is written here.
   uint8_t* output = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
   if (!output) return nullptr;
+  adviseLargeBlock(output, static_cast<size_t>(size));
   if (target == 1) {
     const uint16_t head[2] = {static_cast<uint16_t>(width * 8 + 4), static_cast<uint16_t>(height)};
     output[0] = static_cast<uint8_t>(head[0]);

@@ -33,6 +33,10 @@ namespace {
 #if defined(BRINDLE_MAP_LARGE_BLOCKS)
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMappedFrom = size_t{16} << 20;
+// glibc maps every block above this afresh (its mmap threshold grows no
+// further on 64-bit systems); smaller ones it may hand out again from its
+// heap with their pages already there, where the advice only costs.
+constexpr size_t kAdvisedFrom = size_t{32} << 20;
 
 size_t mappedLength(size_t size) { return (size + 4095) & ~size_t{4095}; }
 #endif
@@ -71,6 +75,20 @@ void freeScratchBlock(uint8_t* block, size_t size) {
   }
 #endif
   std::free(block);
+}
+
+void adviseLargeBlock(uint8_t* block, size_t size) {
+#if defined(BRINDLE_MAP_LARGE_BLOCKS)
+  // Without the advice such a block faults 4 KiB at a time as the decode
+  // writes it, on every decode.
+  if (!block || size <= kAdvisedFrom) return;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 }  // namespace brindle
