@@ -39,19 +39,40 @@ require_tools() {
   done
 }
 
-# The window's real default: no forced video driver, no Wayland.
+# Whether the X server on display $1 takes a client: its socket is there and,
+# where xdotool is installed, a client's request is answered.
+server_answers() {
+  [ -S "/tmp/.X11-unix/X$1" ] || return 1
+  command -v xdotool >/dev/null || return 0
+  DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# The window's real default: no forced video driver, no Wayland. A server
+# that reports its display but does not take clients is replaced (twice at
+# most), so a loaded machine's rare bad start fails no test.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  local xvfb_pid=$!
-  track "$xvfb_pid"
-  # Up to 30 s: a loaded machine may be slow to bring the server up.
-  for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
+  local attempt xvfb_pid display=
+  for attempt in 1 2 3; do
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    track "$xvfb_pid"
+    # Up to 30 s: a loaded machine may be slow to bring the server up.
+    for _ in $(seq 300); do
+      [ -s "$work/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    display=$(head -n1 "$work/display")
+    server_answers "$display" && break
+    echo "Xvfb on :$display takes no client (start $attempt): $(cat "$work/xvfb.log")"
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    display=
   done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  [ -n "$display" ] || fail "no Xvfb took clients in three starts"
+  export DISPLAY=":$display"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # The window system's libraries keep some blocks to the end.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -64,7 +85,8 @@ wait_for_window() {
   for _ in $(seq 200); do
     window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$window" ] && return 0
-    kill -0 "$2" 2>/dev/null || fail "the program ended early: $(cat "$3")"
+    kill -0 "$2" 2>/dev/null ||
+      fail "the program ended early: $(cat "$3") (X server log: $(cat "$work/xvfb.log"))"
     sleep 0.1
   done
   fail "no window titled \"$1\""
