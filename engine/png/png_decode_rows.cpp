@@ -30,7 +30,8 @@ bool decodeRow(const RowSink& sink, const PngPass& p, uint32_t pixels, uint8_t* 
   uint8_t* row = filtered + 1;
   sink.unfilter[filtered[0]](row, above, rowBytes - 1);
   clearRowPadding(sink.output, sink.target, sink.decoder, y);
-  uint8_t* out = outputRow(sink.output, sink.target, sink.decoder, y) + static_cast<size_t>(p.startColumn) * 4;
+  uint8_t* out = outputRow(sink.output, sink.target, sink.decoder, y) +
+                 static_cast<size_t>(p.startColumn) * 4;
   // A pass that takes every column (the last one, half the image) converts
   // straight into the output row.
   if (p.columnStep == 1) {
@@ -67,11 +68,13 @@ bool decodeInterlacedBands(const RowSink& sink, uint8_t* data, const uint8_t* ze
       Cursor& c = cursors[pass - 1];
       const PngPass& p = kAdam7Passes[pass - 1];
       for (; c.row < c.rows; ++c.row, c.next += c.rowBytes) {
-        const uint64_t y = static_cast<uint64_t>(p.startRow) + c.row * static_cast<uint64_t>(p.rowStep);
+        const uint64_t y =
+            static_cast<uint64_t>(p.startRow) + c.row * static_cast<uint64_t>(p.rowStep);
         if (y >= bandEnd) break;
         // The previous row of the same pass lies just before this one.
         const uint8_t* above = c.row ? c.next + 1 - c.rowBytes : zeros + 1;
-        if (!decodeRow(sink, p, c.pixels, c.next, above, c.rowBytes, static_cast<uint32_t>(y))) return false;
+        if (!decodeRow(sink, p, c.pixels, c.next, above, c.rowBytes, static_cast<uint32_t>(y)))
+          return false;
       }
     }
     if (bandEnd >= height) return true;

@@ -1,7 +1,8 @@
 // Pads with the window a game has, on a real X display with the video
-// driver SDL picks itself: real_window.sh runs this under Xvfb. Input flows while the window has the focus; when it
-// loses it, held buttons are released at once, and SDL holds the pad's
-// input back until the focus is back.
+// driver SDL picks itself: real_window.sh runs this under Xvfb. Input flows
+// while the window has the focus; when it loses it, held buttons are
+// released at once, and SDL holds the pad's input back until the focus is
+// back.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

@@ -232,7 +232,8 @@ TEST(PngFastPath, InterlacedImagesOfEverySizeUpTo17x17AgreeOnEveryPath) {
         shape.interlaceMethod = 1;
         const Bytes data = randomData(shape, random);
         const Bytes png = image(width, height, kind.depth, kind.colourType, 1, data, extra);
-        for (int32_t target = 1; target <= 3; ++target) EXPECT_NE(load(png, target), nullptr) << target;
+        for (int32_t target = 1; target <= 3; ++target)
+          EXPECT_NE(load(png, target), nullptr) << target;
         size_t passEnd = 0;
         for (int32_t pass = 1; pass <= 7; ++pass) {
           const uint64_t rowBytes = passRowBytes(shape, pass);
@@ -241,8 +242,9 @@ TEST(PngFastPath, InterlacedImagesOfEverySizeUpTo17x17AgreeOnEveryPath) {
           if (rowBytes == 0 || rows == 0) continue;
           Bytes broken = data;
           broken[passEnd - rowBytes] = kPngFilterTypeCount;
-          EXPECT_EQ(load(image(width, height, kind.depth, kind.colourType, 1, broken, extra), 2), nullptr)
-              << "pass " << pass;
+          const Bytes brokenPng =
+              image(width, height, kind.depth, kind.colourType, 1, broken, extra);
+          EXPECT_EQ(load(brokenPng, 2), nullptr) << "pass " << pass;
         }
       }
     }
@@ -531,7 +533,8 @@ TEST(PngFastPath, ScratchBlocksLargeEnoughToBeMappedGiveTheSameImage) {
       const uint64_t rowBytes = passRowBytes(shape, pass);
       for (uint64_t r = 0; r < passRowCount(shape, pass) && rowBytes; ++r) {
         data.push_back(static_cast<uint8_t>(random() % 5));
-        for (uint64_t i = 1; i < rowBytes; ++i) data.push_back(static_cast<uint8_t>(i * 7 + r + random() % 3));
+        for (uint64_t i = 1; i < rowBytes; ++i)
+          data.push_back(static_cast<uint8_t>(i * 7 + r + random() % 3));
       }
     }
     ASSERT_GT(data.size(), size_t{16} << 20);
