@@ -1,5 +1,5 @@
 // PNG decode throughput in megapixels per second: this engine's reader (and
-// its zlib-streamed variant) beside libpng, libspng and stb_image (all to
+// its zlib-streamed and always-banded variants) beside libpng, libspng and stb_image (all to
 // 8-bit RGBA) and beside the bare inflation of the same image data by zlib's
 // uncompress and by libdeflate, on the suite, on large images and on two
 // image sizes; minor page faults per decode are counted beside each. With
@@ -18,6 +18,7 @@
 
 #include "bench/png/bench_png_images.h"
 #include "bench/png/bench_png_peers.h"
+#include "engine/png/png_decoder.h"
 
 namespace brindle {
 namespace pngbench {
@@ -32,7 +33,8 @@ struct Peer {
 
 const Peer kPeers[] = {
     {"brindle", [](const BenchImage& i) { return decodeBrindle(i.png); }},
-    {"brindle-zstream", [](const BenchImage& i) { return decodeBrindleStreamed(i.png); }},
+    {"brindle-zstream", [](const BenchImage& i) { return decodeBrindleAlong(i.png, kPngDataStreamed); }},
+    {"brindle-banded", [](const BenchImage& i) { return decodeBrindleAlong(i.png, kPngDataBanded); }},
     {"libpng", [](const BenchImage& i) { return decodeLibpng(i.png); }},
     {"spng", [](const BenchImage& i) { return decodeSpng(i.png); }},
     {"stb", [](const BenchImage& i) { return decodeStb(i.png); }},

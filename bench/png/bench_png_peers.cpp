@@ -20,11 +20,11 @@ void* decodeBrindle(const std::vector<uint8_t>& png) {
   return loadPngMemory(png.data(), static_cast<int32_t>(png.size()), kPngPixelBuffer);
 }
 
-void* decodeBrindleStreamed(const std::vector<uint8_t>& png) {
+void* decodeBrindleAlong(const std::vector<uint8_t>& png, int32_t path) {
   PngDecoder decoder{};
   decoder.input = png.data();
   decoder.inputLength = static_cast<uint32_t>(png.size());
-  decoder.imageDataPath = kPngDataStreamed;
+  decoder.imageDataPath = path;
   readPng(decoder);
   void* out = decodePng(decoder, kPngPixelBuffer);
   releaseDecoder(decoder);

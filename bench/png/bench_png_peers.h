@@ -11,9 +11,9 @@ namespace pngbench {
 
 // Each returns a heap block (free with std::free) or null.
 void* decodeBrindle(const std::vector<uint8_t>& png);
-// This reader with the image data streamed through zlib row by row instead of
-// inflated whole with libdeflate.
-void* decodeBrindleStreamed(const std::vector<uint8_t>& png);
+// This reader with the image data taken along one path (PngDataPath): streamed
+// through zlib row by row, or inflated band by band for every image.
+void* decodeBrindleAlong(const std::vector<uint8_t>& png, int32_t path);
 void* decodeLibpng(const std::vector<uint8_t>& png);
 void* decodeSpng(const std::vector<uint8_t>& png);
 void* decodeStb(const std::vector<uint8_t>& png);

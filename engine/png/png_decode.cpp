@@ -6,6 +6,7 @@
 #include "engine/png/png_convert.h"
 #include "engine/png/png_decode_rows.h"
 #include "engine/png/png_decoder.h"
+#include "engine/png/png_image_bands.h"
 #include "engine/png/png_image_stream.h"
 #include "engine/png/png_inflate.h"
 #include "engine/png/png_scratch_block.h"
@@ -154,35 +155,47 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   if (!unfilter) return nullptr;
   const uint64_t outputBytes = outputSize(decoder, target);
   if (outputBytes == 0) return nullptr;
+  const bool interlaced = decoder.interlaceMethod == 1;
   const bool whole = decoder.imageDataPath == kPngDataWhole;
-  const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
+  WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
+  // Rows in file order that would need a block beyond the output (or the
+  // stream's bound) are inflated band by band instead; interlaced rows held
+  // whole are walked in bands across the passes.
+  const bool banded = decoder.imageDataPath == kPngDataBanded ||
+                      (whole && (plan.stream || (!interlaced && (!plan.inPlace ||
+                                                                 plan.blockBytes > outputBytes))));
+  if (banded) plan = WholePlan{false, false, 0, outputBytes};
   uint8_t* output = allocateOutput(decoder, target, plan.blockBytes);
   if (!output) return nullptr;
 
   // The first row of a pass reads a row of zeros above it; interlaced passes
   // convert into a scratch row before spreading their pixels out.
-  const bool interlaced = decoder.interlaceMethod == 1;
   size_t longestRow = 0;
   for (int32_t pass = 1; pass <= passCount(decoder); ++pass) {
     const size_t bytes = static_cast<size_t>(passRowBytes(decoder, pass));
     if (bytes > longestRow) longestRow = bytes;
   }
+  // Banded rows are unfiltered in two copies taken in turn, as the bands'
+  // bytes must stay as inflated.
   const size_t scratchRow = interlaced ? static_cast<size_t>(decoder.width) * 4 : 0;
-  uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow, 1));
-  uint8_t* zeros = rowMemory;
-  uint8_t* scratch = rowMemory ? rowMemory + longestRow : nullptr;
+  const size_t copies = banded ? 2 * longestRow : 0;
+  uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow + copies, 1));
   if (!rowMemory) {
     std::free(output);
     return nullptr;
   }
+  uint8_t* zeros = rowMemory;
+  uint8_t* scratch = rowMemory + longestRow;
+  uint8_t* rowCopies[2] = {scratch + scratchRow, scratch + scratchRow + longestRow};
 
   // Rows come from the block readPng decompressed, from one inflated here
-  // (into the output block or a scratch block), or straight from the stream.
+  // (into the output block or a scratch block), from the bands, or straight
+  // from zlib's stream.
   uint8_t* data = decoder.inflated;
   uint8_t* inflated = nullptr;
-  const bool streaming = decoder.imageDataPath == kPngDataStreamed || (whole && plan.stream);
+  const bool streaming = decoder.imageDataPath == kPngDataStreamed;
   bool failed = false;
-  if (whole && !plan.stream) {
+  if (whole && !banded) {
     if (plan.inPlace) {
       data = output + plan.dataOffset;
     } else {
@@ -192,10 +205,13 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   }
   ImageDataStream stream;
   if (streaming && !stream.open(decoder, longestRow)) failed = true;
+  ImageDataBands bands;
+  const size_t bandBytes = decoder.bandBytes ? decoder.bandBytes : kDefaultImageBandBytes;
+  if (banded && !failed && !bands.open(decoder, longestRow, bandBytes)) failed = true;
   const RowSink sink{decoder, target, output, converter, unfilter, scratch};
   // Interlaced data held whole is walked in bands; a stream gives its rows
   // only in file order.
-  const bool inBands = interlaced && !streaming;
+  const bool inBands = interlaced && !streaming && !banded;
   if (inBands && !failed) failed = !decodeInterlacedBands(sink, data, zeros);
   for (int32_t pass = 1; !inBands && !failed && pass <= passCount(decoder); ++pass) {
     const PngPass& p = passOf(decoder, pass);
@@ -207,6 +223,10 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
       uint8_t* filtered = data;
       if (streaming) {
         filtered = stream.next(rowBytes, r ? rowBytes : 0);
+      } else if (banded) {
+        const uint8_t* inflatedRow = bands.next(rowBytes);
+        filtered = inflatedRow ? rowCopies[r & 1] : nullptr;
+        if (filtered) std::memcpy(filtered, inflatedRow, rowBytes);
       } else {
         data += rowBytes;
       }
@@ -214,8 +234,10 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
         failed = true;
         break;
       }
-      // The previous row of the same pass lies just before this one.
-      const uint8_t* above = r ? filtered + 1 - rowBytes : zeros + 1;
+      // The previous row of the same pass lies just before this one, or in
+      // the other copy.
+      const uint8_t* previous = banded ? rowCopies[(r + 1) & 1] : filtered - rowBytes;
+      const uint8_t* above = r ? previous + 1 : zeros + 1;
       if (!decodeRow(sink, p, pixels, filtered, above, rowBytes, y)) {
         failed = true;
         break;
@@ -223,6 +245,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     }
   }
   if (streaming && !failed && !stream.finish()) failed = true;
+  if (banded && !failed && !bands.finish()) failed = true;
   freeScratchBlock(inflated, decoder.expectedSize);
   std::free(rowMemory);
   if (failed) {

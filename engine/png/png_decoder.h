@@ -64,14 +64,22 @@ struct PngDecoder {
   // same result.
   int32_t imageDataPath;
   uint32_t expectedSize;   // decompressed size, once known
+  uint32_t bandBytes;      // what each band inflates; 0: the default
 };
 
 // kPngDataJoined: readPng joins the image data and decompresses it with
 // zlib's uncompress, the plain rule and the reference the others are held to.
-// The other two leave the data in the chunks for decodePng: kPngDataWhole
-// inflates it in one go with libdeflate (what loads use), kPngDataStreamed
-// inflates it with zlib row by row into a small window.
-enum PngDataPath : int32_t { kPngDataJoined = 0, kPngDataWhole = 1, kPngDataStreamed = 2 };
+// The others leave the data in the chunks for decodePng: kPngDataWhole
+// inflates it with libdeflate's decompressor (what loads use), in one go, or
+// band by band where the inflated rows would not fit in the output block;
+// kPngDataStreamed inflates it with zlib row by row into a small window;
+// kPngDataBanded always band by band.
+enum PngDataPath : int32_t {
+  kPngDataJoined = 0,
+  kPngDataWhole = 1,
+  kPngDataStreamed = 2,
+  kPngDataBanded = 3
+};
 
 // One Adam7 pass: starting column and row, column and row steps.
 struct PngPass {

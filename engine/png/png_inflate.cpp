@@ -11,18 +11,12 @@
 
 namespace brindle {
 
-namespace {
-
-// Chunk `index` of the load as a segment of the stream: its data when it is
-// an IDAT chunk, else nothing.
 size_t imageDataSegment(void* context, size_t index, const unsigned char** data) {
   const PngChunk& chunk = static_cast<const PngDecoder*>(context)->chunks[index];
   if (std::memcmp(chunk.type, "IDAT", 4) != 0) return 0;
   *data = chunk.data;
   return chunk.length;
 }
-
-}  // namespace
 
 int32_t inflateWhole(const uint8_t* in, size_t length, uint8_t* out, size_t expected) {
   return brindle_zlib_inflate_exact(in, length, out, expected) == 0 ? 0 : 1;

@@ -17,4 +17,8 @@ int32_t inflateWhole(const uint8_t* in, size_t length, uint8_t* out, size_t expe
 // where the chunks lie (no joined copy).
 int32_t inflateImageChunks(const PngDecoder& decoder, uint8_t* out, size_t expected);
 
+// Chunk `index` of the load whose PngDecoder is `context`, as a segment of
+// the image data stream: its data when it is an IDAT chunk, else nothing.
+size_t imageDataSegment(void* context, size_t index, const unsigned char** data);
+
 }  // namespace brindle

@@ -1,5 +1,5 @@
 // Fuzz target: any bytes through loadPngMemory for every target, and the
-// libdeflate and zlib-stream decodings held to the one-shot zlib byte-by-byte
+// libdeflate (whole and banded) and zlib-stream decodings held to the one-shot zlib byte-by-byte
 // rule; each input runs once as given, once with its chunk CRCs corrected and
 // once more with its image data cut into many chunks.
 #include <algorithm>
@@ -15,11 +15,13 @@
 namespace {
 
 // The decoded block of `bytes` along one image-data path, or null.
-void* decodeAlong(const uint8_t* bytes, int32_t length, int32_t target, int32_t path, bool byteRule) {
+void* decodeAlong(const uint8_t* bytes, int32_t length, int32_t target, int32_t path, bool byteRule,
+                  uint32_t bandBytes = 0) {
   brindle::PngDecoder d{};
   d.input = bytes;
   d.inputLength = static_cast<uint32_t>(length);
   d.imageDataPath = path;
+  d.bandBytes = bandBytes;
   brindle::readPng(d);
   void* out = byteRule ? brindle::decodePngReference(d, target) : brindle::decodePng(d, target);
   brindle::releaseDecoder(d);
@@ -71,11 +73,14 @@ void exercise(const uint8_t* bytes, size_t size) {
 
   if (length >= brindle::kPngMinInputLength) {
     // The reference (joined data, zlib's uncompress, the byte-by-byte rule)
-    // against the libdeflate path loads use and the zlib stream.
+    // against the libdeflate path loads use, the bands and the zlib stream.
     const int32_t target = 1 + static_cast<int32_t>(bytes[size - 1] % 3);
     void* reference = decodeAlong(copy, length, target, brindle::kPngDataJoined, true);
-    for (int32_t path : {brindle::kPngDataWhole, brindle::kPngDataStreamed}) {
-      void* other = decodeAlong(copy, length, target, path, false);
+    // Banded: small bands, so that most inputs pause, resume and grow the
+    // window.
+    const uint32_t band = 1 + bytes[0] % 64;
+    for (int32_t path : {brindle::kPngDataWhole, brindle::kPngDataStreamed, brindle::kPngDataBanded}) {
+      void* other = decodeAlong(copy, length, target, path, false, band);
       if ((other == nullptr) != (reference == nullptr)) std::abort();
       if (other && std::memcmp(other, reference, outputSize(bytes, size, target)) != 0) std::abort();
       std::free(other);

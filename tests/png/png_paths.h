@@ -18,11 +18,12 @@ namespace pngtest {
 // The output of one data path: `path` for readPng; with `byteRule`, decoded
 // through the byte-by-byte rule (joined data only).
 inline void* decodeAlong(const std::vector<uint8_t>& bytes, int32_t target, int32_t path,
-                         bool byteRule, uint64_t& size) {
+                         bool byteRule, uint64_t& size, uint32_t bandBytes = 0) {
   PngDecoder d{};
   d.input = bytes.data();
   d.inputLength = static_cast<uint32_t>(bytes.size());
   d.imageDataPath = path;
+  d.bandBytes = bandBytes;
   readPng(d);
   void* out = byteRule ? decodePngReference(d, target) : decodePng(d, target);
   size = out ? outputSize(d, target) : 0;
@@ -31,8 +32,8 @@ inline void* decodeAlong(const std::vector<uint8_t>& bytes, int32_t target, int3
 }
 
 // Decodes `bytes` for `target` with loadPngMemory and along the joined zlib
-// data (byte rule and row loops), the zlib stream and libdeflate; expects one
-// outcome and identical blocks. Returns the loadPngMemory block.
+// data (byte rule and row loops), the zlib stream, libdeflate and its bands;
+// expects one outcome and identical blocks. Returns the loadPngMemory block.
 inline Block load(const std::vector<uint8_t>& bytes, int32_t target) {
   Block loaded(loadPngMemory(bytes.data(), static_cast<int32_t>(bytes.size()), target));
   if (bytes.size() < static_cast<size_t>(kPngMinInputLength)) return loaded;
@@ -40,11 +41,16 @@ inline Block load(const std::vector<uint8_t>& bytes, int32_t target) {
     int32_t path;
     bool byteRule;
     const char* name;
+    uint32_t bandBytes;
   };
-  const Path paths[] = {{kPngDataJoined, true, "zlib uncompress, byte rule"},
-                        {kPngDataJoined, false, "zlib uncompress, row loops"},
-                        {kPngDataStreamed, false, "zlib stream"},
-                        {kPngDataWhole, false, "libdeflate"}};
+  // Bands of a byte stop at every block's end and grow the window for
+  // every block larger than the one before.
+  const Path paths[] = {{kPngDataJoined, true, "zlib uncompress, byte rule", 0},
+                        {kPngDataJoined, false, "zlib uncompress, row loops", 0},
+                        {kPngDataStreamed, false, "zlib stream", 0},
+                        {kPngDataWhole, false, "libdeflate", 0},
+                        {kPngDataBanded, false, "libdeflate in bands", 0},
+                        {kPngDataBanded, false, "libdeflate in bands of a byte", 1}};
   uint64_t referenceSize = 0;
   Block reference(decodeAlong(bytes, target, paths[0].path, paths[0].byteRule, referenceSize));
   EXPECT_EQ(loaded != nullptr, reference != nullptr) << "loadPngMemory against the reference";
@@ -54,7 +60,7 @@ inline Block load(const std::vector<uint8_t>& bytes, int32_t target) {
   }
   for (const Path& p : paths) {
     uint64_t size = 0;
-    Block other(decodeAlong(bytes, target, p.path, p.byteRule, size));
+    Block other(decodeAlong(bytes, target, p.path, p.byteRule, size, p.bandBytes));
     EXPECT_EQ(other != nullptr, reference != nullptr) << p.name;
     if (other && reference) {
       EXPECT_EQ(size, referenceSize) << p.name;

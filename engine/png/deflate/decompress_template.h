@@ -59,7 +59,7 @@
  */
 static enum libdeflate_result ATTRIBUTES MAYBE_UNUSED
 FUNCNAME(struct libdeflate_decompressor * restrict d,
-	 struct seg_cursor *sc,
+	 struct seg_cursor *sc, struct band_state *bs,
 	 void * restrict out, size_t out_nbytes_avail,
 	 size_t *actual_out_nbytes_ret)
 #else
@@ -70,10 +70,19 @@ FUNCNAME(struct libdeflate_decompressor * restrict d,
 	 size_t *actual_in_nbytes_ret, size_t *actual_out_nbytes_ret)
 #endif
 {
+#if SEGMENTED
+	/* A band carries on after the history already in 'out'. */
+	u8 *out_next = (u8 *)out + (bs ? bs->history : 0);
+	u8 * const out_end = (u8 *)out + out_nbytes_avail;
+	u8 * const out_fastloop_end =
+		out_end - MIN((size_t)(out_end - out_next),
+			      FASTLOOP_MAX_BYTES_WRITTEN);
+#else
 	u8 *out_next = out;
 	u8 * const out_end = out_next + out_nbytes_avail;
 	u8 * const out_fastloop_end =
 		out_end - MIN(out_nbytes_avail, FASTLOOP_MAX_BYTES_WRITTEN);
+#endif
 
 	/* Input bitstream state; see deflate_decompress.c for documentation */
 #if SEGMENTED
@@ -87,10 +96,17 @@ FUNCNAME(struct libdeflate_decompressor * restrict d,
 	const u8 * const in_fastloop_end =
 		in_end - MIN(in_nbytes, FASTLOOP_MAX_BYTES_READ);
 #endif
+#if SEGMENTED
+	/* A band resumes the bit reader where the last one paused. */
+	bitbuf_t bitbuf = bs ? bs->bitbuf : 0;
+	u32 bitsleft = bs ? bs->bitsleft : 0;
+	size_t overread_count = bs ? bs->overread_count : 0;
+#else
 	bitbuf_t bitbuf = 0;
-	bitbuf_t saved_bitbuf;
 	u32 bitsleft = 0;
 	size_t overread_count = 0;
+#endif
+	bitbuf_t saved_bitbuf;
 
 	bool is_final_block;
 	unsigned block_type;
@@ -808,8 +824,21 @@ generic_loop:
 block_done:
 	/* Finished decoding a block */
 
-	if (!is_final_block)
+	if (!is_final_block) {
+#if SEGMENTED
+		/* A band stops between blocks once it has made enough. */
+		if (bs && (size_t)(out_next - (u8 *)out) >= bs->pause_at) {
+			bs->bitbuf = bitbuf;
+			bs->bitsleft = bitsleft;
+			bs->overread_count = overread_count;
+			bs->paused = true;
+			SEG_SYNC_IN();
+			*actual_out_nbytes_ret = out_next - (u8 *)out;
+			return LIBDEFLATE_SUCCESS;
+		}
+#endif
 		goto next_block;
+	}
 
 	/* That was the last block. */
 

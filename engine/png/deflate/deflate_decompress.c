@@ -69,6 +69,7 @@
  */
 
 #include <limits.h>
+#include <stdlib.h>
 
 #include "lib_common.h"
 #include "deflate_constants.h"
@@ -1226,9 +1227,23 @@ seg_read_sync(struct seg_cursor *sc, const u8 **in_next, const u8 **in_end,
 	return ok;
 }
 
+/*
+ * A stream inflated a band at a time: the bit reader as the last band left
+ * it. Bands start and stop only between blocks, where nothing else carries
+ * over but the window of bytes already made.
+ */
+struct band_state {
+	bitbuf_t bitbuf;
+	u32 bitsleft;
+	size_t overread_count;
+	size_t history;		/* bytes in 'out' before the first one made */
+	size_t pause_at;	/* stop at the first block end at or past this */
+	bool paused;		/* the last call stopped there */
+};
+
 typedef enum libdeflate_result (*decompress_segments_func_t)
 	(struct libdeflate_decompressor * restrict d, struct seg_cursor *sc,
-	 void * restrict out, size_t out_nbytes_avail,
+	 struct band_state *bs, void * restrict out, size_t out_nbytes_avail,
 	 size_t *actual_out_nbytes_ret);
 
 #define PLAIN_FUNCNAME deflate_decompress_default
@@ -1343,7 +1358,7 @@ brindle_zlib_inflate_segments(brindle_segment_fn get, void *ctx, size_t count,
 	if (c.next == c.end && !seg_advance(&c))
 		return 1;
 	memset(&d, 0, sizeof(d));
-	if (select_decompress_segments_func()(&d, &c, out, expected, &produced) !=
+	if (select_decompress_segments_func()(&d, &c, NULL, out, expected, &produced) !=
 	    LIBDEFLATE_SUCCESS || produced != expected)
 		return 1;
 	/* The Adler-32 may itself span segments; anything after it is ignored. */
@@ -1351,4 +1366,88 @@ brindle_zlib_inflate_segments(brindle_segment_fn get, void *ctx, size_t count,
 	    libdeflate_adler32(1, out, expected) != get_unaligned_be32(bytes))
 		return 1;
 	return 0;
+}
+
+struct brindle_band_inflater {
+	struct libdeflate_decompressor d;
+	struct seg_cursor c;
+	struct band_state bs;
+	u32 adler;
+	bool ended;
+};
+
+struct brindle_band_inflater *
+brindle_band_open(brindle_segment_fn get, void *ctx, size_t count)
+{
+	/* Zeroed as libdeflate's allocator does, the bit reader empty. */
+	struct brindle_band_inflater *b = calloc(1, sizeof(*b));
+	u8 bytes[2];
+	u16 hdr;
+
+	if (!b)
+		return NULL;
+	b->c.get = get;
+	b->c.ctx = ctx;
+	b->c.index = (size_t)-1;
+	b->c.count = count;
+	b->adler = 1;
+	if (!seg_advance(&b->c) || !seg_read(&b->c, bytes, 2))
+		goto broken;
+	hdr = get_unaligned_be16(bytes);
+	if ((hdr % 31) != 0 || ((hdr >> 8) & 0xF) != 8 || (hdr >> 12) > 7 ||
+	    ((hdr >> 5) & 1))
+		goto broken;
+	if (b->c.next == b->c.end && !seg_advance(&b->c))
+		goto broken;
+	return b;
+broken:
+	free(b);
+	return NULL;
+}
+
+int
+brindle_band_inflate(struct brindle_band_inflater *b, unsigned char *window,
+		     size_t history, size_t pause_at, size_t capacity,
+		     size_t *filled, int *ended)
+{
+	const struct seg_cursor cursor = b->c;
+	const struct band_state bits = b->bs;
+	enum libdeflate_result result;
+	size_t made = 0;
+	u8 bytes[4];
+
+	if (b->ended || history > capacity)
+		return BRINDLE_BAND_BROKEN;
+	b->bs.history = history;
+	b->bs.pause_at = pause_at;
+	b->bs.paused = false;
+	result = select_decompress_segments_func()(&b->d, &b->c, &b->bs,
+						   window, capacity, &made);
+	if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+		/* Back to where this call began: the same blocks again, into
+		 * more room. */
+		b->c = cursor;
+		b->bs = bits;
+		return BRINDLE_BAND_FULL;
+	}
+	if (result != LIBDEFLATE_SUCCESS)
+		return BRINDLE_BAND_BROKEN;
+	b->adler = libdeflate_adler32(b->adler, window + history,
+				      made - history);
+	*filled = made;
+	if (!b->bs.paused) {
+		/* The last block: its Adler-32 follows, then anything. */
+		if (!seg_read(&b->c, bytes, 4) ||
+		    b->adler != get_unaligned_be32(bytes))
+			return BRINDLE_BAND_BROKEN;
+		b->ended = true;
+	}
+	*ended = b->ended;
+	return BRINDLE_BAND_MADE;
+}
+
+void
+brindle_band_close(struct brindle_band_inflater *b)
+{
+	free(b);
 }
