@@ -65,7 +65,10 @@
  * brindle_zlib_inflate_segments reads a stream held in pieces where they lie
  * (decompress_variants.h compiles the template for it a second time): the
  * fast loop runs while the current piece has room, the careful refill and
- * the stored-block copy cross into the next piece.
+ * the stored-block copy cross into the next piece. The brindle_band_*
+ * functions run that same code a band at a time: it stops between blocks
+ * once a band is made, keeping the bit reader for the next call, and a
+ * block that finds no room is decoded again from the band's start.
  */
 
 #include <limits.h>
