@@ -54,7 +54,11 @@ start_xvfb() {
   local attempt xvfb_pid display=
   for attempt in 1 2 3; do
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset keeps one server state for the whole test: by default it
+    # starts over each time its last client leaves (the probe below, a
+    # program between two runs), just as the next one connects.
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" \
+      2>"$work/xvfb.log" &
     xvfb_pid=$!
     track "$xvfb_pid"
     # Up to 30 s: a loaded machine may be slow to bring the server up.
