@@ -1,5 +1,6 @@
 // Decoding: the output block of each target, and the walk over the passes and
 // rows of the decompressed data that unfilters and converts them.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,30 +50,36 @@ uint64_t inPlaceDataOffset(const PngDecoder& d, int32_t target) {
 
 // How decodePng gets its rows on the libdeflate path.
 struct WholePlan {
-  bool stream;        // memory would pass the bound: stream through zlib
+  bool inBands;       // inflated band by band into a small window
   bool inPlace;       // rows inflated into the output block at `dataOffset`
   uint64_t dataOffset;
   uint64_t blockBytes;  // the output block as allocated
 };
 
-// Chooses so that the memory taken never exceeds the output block plus the
-// inflated data: inflated in place where the layout allows, else into a
-// scratch block (the chunks are read where they lie); streamed when that
-// would still pass the bound.
+// Below this an output block that also holds the inflated rows is usually
+// one glibc hands out again from its heap with its pages in place, and the
+// rows are unfiltered where they lie. Larger blocks are more and more often
+// mapped afresh (every one above 32 MiB, smaller ones as glibc's threshold
+// moves), and faulting one in costs more than inflating in bands and copying
+// each row out (bench_png: 1080p decodes 3-12% faster in place, 4K RGB and
+// RGBA a quarter faster in bands).
+constexpr uint64_t kInPlaceBlockLimit = uint64_t{16} << 20;
+
+// Rows in file order are inflated into the output block itself (grown by
+// what the inflated rows need beyond it, and shrunk back after) where that
+// block stays below kInPlaceBlockLimit, else band by band; interlaced data,
+// which is walked across all seven passes at once, is inflated whole into a
+// scratch block. Either way the memory taken is at most the output plus the
+// inflated data.
 WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   WholePlan plan{};
-  const uint64_t expected = d.expectedSize;
-  plan.inPlace = d.interlaceMethod == 0 && (target == 1 || target == 2);
-  plan.dataOffset = plan.inPlace ? inPlaceDataOffset(d, target) : 0;
-  plan.blockBytes = outputBytes;
-  if (plan.inPlace && plan.dataOffset + expected > outputBytes) plan.blockBytes = plan.dataOffset + expected;
-  const uint64_t scratch = plan.inPlace ? 0 : expected;
-  plan.stream = plan.blockBytes + scratch > outputBytes + expected ||
-                plan.blockBytes > kPngMaxBlockSize;
-  if (plan.stream) {
-    plan.inPlace = false;
-    plan.blockBytes = outputBytes;
+  if (d.interlaceMethod != 0) return plan;
+  if (target == 1 || target == 2) {
+    plan.dataOffset = inPlaceDataOffset(d, target);
+    plan.blockBytes = std::max<uint64_t>(outputBytes, plan.dataOffset + d.expectedSize);
+    plan.inPlace = plan.blockBytes < kInPlaceBlockLimit;
   }
+  plan.inBands = !plan.inPlace;
   return plan;
 }
 
@@ -157,15 +164,9 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   if (outputBytes == 0) return nullptr;
   const bool interlaced = decoder.interlaceMethod == 1;
   const bool whole = decoder.imageDataPath == kPngDataWhole;
-  WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
-  // Rows in file order that would need a block beyond the output (or the
-  // stream's bound) are inflated band by band instead; interlaced rows held
-  // whole are walked in bands across the passes.
-  const bool banded = decoder.imageDataPath == kPngDataBanded ||
-                      (whole && (plan.stream || (!interlaced && (!plan.inPlace ||
-                                                                 plan.blockBytes > outputBytes))));
-  if (banded) plan = WholePlan{false, false, 0, outputBytes};
-  uint8_t* output = allocateOutput(decoder, target, plan.blockBytes);
+  const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
+  const bool banded = decoder.imageDataPath == kPngDataBanded || plan.inBands;
+  uint8_t* output = allocateOutput(decoder, target, plan.inPlace ? plan.blockBytes : 0);
   if (!output) return nullptr;
 
   // The first row of a pass reads a row of zeros above it; interlaced passes
@@ -254,7 +255,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   }
   // An output block that also held the inflated rows gives back its tail;
   // shrinking keeps the block where it is.
-  if (plan.blockBytes > outputBytes) {
+  if (plan.inPlace && plan.blockBytes > outputBytes) {
     if (void* shrunk = std::realloc(output, static_cast<size_t>(outputBytes))) {
       output = static_cast<uint8_t*>(shrunk);
     }
