@@ -50,7 +50,7 @@ uint64_t inPlaceDataOffset(const PngDecoder& d, int32_t target) {
 
 // How decodePng gets its rows on the libdeflate path.
 struct WholePlan {
-  bool inBands;       // inflated band by band into a small window
+  bool banded;        // inflated band by band into a small window
   bool inPlace;       // rows inflated into the output block at `dataOffset`
   uint64_t dataOffset;
   uint64_t blockBytes;  // the output block as allocated
@@ -79,7 +79,7 @@ WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
     plan.blockBytes = std::max<uint64_t>(outputBytes, plan.dataOffset + d.expectedSize);
     plan.inPlace = plan.blockBytes < kInPlaceBlockLimit;
   }
-  plan.inBands = !plan.inPlace;
+  plan.banded = !plan.inPlace;
   return plan;
 }
 
@@ -165,7 +165,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   const bool interlaced = decoder.interlaceMethod == 1;
   const bool whole = decoder.imageDataPath == kPngDataWhole;
   const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
-  const bool banded = decoder.imageDataPath == kPngDataBanded || plan.inBands;
+  const bool banded = decoder.imageDataPath == kPngDataBanded || plan.banded;
   uint8_t* output = allocateOutput(decoder, target, plan.inPlace ? plan.blockBytes : 0);
   if (!output) return nullptr;
 
@@ -210,11 +210,11 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   const size_t bandBytes = decoder.bandBytes ? decoder.bandBytes : kDefaultImageBandBytes;
   if (banded && !failed && !bands.open(decoder, longestRow, bandBytes)) failed = true;
   const RowSink sink{decoder, target, output, converter, unfilter, scratch};
-  // Interlaced data held whole is walked in bands; a stream gives its rows
-  // only in file order.
-  const bool inBands = interlaced && !streaming && !banded;
-  if (inBands && !failed) failed = !decodeInterlacedBands(sink, data, zeros);
-  for (int32_t pass = 1; !inBands && !failed && pass <= passCount(decoder); ++pass) {
+  // Interlaced data held whole is walked in bands of rows across the passes;
+  // a stream or the inflation bands give rows only in file order.
+  const bool acrossPasses = interlaced && !streaming && !banded;
+  if (acrossPasses && !failed) failed = !decodeInterlacedBands(sink, data, zeros);
+  for (int32_t pass = 1; !acrossPasses && !failed && pass <= passCount(decoder); ++pass) {
     const PngPass& p = passOf(decoder, pass);
     const size_t rowBytes = static_cast<size_t>(passRowBytes(decoder, pass));
     const uint64_t rows = passRowCount(decoder, pass);
