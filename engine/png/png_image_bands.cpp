@@ -78,9 +78,9 @@ bool ImageDataBands::inflateBand(size_t needed) {
 
 const uint8_t* ImageDataBands::next(size_t rowBytes) {
   if (filled_ - start_ < rowBytes) {
-    // Slide: keep deflate's history (which holds the unread bytes), drop
-    // what lies before it.
-    const size_t from = filled_ - std::min(filled_, kDeflateHistory);
+    // Slide: keep deflate's history and the unread bytes (a row may be
+    // longer than the history), drop what lies before both.
+    const size_t from = std::min(start_, filled_ - std::min(filled_, kDeflateHistory));
     if (from > 0) {
       std::memmove(window_, window_ + from, filled_ - from);
       start_ -= from;

@@ -435,6 +435,23 @@ TEST(PngFastPath, LargeStreamsInPiecesGiveTheSameImage) {
   }
 }
 
+TEST(PngFastPath, BandsKeepRowsLongerThanTheInflatersHistory) {
+  // 16-bit RGBA rows of 96,001 bytes, three times the 32 KiB the bands keep
+  // for the inflater: a slide must keep the unread part of a row too.
+  std::mt19937 random(79);
+  PngDecoder shape{};
+  shape.width = 12000;
+  shape.height = 8;
+  shape.bitDepth = 16;
+  shape.colourType = 6;
+  const Bytes data = randomData(shape, random);
+  for (int level : {0, 6}) {
+    SCOPED_TRACE(level);
+    EXPECT_TRUE(allPathsAgree(file({chunk("IHDR", headerData(12000, 8, 16, 6)),
+                                    chunk("IDAT", compress(data, level)), chunk("IEND", {})})));
+  }
+}
+
 TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
   // Well over the streaming window: 640 x 160 RGBA with random filters, plain
   // and interlaced, in one IDAT and in many small ones.
