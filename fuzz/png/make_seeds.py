@@ -46,6 +46,24 @@ def png(width, height, depth, colour, interlace, data, extra=(), split=1):
     return b"\x89PNG\r\n\x1a\n" + b"".join(parts)
 
 
+def wide_rows_in_many_blocks(rng):
+    """16-bit RGBA rows of 96,001 bytes, mostly zeros, ended into a deflate
+    block every 20,000 bytes: small as a file, yet the bands stop inside rows
+    longer than the 32 KiB of history they keep."""
+    width, height = 12000, 3
+    data = bytearray()
+    for _ in range(height):
+        row = bytearray(width * 8)
+        for _ in range(64):
+            row[rng.randrange(len(row))] = rng.randrange(256)
+        data += bytes([rng.randrange(5)]) + row
+    z = zlib.compressobj()
+    out = b"".join(z.compress(data[at:at + 20000]) + z.flush(zlib.Z_FULL_FLUSH)
+                   for at in range(0, len(data), 20000)) + z.flush()
+    ihdr = struct.pack(">IIBBBBB", width, height, 16, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk("IHDR", ihdr) + chunk("IDAT", out) + chunk("IEND", b"")
+
+
 def main():
     folder = sys.argv[1]
     rng = random.Random(7)
@@ -72,6 +90,7 @@ def main():
     files["bad_text_crc.png"] = good[:33] + chunk("tEXt", b"k\0v", 1) + good[33:]
     files["filter_five.png"] = png(2, 2, 8, 0, 0, bytes([5, 1, 2, 0, 3, 4]))
     files["wide_header.png"] = png(65536, 65536, 8, 6, 0, b"\0" * 10)
+    files["wide_rows_blocks.png"] = wide_rows_in_many_blocks(rng)
     for name, data in files.items():
         with open("%s/%s" % (folder, name), "wb") as f:
             f.write(data)
