@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/png/png_block_advice.h"
 #include "engine/png/png_convert.h"
 #include "engine/png/png_decode_rows.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_image_bands.h"
 #include "engine/png/png_image_stream.h"
 #include "engine/png/png_inflate.h"
-#include "engine/png/png_scratch_block.h"
 #include "engine/png/png_unfilter.h"
 #include "platform/pixel_buffer.h"
 
@@ -56,28 +56,31 @@ struct WholePlan {
   uint64_t blockBytes;  // the output block as allocated
 };
 
-// Below this an output block that also holds the inflated rows is usually
-// one glibc hands out again from its heap with its pages in place, and the
-// rows are unfiltered where they lie. Larger blocks are more and more often
-// mapped afresh (every one above 32 MiB, smaller ones as glibc's threshold
-// moves), and faulting one in costs more than inflating in bands and copying
-// each row out (bench_png: 1080p decodes 3-12% faster in place, 4K RGB and
-// RGBA a quarter faster in bands).
-constexpr uint64_t kInPlaceBlockLimit = uint64_t{16} << 20;
+// Below this a block that holds the inflated data (the output block grown
+// to hold them too, or a scratch block) is usually one glibc hands out again
+// from its heap with its pages in place. Larger blocks are more and more
+// often mapped afresh (every one above 32 MiB, smaller ones as glibc's
+// threshold moves), and faulting one in costs more than inflating in bands
+// and copying each row out (bench_png: 1080p decodes 3-12% faster in place,
+// 4K RGB and RGBA a quarter faster in bands, 4K interlaced as fast in half
+// the memory).
+constexpr uint64_t kLargeBlockBytes = uint64_t{16} << 20;
 
 // Rows in file order are inflated into the output block itself (grown by
-// what the inflated rows need beyond it, and shrunk back after) where that
-// block stays below kInPlaceBlockLimit, else band by band; interlaced data,
-// which is walked across all seven passes at once, is inflated whole into a
-// scratch block. Either way the memory taken is at most the output plus the
-// inflated data.
+// what the inflated rows need beyond it, and shrunk back after), and
+// interlaced data, which is walked across all seven passes at once, into a
+// scratch block, while that block stays below kLargeBlockBytes; else band
+// by band. The memory taken is at most the output plus the inflated data.
 WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   WholePlan plan{};
-  if (d.interlaceMethod != 0) return plan;
+  if (d.interlaceMethod != 0) {
+    plan.banded = d.expectedSize >= kLargeBlockBytes;
+    return plan;
+  }
   if (target == 1 || target == 2) {
     plan.dataOffset = inPlaceDataOffset(d, target);
     plan.blockBytes = std::max<uint64_t>(outputBytes, plan.dataOffset + d.expectedSize);
-    plan.inPlace = plan.blockBytes < kInPlaceBlockLimit;
+    plan.inPlace = plan.blockBytes < kLargeBlockBytes;
   }
   plan.banded = !plan.inPlace;
   return plan;
@@ -200,7 +203,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     if (plan.inPlace) {
       data = output + plan.dataOffset;
     } else {
-      data = inflated = allocateScratchBlock(decoder.expectedSize);
+      data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
     }
     failed = !data || inflateImageChunks(decoder, data, decoder.expectedSize) != 0;
   }
@@ -247,7 +250,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   }
   if (streaming && !failed && !stream.finish()) failed = true;
   if (banded && !failed && !bands.finish()) failed = true;
-  freeScratchBlock(inflated, decoder.expectedSize);
+  std::free(inflated);
   std::free(rowMemory);
   if (failed) {
     std::free(output);

@@ -484,8 +484,8 @@ TEST(PngFastPath, StreamedRowsStayRightAcrossWindowRefills) {
 
 TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
   // Rows inflated into the output block (pitch wider and narrower than the
-  // filtered row), into a scratch block (bottom-up target, interlace), from
-  // one chunk and from several read where they lie.
+  // filtered row), into a scratch block (interlace), in bands (bottom-up
+  // target), from one chunk and from several read where they lie.
   std::mt19937 random(31);
   const Kind kinds[] = {{0, 8}, {2, 8}, {6, 8}, {6, 16}, {0, 1}};
   for (const Kind& kind : kinds) {
@@ -533,9 +533,9 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
   }
 }
 
-TEST(PngFastPath, ScratchBlocksLargeEnoughToBeMappedGiveTheSameImage) {
-  // Over 16 MiB of inflated data, so the scratch block (interlace, bottom-up
-  // target) is mapped on its own; whole, and with its checksum spoiled.
+TEST(PngFastPath, ImagesOver16MiBOfInflatedDataGiveTheSameImage) {
+  // Over 16 MiB of inflated data, so loads take the bands, plain and
+  // interlaced, for both targets; whole, and with the checksum spoiled.
   std::mt19937 random(404);
   const uint32_t width = 2048, height = 2080;
   for (uint8_t interlace : {0, 1}) {
@@ -561,7 +561,6 @@ TEST(PngFastPath, ScratchBlocksLargeEnoughToBeMappedGiveTheSameImage) {
                    chunk("IEND", {})});
     };
     for (int32_t target : {2, 3}) {
-      if (!interlace && target == 2) continue;  // inflated into the output block
       SCOPED_TRACE(::testing::Message() << "interlace " << int(interlace) << " target " << target);
       EXPECT_NE(load(png(z), target), nullptr);
     }
