@@ -4,7 +4,7 @@
 // uncompress and by libdeflate, on the suite, on large images and on two
 // image sizes; minor page faults per decode are counted beside each. With
 // --peak_rss it prints instead the peak resident memory each one adds while
-// decoding a 4K RGBA image, 8-bit and 16-bit.
+// decoding a 4K RGBA image: 8-bit, 16-bit and interlaced.
 //   bench_png [suite folder] [--peak_rss] [benchmark flags...]
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
   const std::vector<BenchImage>& large = largeImages();
   if (peakOnly) {
     for (const BenchImage& image : large) {
-      if (image.name == "rgba8/photo/z6/3840x2160" || image.name == "rgba16/photo/z6/3840x2160")
+      if (image.name == "rgba8/photo/z6/3840x2160" || image.name == "rgba16/photo/z6/3840x2160" ||
+          image.name == "rgba8-interlaced/photo/z6/3840x2160")
         printPeakMemory(image);
     }
     return 0;
