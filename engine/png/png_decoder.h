@@ -71,7 +71,7 @@ struct PngDecoder {
 // zlib's uncompress, the plain rule and the reference the others are held to.
 // The others leave the data in the chunks for decodePng: kPngDataWhole
 // inflates it with libdeflate's decompressor (what loads use), in one go, or
-// band by band where the inflated rows would not fit in the output block;
+// band by band where the block to hold it whole would be large;
 // kPngDataStreamed inflates it with zlib row by row into a small window;
 // kPngDataBanded always band by band.
 enum PngDataPath : int32_t {

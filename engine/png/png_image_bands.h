@@ -1,9 +1,8 @@
 // The image data inflated a band at a time with the fast inflater, into a
 // window that slides along the rows: the whole stream's outcome, without a
-// block the size of the inflated data. For images whose inflated rows would
-// not fit in the output block, it spares faulting in (and the kernel clearing)
-// tens of megabytes per load, and the rows are unfiltered while still in
-// cache.
+// block the size of the inflated data. For large images it spares faulting
+// in (and the kernel clearing) tens of megabytes per load beside the output,
+// and the rows are unfiltered while still in cache.
 #pragma once
 
 #include <cstddef>
