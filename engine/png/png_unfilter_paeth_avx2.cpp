@@ -49,9 +49,7 @@ struct Avx2Ops {
 
 }  // namespace
 
-UnfilterRow paethRowAvx2(int32_t stride) {
-  return paethkernel::rowForStride<Avx2Ops>(stride);
-}
+UnfilterRow paethRowAvx2(int32_t stride) { return paethkernel::rowForStride<Avx2Ops>(stride); }
 
 }  // namespace brindle
 

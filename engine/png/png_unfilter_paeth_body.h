@@ -37,13 +37,13 @@ struct PaethRows {
 
   // What the chain needs for each byte of a run, as 16-bit values.
   struct Tables {
-    int16_t above[kTableBytes];   // a greater than this: inside the interval ...
-    int16_t below[kTableBytes];   // ... and less than this
-    int16_t split[kTableBytes];   // a greater than this takes `high`
-    int16_t high[kTableBytes];    // (raw + b or raw + d) mod 256
-    int16_t low[kTableBytes];     // the other of the two
-    int16_t raw[kTableBytes];     // the filtered byte
-    int16_t out[kTableBytes];     // the unfiltered byte
+    int16_t above[kTableBytes];  // a greater than this: inside the interval ...
+    int16_t below[kTableBytes];  // ... and less than this
+    int16_t split[kTableBytes];  // a greater than this takes `high`
+    int16_t high[kTableBytes];   // (raw + b or raw + d) mod 256
+    int16_t low[kTableBytes];    // the other of the two
+    int16_t raw[kTableBytes];    // the filtered byte
+    int16_t out[kTableBytes];    // the unfiltered byte
   };
 
   // The tables of kLanes bytes from the filtered bytes, those above and

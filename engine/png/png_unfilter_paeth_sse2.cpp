@@ -48,9 +48,7 @@ struct Sse2Ops {
 
 }  // namespace
 
-UnfilterRow paethRowSse2(int32_t stride) {
-  return paethkernel::rowForStride<Sse2Ops>(stride);
-}
+UnfilterRow paethRowSse2(int32_t stride) { return paethkernel::rowForStride<Sse2Ops>(stride); }
 
 }  // namespace brindle
 

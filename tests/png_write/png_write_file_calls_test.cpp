@@ -3,11 +3,10 @@
 // the C library). That shows their order (the file flushed whole, then
 // renamed, then the folder flushed) and lets a writer die or wait at the
 // flush, leaving its temporary file as a killed program would.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -162,9 +161,9 @@ TEST_F(PngWriteFileCalls, ALaterSaveOfTheSameNameRemovesTheTemporariesOfKilledWr
   ASSERT_TRUE(saveAndDie(first_, "shot.png"));
   const std::vector<std::string> next = temporariesIn(folder_);
   ASSERT_EQ(next.size(), 2u);
-  EXPECT_EQ(std::count(next.begin(), next.end(), left[0]) +
-                std::count(next.begin(), next.end(), left[1]),
-            1);
+  EXPECT_EQ(
+      std::count(next.begin(), next.end(), left[0]) + std::count(next.begin(), next.end(), left[1]),
+      1);
   ASSERT_EQ(savePngFile(second_, path("shot.png").c_str(), 6), kTrue);
   const std::vector<std::string> afterShot = temporariesIn(folder_);
   ASSERT_EQ(afterShot.size(), 1u);
