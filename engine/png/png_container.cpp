@@ -57,8 +57,8 @@ int32_t readChunk(PngDecoder& decoder, PngChunk& chunk) {
   std::memcpy(chunk.type, head + 4, 4);
   chunk.data = head + kPngChunkHeadLength;
   char name[5];
-  printableChunkType(chunk.type, name);
   if (p + kPngChunkFrameLength + chunk.length > end) {
+    printableChunkType(chunk.type, name);
     setLastError("PNG: chunk %s at byte %llu (%u bytes) runs past the end of the data", name,
                  static_cast<unsigned long long>(p), chunk.length);
     return 1;
@@ -70,6 +70,7 @@ int32_t readChunk(PngDecoder& decoder, PngChunk& chunk) {
   crc = libdeflate_crc32(crc, chunk.data, chunk.length);
   decoder.position = static_cast<uint32_t>(p + kPngChunkFrameLength + chunk.length);
   if (crc != chunk.crc) {
+    printableChunkType(chunk.type, name);
     setLastError("PNG: bad CRC in chunk %s", name);
     return 1;
   }

@@ -1,13 +1,15 @@
 // Filter reversal. The row loops keep the left neighbour of each byte in a
 // register and walk the row once; 1-byte pixels go eight bytes per load and
 // store, and with SSE2 a whole pixel of 3 to 8 bytes is handled in one step.
+// Paeth on pixels of 2 to 8 bytes has loops of its own
+// (engine/png/png_unfilter_paeth.h).
 #include "engine/png/png_unfilter.h"
-
-#include "engine/png/png_unfilter_paeth.h"
-#include "platform/cpu_features.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/png/png_unfilter_paeth.h"
+#include "platform/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
