@@ -23,8 +23,8 @@
 namespace brindle {
 namespace paethkernel {
 
-// Pixels worked out per run: the run's tables stay in the first-level cache.
-constexpr size_t kRunPixels = 128;
+// Pixels worked out per run: two runs' tables stay in the first-level cache.
+constexpr size_t kRunPixels = 64;
 
 template <class Ops>
 struct PaethRows {
@@ -67,25 +67,23 @@ struct PaethRows {
     Ops::store(t.raw + at, r);
   }
 
-  // The tables of bytes [start, start + count) of the row.
+  // The tables of bytes [start + from, start + count) of the row, `from` a
+  // multiple of kLanes.
   template <int S>
   static void prepareRun(Tables& t, const uint8_t* row, const uint8_t* up, size_t start,
-                         size_t count) {
-    size_t k = 0;
+                         size_t count, size_t from = 0) {
+    size_t k = from;
     // The row's first pixel has no upper-left neighbour: zeros stand in.
-    if (start == 0) {
+    if (start == 0 && k == 0 && count >= kLanes) {
       uint8_t upLeft[kLanes] = {};
-      const size_t known = count < kLanes ? count : kLanes;
-      for (size_t i = S; i < known; ++i) upLeft[i] = up[i - S];
-      if (count >= kLanes) {
-        prepare(t, 0, row, up, upLeft);
-        k = kLanes;
-      }
+      for (size_t i = S; i < kLanes; ++i) upLeft[i] = up[i - S];
+      prepare(t, 0, row, up, upLeft);
+      k = kLanes;
     }
     for (; k + kLanes <= count; k += kLanes) {
       prepare(t, k, row + start + k, up + start + k, up + start + k - S);
     }
-    if (k == count) return;
+    if (k >= count) return;
     // The tail, through copies padded with zeros so nothing past the row is
     // read.
     uint8_t r[kLanes] = {}, b[kLanes] = {}, d[kLanes] = {};
@@ -98,14 +96,26 @@ struct PaethRows {
     prepare(t, k, r, b, d);
   }
 
+  // Runs take turns in two sets of tables: while the chain goes through one
+  // run, the next one's tables are prepared a vector at a time between its
+  // steps, in the slots the chain leaves idle.
   template <int S>
   static void unfilter(uint8_t* row, const uint8_t* up, size_t length) {
-    Tables t;
+    Tables tables[2];
     C a = Ops::zeroChain();
     const C mask = Ops::chainSet1(0xFF);
-    for (size_t start = 0; start < length; start += kRunPixels * S) {
-      const size_t count = length - start < kRunPixels * S ? length - start : kRunPixels * S;
-      prepareRun<S>(t, row, up, start, count);
+    const size_t runBytes = kRunPixels * S;
+    size_t count = length < runBytes ? length : runBytes;
+    prepareRun<S>(tables[0], row, up, 0, count);
+    for (size_t start = 0, turn = 0; start < length; start += runBytes, turn ^= 1) {
+      const Tables& t = tables[turn];
+      Tables& next = tables[turn ^ 1];
+      const size_t nextStart = start + runBytes;
+      const size_t nextCount =
+          nextStart >= length ? 0 : length - nextStart < runBytes ? length - nextStart : runBytes;
+      // Whole vectors of the next run go between the steps; its tail after.
+      const size_t along = nextCount / kLanes * kLanes;
+      size_t prepared = 0;
       for (size_t o = 0; o < count; o += S) {
         const C inside = Ops::chainAnd(Ops::chainGreater(a, Ops::chainLoad(t.above + o)),
                                        Ops::chainGreater(Ops::chainLoad(t.below + o), a));
@@ -113,13 +123,20 @@ struct PaethRows {
                                         Ops::chainLoad(t.high + o), Ops::chainLoad(t.low + o));
         const C withA = Ops::chainAnd(Ops::chainAdd(Ops::chainLoad(t.raw + o), a), mask);
         a = Ops::chainSelect(inside, bOrD, withA);
-        Ops::chainStore(t.out + o, a);
+        Ops::chainStore(tables[turn].out + o, a);
+        if (prepared < along && o >= prepared) {
+          const size_t j = nextStart + prepared;
+          prepare(next, prepared, row + j, up + j, up + j - S);
+          prepared += kLanes;
+        }
       }
+      if (nextCount) prepareRun<S>(next, row, up, nextStart, nextCount, prepared);
       size_t k = 0;
       for (; k + kLanes <= count; k += kLanes) {
         Ops::storeBytes(row + start + k, Ops::load(t.out + k));
       }
       for (; k < count; ++k) row[start + k] = static_cast<uint8_t>(t.out[k]);
+      count = nextCount;
     }
   }
 };
