@@ -1,0 +1,308 @@
+// Transformed drawing: checks the arguments, limits the part to the image,
+// finds on each target row the run of pixels whose centres sample the part,
+// samples the run into a row of pixels and hands it to the drawing mode's row
+// operation, the same one drawImage uses.
+//
+// Whole-number translations go to drawImage itself. Whole-number scales and
+// flips along the axes with the nearest filter sample each source row once
+// for all the target rows it covers, through a column table; an unscaled,
+// unflipped row is read in place.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/image/draw.h"
+#include "engine/image/mode_rows.h"
+#include "engine/image/transform.h"
+#include "engine/image/transform_paths.h"
+#include "engine/image/transform_sampling.h"
+#include "platform/last_error.h"
+
+namespace brindle {
+
+namespace {
+
+// As drawImage: below this opacity a 4-byte image without saved alpha is not
+// drawn.
+constexpr uint8_t kMinimumDrawnOpacity = 4;
+// Translations up to this size are exact in the block transfer's
+// single-precision position.
+constexpr double kExactTranslation = 16777216.0;
+// Scales up to this size take the column-table path.
+constexpr double kLargestTableScale = 65536.0;
+
+bool fastPaths = true;
+
+struct ColumnRun {
+  int32_t first = 0;  // first target column
+  int32_t last = -1;  // last target column, inclusive
+  bool empty() const { return first > last; }
+};
+
+// The target columns x (x >= left, x < right) for which the part coordinate
+// p + q * x lies within (low, high) (or [low, high) when `lowIncluded`).
+ColumnRun columnsWithin(double p, double q, double low, double high, bool lowIncluded, int32_t left,
+                        int32_t right) {
+  ColumnRun run{left, right - 1};
+  if (q == 0) {
+    const bool inside = (lowIncluded ? p >= low : p > low) && p < high;
+    return inside ? run : ColumnRun{};
+  }
+  const double atLow =
+      std::clamp((low - p) / q, static_cast<double>(left) - 2, static_cast<double>(right) + 2);
+  const double atHigh =
+      std::clamp((high - p) / q, static_cast<double>(left) - 2, static_cast<double>(right) + 2);
+  double first, last;
+  if (q > 0) {
+    first = lowIncluded ? std::ceil(atLow) : std::floor(atLow) + 1;
+    last = std::ceil(atHigh) - 1;
+  } else {
+    first = std::floor(atHigh) + 1;
+    last = lowIncluded ? std::floor(atLow) : std::ceil(atLow) - 1;
+  }
+  run.first = std::max(run.first, static_cast<int32_t>(first));
+  run.last = std::min(run.last, static_cast<int32_t>(last));
+  return run;
+}
+
+int64_t toWalk(double value) {
+  constexpr double kLimit = 4.0e18;
+  return std::llround(std::clamp(value * kWalkOne, -kLimit, kLimit));
+}
+
+// Everything a row of the drawing needs.
+struct Drawing {
+  SourcePart part;
+  Transform inverse;  // target position to part position
+  Transform forward;
+  int32_t filter = kFilterNearest;
+  ModeRows rows;
+  int32_t left = 0, right = 0;  // target columns that can be touched
+  uint32_t* samples = nullptr;  // one row of sampled pixels
+
+  // The whole-number path: part column of each target column of the run.
+  bool byTable = false;
+  ColumnRun tableRun;
+  const int32_t* columns = nullptr;
+  int32_t sampledRow = -1;  // the part row `samples` holds
+};
+
+void paintGeneralRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
+  const Transform& inv = drawing.inverse;
+  const double centreY = y + 0.5;
+  const double uRow = inv.a * 0.5 + inv.b * centreY + inv.c;
+  const double vRow = inv.d * 0.5 + inv.e * centreY + inv.f;
+  const bool nearest = drawing.filter == kFilterNearest;
+  // Nearest samples the part itself; bilinear reaches half a pixel beyond it.
+  const double margin = nearest ? 0.0 : 0.5;
+  const ColumnRun alongU = columnsWithin(uRow, inv.a, -margin, drawing.part.width + margin, nearest,
+                                         drawing.left, drawing.right);
+  if (alongU.empty()) return;
+  const ColumnRun alongV = columnsWithin(vRow, inv.d, -margin, drawing.part.height + margin,
+                                         nearest, alongU.first, alongU.last + 1);
+  if (alongV.empty()) return;
+  const int32_t first = alongV.first;
+  const int32_t count = alongV.last - alongV.first + 1;
+  SampleWalk walk;
+  walk.u = toWalk(uRow + inv.a * first);
+  walk.v = toWalk(vRow + inv.d * first);
+  walk.du = count > 1 ? toWalk(inv.a) : 0;
+  walk.dv = count > 1 ? toWalk(inv.d) : 0;
+  if (nearest)
+    sampleNearestRow(drawing.part, walk, count, drawing.samples);
+  else
+    sampleBilinearRow(drawing.part, walk, count, drawing.samples);
+  drawing.rows.run(targetRow + first, drawing.samples, count);
+}
+
+void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
+  const Transform& t = drawing.forward;
+  const double j = std::floor((y + 0.5 - t.f) / t.e);
+  if (!(j >= 0 && j < drawing.part.height)) return;
+  const auto partRow = static_cast<int32_t>(j);
+  const uint32_t* source = drawing.part.row(partRow);
+  const ColumnRun& run = drawing.tableRun;
+  const int32_t count = run.last - run.first + 1;
+  if (t.a == 1) {
+    drawing.rows.run(targetRow + run.first, source + drawing.columns[0], count);
+    return;
+  }
+  if (partRow != drawing.sampledRow) {
+    for (int32_t k = 0; k < count; ++k) drawing.samples[k] = source[drawing.columns[k]];
+    drawing.sampledRow = partRow;
+  }
+  drawing.rows.run(targetRow + run.first, drawing.samples, count);
+}
+
+void paintRow(uint32_t* row, int32_t y, int32_t /*width*/, void* context) {
+  auto& drawing = *static_cast<Drawing*>(context);
+  if (drawing.byTable)
+    paintTableRow(row, y, drawing);
+  else
+    paintGeneralRow(row, y, drawing);
+}
+
+bool wholeNumber(double value, double limit) {
+  return value == std::nearbyint(value) && std::fabs(value) <= limit;
+}
+
+// The target run and part columns of a whole-number scale along x into
+// `columns`; the run is empty when no column samples the part.
+ColumnRun tableColumns(const Transform& t, int32_t partWidth, int32_t left, int32_t right,
+                       std::vector<int32_t>& columns) {
+  columns.clear();
+  ColumnRun run;
+  for (int32_t x = left; x < right; ++x) {
+    const double i = std::floor((x + 0.5 - t.c) / t.a);
+    if (!(i >= 0 && i < partWidth)) {
+      if (!run.empty()) break;
+      continue;
+    }
+    if (run.empty()) run.first = x;
+    run.last = x;
+    columns.push_back(static_cast<int32_t>(i));
+  }
+  return run;
+}
+
+// The rows of `source` drawn, copied out when the target is the same buffer,
+// so that every sample reads the image as it was before the drawing.
+struct PartPixels {
+  SourcePart part;
+  uint32_t* copy = nullptr;
+  ~PartPixels() { std::free(copy); }
+};
+
+bool takePart(const PixelBuffer& buffer, int32_t x, int32_t y, int32_t width, int32_t height,
+              bool copyOut, PartPixels& pixels) {
+  pixels.part = {
+      buffer.rows() + static_cast<ptrdiff_t>(y) * buffer.pitch + static_cast<ptrdiff_t>(x) * 4,
+      buffer.pitch, width, height};
+  if (!copyOut) return true;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  pixels.copy = static_cast<uint32_t*>(std::malloc(rowBytes * static_cast<size_t>(height)));
+  if (!pixels.copy) return false;
+  for (int32_t j = 0; j < height; ++j)
+    std::memcpy(reinterpret_cast<uint8_t*>(pixels.copy) + rowBytes * j, pixels.part.row(j),
+                rowBytes);
+  pixels.part = {reinterpret_cast<const uint8_t*>(pixels.copy), static_cast<ptrdiff_t>(rowBytes),
+                 width, height};
+  return true;
+}
+
+int32_t clampedCorner(int64_t value, int32_t size) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, 0, size - 1));
+}
+
+}  // namespace
+
+void useTransformFastPaths(bool on) { fastPaths = on; }
+bool transformFastPathsInUse() { return fastPaths; }
+
+Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t sourceX,
+                               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                               const Transform& t, int32_t filter, int32_t mode, Blender blender,
+                               void* parameter) {
+  const PixelBuffer* buffer = image.buffer;
+  if (!buffer) {
+    setLastError("transformed drawing: the image has no pixels");
+    return kFalse;
+  }
+  if (image.bytesPerPixel != 4 || buffer->bytesPerPixel != 4 || buffer->width < 1 ||
+      buffer->height < 1) {
+    setLastError("transformed drawing: only images of 4 bytes per pixel are drawn");
+    return kFalse;
+  }
+  if (filter != kFilterNearest && filter != kFilterBilinear) {
+    setLastError("transformed drawing: unknown filter %d", filter);
+    return kFalse;
+  }
+  Drawing drawing;
+  if (!modeRowsFor(mode, blender, parameter, drawing.rows)) {
+    setLastError(mode == kDrawCustom ? "transformed drawing: mode 38 needs a blender"
+                                     : "transformed drawing: unknown drawing mode %d",
+                 mode);
+    return kFalse;
+  }
+  if (!inverse(t, drawing.inverse)) {
+    setLastError("transformed drawing: the transform is singular or not finite");
+    return kFalse;
+  }
+  int32_t targetWidth = 0, targetHeight = 0;
+  if (!pixelTargetSize(target, targetWidth, targetHeight)) {
+    setLastError("transformed drawing: no screen, or a target not of 4 bytes per pixel");
+    return kFalse;
+  }
+  if (!image.savedAlpha && image.opacity < kMinimumDrawnOpacity) return kTrue;
+
+  if (sourceWidth < 1) sourceWidth = image.width;
+  if (sourceHeight < 1) sourceHeight = image.height;
+  if (fastPaths && t.a == 1 && t.b == 0 && t.d == 0 && t.e == 1 &&
+      wholeNumber(t.c, kExactTranslation) && wholeNumber(t.f, kExactTranslation)) {
+    drawImage(image, target, static_cast<int32_t>(t.c), static_cast<int32_t>(t.f), sourceX, sourceY,
+              sourceWidth, sourceHeight, mode, blender, parameter);
+    return kTrue;
+  }
+
+  // The part as drawImage limits it: each corner clamped into the image.
+  const int32_t partLeft = clampedCorner(sourceX, buffer->width);
+  const int32_t partTop = clampedCorner(sourceY, buffer->height);
+  const int32_t partRight = clampedCorner(int64_t{sourceX} + sourceWidth - 1, buffer->width);
+  const int32_t partBottom = clampedCorner(int64_t{sourceY} + sourceHeight - 1, buffer->height);
+  const int32_t partWidth = partRight - partLeft + 1;
+  const int32_t partHeight = partBottom - partTop + 1;
+
+  const Rect bounds = transformedPartBounds(partWidth, partHeight, t);
+  const int64_t top = std::max<int64_t>(bounds.y, 0);
+  const int64_t bottom = std::min<int64_t>(int64_t{bounds.y} + bounds.height, targetHeight);
+  drawing.left = static_cast<int32_t>(std::max<int64_t>(bounds.x, 0));
+  drawing.right =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{bounds.x} + bounds.width, targetWidth));
+  if (top >= bottom || drawing.left >= drawing.right) return kTrue;
+
+  PartPixels pixels;
+  if (!takePart(*buffer, partLeft, partTop, partWidth, partHeight, target == buffer, pixels)) {
+    setLastError("transformed drawing: out of memory for a copy of the image");
+    return kFalse;
+  }
+  drawing.part = pixels.part;
+  drawing.forward = t;
+  drawing.filter = filter;
+
+  thread_local std::vector<uint32_t> samples;
+  thread_local std::vector<int32_t> columns;
+  samples.resize(static_cast<size_t>(drawing.right - drawing.left));
+  drawing.samples = samples.data();
+  if (fastPaths && filter == kFilterNearest && t.b == 0 && t.d == 0 &&
+      wholeNumber(t.a, kLargestTableScale) && wholeNumber(t.e, kLargestTableScale)) {
+    drawing.byTable = true;
+    drawing.tableRun = tableColumns(t, partWidth, drawing.left, drawing.right, columns);
+    if (drawing.tableRun.empty()) return kTrue;
+    drawing.columns = columns.data();
+  }
+  paintTargetRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom), paintRow,
+                  &drawing);
+  return kTrue;
+}
+
+Truth drawImagePartTransformed(const Image& image, Image& target, int32_t sourceX, int32_t sourceY,
+                               int32_t sourceWidth, int32_t sourceHeight, const Transform& t,
+                               int32_t filter, int32_t mode, Blender blender, void* parameter) {
+  return drawImagePartTransformed(image, target.buffer, sourceX, sourceY, sourceWidth, sourceHeight,
+                                  t, filter, mode, blender, parameter);
+}
+
+Truth drawImageTransformed(const Image& image, PixelBuffer* target, const Transform& t,
+                           int32_t filter, int32_t mode, Blender blender, void* parameter) {
+  return drawImagePartTransformed(image, target, 0, 0, 0, 0, t, filter, mode, blender, parameter);
+}
+
+Truth drawImageTransformed(const Image& image, Image& target, const Transform& t, int32_t filter,
+                           int32_t mode, Blender blender, void* parameter) {
+  return drawImagePartTransformed(image, target.buffer, 0, 0, 0, 0, t, filter, mode, blender,
+                                  parameter);
+}
+
+}  // namespace brindle

@@ -1,0 +1,113 @@
+// The affine matrices of transformed drawing: composing, inverting, and the
+// target rectangle a transformed image can touch.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/image/transform.h"
+
+namespace brindle {
+
+namespace {
+
+bool finite(const Transform& t) {
+  return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+         std::isfinite(t.e) && std::isfinite(t.f);
+}
+
+// `value` limited to the signed 32-bit range (NaN is never passed).
+int32_t clampToInt32(double value) {
+  return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+}  // namespace
+
+Transform identityTransform() { return Transform{}; }
+
+Transform composed(const Transform& first, const Transform& second) {
+  const Transform& p = second;
+  const Transform& q = first;
+  return {p.a * q.a + p.b * q.d, p.a * q.b + p.b * q.e, p.a * q.c + p.b * q.f + p.c,
+          p.d * q.a + p.e * q.d, p.d * q.b + p.e * q.e, p.d * q.c + p.e * q.f + p.f};
+}
+
+Transform translated(const Transform& t, double dx, double dy) {
+  return composed(t, {1, 0, dx, 0, 1, dy});
+}
+
+Transform scaled(const Transform& t, double sx, double sy) {
+  return composed(t, {sx, 0, 0, 0, sy, 0});
+}
+
+Transform rotated(const Transform& t, double radians) {
+  // Exact quarter turns keep whole-number transforms whole (cos(pi/2) is not 0
+  // in doubles).
+  double cosine = std::cos(radians);
+  double sine = std::sin(radians);
+  const double quarters = radians / (M_PI / 2);
+  if (quarters == std::nearbyint(quarters) && std::fabs(quarters) < 1e9) {
+    static constexpr double kCos[] = {1, 0, -1, 0};
+    static constexpr double kSin[] = {0, 1, 0, -1};
+    const auto turn = static_cast<int64_t>(quarters) & 3;
+    cosine = kCos[turn];
+    sine = kSin[turn];
+  }
+  return composed(t, {cosine, -sine, 0, sine, cosine, 0});
+}
+
+Transform flippedX(const Transform& t, double width) {
+  return composed({-1, 0, width, 0, 1, 0}, t);
+}
+
+Transform flippedY(const Transform& t, double height) {
+  return composed({1, 0, 0, 0, -1, height}, t);
+}
+
+Transform about(const Transform& t, double ox, double oy) {
+  return composed(composed({1, 0, -ox, 0, 1, -oy}, t), {1, 0, ox, 0, 1, oy});
+}
+
+Truth inverse(const Transform& t, Transform& result) {
+  if (!finite(t)) return kFalse;
+  const double determinant = t.a * t.e - t.b * t.d;
+  if (determinant == 0 || !std::isfinite(determinant)) return kFalse;
+  const Transform inverted = {
+      t.e / determinant,  -t.b / determinant, (t.b * t.f - t.e * t.c) / determinant,
+      -t.d / determinant, t.a / determinant,  (t.d * t.c - t.a * t.f) / determinant};
+  if (!finite(inverted)) return kFalse;
+  result = inverted;
+  return kTrue;
+}
+
+Rect transformedPartBounds(int32_t width, int32_t height, const Transform& t) {
+  Transform unused;
+  if (width < 1 || height < 1 || !inverse(t, unused)) return Rect{};
+  // Bilinear sampling reaches half a pixel beyond the part on every side.
+  const double corners[4][2] = {
+      {-0.5, -0.5}, {width + 0.5, -0.5}, {-0.5, height + 0.5}, {width + 0.5, height + 0.5}};
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const auto& corner : corners) {
+    const double x = t.a * corner[0] + t.b * corner[1] + t.c;
+    const double y = t.d * corner[0] + t.e * corner[1] + t.f;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) ||
+      !std::isfinite(bottom))
+    return Rect{};
+  // A pixel is touched when its centre lies inside; floor and ceil keep a
+  // margin.
+  const int32_t x0 = clampToInt32(std::floor(left));
+  const int32_t y0 = clampToInt32(std::floor(top));
+  const int32_t x1 = clampToInt32(std::ceil(right));
+  const int32_t y1 = clampToInt32(std::ceil(bottom));
+  return Rect{x0, y0, clampToInt32(static_cast<double>(x1) - x0),
+              clampToInt32(static_cast<double>(y1) - y0)};
+}
+
+Rect transformedBounds(const Image& image, const Transform& t) {
+  return transformedPartBounds(image.width, image.height, t);
+}
+
+}  // namespace brindle
