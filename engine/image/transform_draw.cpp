@@ -41,87 +41,140 @@ struct ColumnRun {
   bool empty() const { return first > last; }
 };
 
-// The target columns x (x >= left, x < right) for which the part coordinate
-// p + q * x lies within (low, high) (or [low, high) when `lowIncluded`).
-ColumnRun columnsWithin(double p, double q, double low, double high, bool lowIncluded, int32_t left,
-                        int32_t right) {
-  ColumnRun run{left, right - 1};
-  if (q == 0) {
-    const bool inside = (lowIncluded ? p >= low : p > low) && p < high;
-    return inside ? run : ColumnRun{};
-  }
-  const double atLow =
-      std::clamp((low - p) / q, static_cast<double>(left) - 2, static_cast<double>(right) + 2);
-  const double atHigh =
-      std::clamp((high - p) / q, static_cast<double>(left) - 2, static_cast<double>(right) + 2);
-  double first, last;
-  if (q > 0) {
-    first = lowIncluded ? std::ceil(atLow) : std::floor(atLow) + 1;
-    last = std::ceil(atHigh) - 1;
-  } else {
-    first = std::floor(atHigh) + 1;
-    last = lowIncluded ? std::floor(atLow) : std::ceil(atLow) - 1;
-  }
-  run.first = std::max(run.first, static_cast<int32_t>(first));
-  run.last = std::min(run.last, static_cast<int32_t>(last));
-  return run;
+// floor and ceil of values the callers keep well inside the 32-bit range,
+// without a library call.
+int32_t floorToInt(double value) {
+  const auto whole = static_cast<int32_t>(value);
+  return whole - (value < whole ? 1 : 0);
 }
+int32_t ceilToInt(double value) { return -floorToInt(-value); }
+
+// floor(value) when it lies in 0 to size - 1; otherwise some number outside.
+int32_t floorWithin(double value, int32_t size) {
+  return floorToInt(std::clamp(value, -1.0, static_cast<double>(size)));
+}
+
+// floor((n + 0.5 - offset) / scale) for n = 0, 1, 2, ... at a whole-number
+// scale, limited to -1 .. size as floorWithin limits it. The value changes
+// by one every |scale| steps, so it is divided out only at the start (or
+// after a jump), then stepped: a limited value steps from where the real one
+// enters the range, which is all that matters outside it.
+struct WholeSteps {
+  double scale = 1, offset = 0;
+  int32_t size = 0;
+  int32_t value = 0;
+  int64_t changesAt = INT64_MIN;
+
+  int32_t at(int32_t n) {
+    if (n < changesAt) return value;
+    const auto stride = static_cast<int64_t>(std::fabs(scale));
+    if (changesAt != INT64_MIN && n < changesAt + stride) {
+      value += scale > 0 ? 1 : -1;
+      changesAt += stride;
+      return value;
+    }
+    value = floorWithin((n + 0.5 - offset) / scale, size);
+    // The first n past this one whose quotient falls into the next whole number.
+    const double next = scale > 0 ? std::ceil(scale * (value + 1.0) + offset - 0.5)
+                                  : std::floor(scale * value + offset - 0.5) + 1;
+    changesAt = static_cast<int64_t>(std::clamp(next, n + 1.0, 4.0e18));
+    return value;
+  }
+};
+
+// One axis of the part: at target pixel (x, y) the part coordinate of the
+// pixel's centre is start + perRow * y + perColumn * x, and samples exist
+// where it lies within (low, high), or [low, high) when `lowIncluded`.
+struct Axis {
+  double start = 0, perRow = 0, perColumn = 0;
+  double low = 0, high = 0;
+  bool lowIncluded = false;
+  // Where the coordinate crosses low and high: column lowAt + lowPerRow * y.
+  double lowAt = 0, lowPerRow = 0, highAt = 0, highPerRow = 0;
+
+  Axis(double a, double b, double c, double lowEdge, double highEdge, bool includeLow)
+      : start(a * 0.5 + b * 0.5 + c),
+        perRow(b),
+        perColumn(a),
+        low(lowEdge),
+        high(highEdge),
+        lowIncluded(includeLow) {
+    if (perColumn == 0) return;
+    lowAt = (low - start) / perColumn;
+    lowPerRow = -perRow / perColumn;
+    highAt = (high - start) / perColumn;
+    highPerRow = lowPerRow;
+  }
+
+  double at(int32_t x, int32_t y) const { return start + perRow * y + perColumn * x; }
+
+  // The columns of `run` whose coordinate on row y lies within the edges.
+  ColumnRun within(int32_t y, ColumnRun run) const {
+    if (perColumn == 0) {
+      const double p = start + perRow * y;
+      const bool inside = (lowIncluded ? p >= low : p > low) && p < high;
+      return inside ? run : ColumnRun{};
+    }
+    const double floorLimit = run.first - 2.0, ceilLimit = run.last + 2.0;
+    const double atLow = std::clamp(lowAt + lowPerRow * y, floorLimit, ceilLimit);
+    const double atHigh = std::clamp(highAt + highPerRow * y, floorLimit, ceilLimit);
+    int32_t first, last;
+    if (perColumn > 0) {
+      first = lowIncluded ? ceilToInt(atLow) : floorToInt(atLow) + 1;
+      last = ceilToInt(atHigh) - 1;
+    } else {
+      first = floorToInt(atHigh) + 1;
+      last = lowIncluded ? floorToInt(atLow) : ceilToInt(atLow) - 1;
+    }
+    run.first = std::max(run.first, first);
+    run.last = std::min(run.last, last);
+    return run;
+  }
+};
 
 int64_t toWalk(double value) {
   constexpr double kLimit = 4.0e18;
-  return std::llround(std::clamp(value * kWalkOne, -kLimit, kLimit));
+  return static_cast<int64_t>(std::clamp(value * kWalkOne, -kLimit, kLimit));
 }
 
 // Everything a row of the drawing needs.
 struct Drawing {
   SourcePart part;
-  Transform inverse;  // target position to part position
   Transform forward;
   int32_t filter = kFilterNearest;
   ModeRows rows;
   int32_t left = 0, right = 0;  // target columns that can be touched
   uint32_t* samples = nullptr;  // one row of sampled pixels
+  Axis u{1, 0, 0, 0, 0, false}, v{1, 0, 0, 0, 0, false};
 
   // The whole-number path: part column of each target column of the run.
   bool byTable = false;
   ColumnRun tableRun;
   const int32_t* columns = nullptr;
   int32_t sampledRow = -1;  // the part row `samples` holds
+  WholeSteps partRows;
 };
 
 void paintGeneralRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
-  const Transform& inv = drawing.inverse;
-  const double centreY = y + 0.5;
-  const double uRow = inv.a * 0.5 + inv.b * centreY + inv.c;
-  const double vRow = inv.d * 0.5 + inv.e * centreY + inv.f;
-  const bool nearest = drawing.filter == kFilterNearest;
-  // Nearest samples the part itself; bilinear reaches half a pixel beyond it.
-  const double margin = nearest ? 0.0 : 0.5;
-  const ColumnRun alongU = columnsWithin(uRow, inv.a, -margin, drawing.part.width + margin, nearest,
-                                         drawing.left, drawing.right);
-  if (alongU.empty()) return;
-  const ColumnRun alongV = columnsWithin(vRow, inv.d, -margin, drawing.part.height + margin,
-                                         nearest, alongU.first, alongU.last + 1);
-  if (alongV.empty()) return;
-  const int32_t first = alongV.first;
-  const int32_t count = alongV.last - alongV.first + 1;
+  const ColumnRun run = drawing.v.within(y, drawing.u.within(y, {drawing.left, drawing.right - 1}));
+  if (run.empty()) return;
+  const int32_t count = run.last - run.first + 1;
   SampleWalk walk;
-  walk.u = toWalk(uRow + inv.a * first);
-  walk.v = toWalk(vRow + inv.d * first);
-  walk.du = count > 1 ? toWalk(inv.a) : 0;
-  walk.dv = count > 1 ? toWalk(inv.d) : 0;
-  if (nearest)
+  walk.u = toWalk(drawing.u.at(run.first, y));
+  walk.v = toWalk(drawing.v.at(run.first, y));
+  walk.du = count > 1 ? toWalk(drawing.u.perColumn) : 0;
+  walk.dv = count > 1 ? toWalk(drawing.v.perColumn) : 0;
+  if (drawing.filter == kFilterNearest)
     sampleNearestRow(drawing.part, walk, count, drawing.samples);
   else
     sampleBilinearRow(drawing.part, walk, count, drawing.samples);
-  drawing.rows.run(targetRow + first, drawing.samples, count);
+  drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
 
 void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
   const Transform& t = drawing.forward;
-  const double j = std::floor((y + 0.5 - t.f) / t.e);
-  if (!(j >= 0 && j < drawing.part.height)) return;
-  const auto partRow = static_cast<int32_t>(j);
+  const int32_t partRow = drawing.partRows.at(y);
+  if (partRow < 0 || partRow >= drawing.part.height) return;
   const uint32_t* source = drawing.part.row(partRow);
   const ColumnRun& run = drawing.tableRun;
   const int32_t count = run.last - run.first + 1;
@@ -130,7 +183,7 @@ void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
     return;
   }
   if (partRow != drawing.sampledRow) {
-    for (int32_t k = 0; k < count; ++k) drawing.samples[k] = source[drawing.columns[k]];
+    gatherColumns(source, drawing.part.width, drawing.columns, count, drawing.samples);
     drawing.sampledRow = partRow;
   }
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
@@ -154,15 +207,16 @@ ColumnRun tableColumns(const Transform& t, int32_t partWidth, int32_t left, int3
                        std::vector<int32_t>& columns) {
   columns.clear();
   ColumnRun run;
+  WholeSteps steps{t.a, t.c, partWidth};
   for (int32_t x = left; x < right; ++x) {
-    const double i = std::floor((x + 0.5 - t.c) / t.a);
-    if (!(i >= 0 && i < partWidth)) {
+    const int32_t i = steps.at(x);
+    if (i < 0 || i >= partWidth) {
       if (!run.empty()) break;
       continue;
     }
     if (run.empty()) run.first = x;
     run.last = x;
-    columns.push_back(static_cast<int32_t>(i));
+    columns.push_back(i);
   }
   return run;
 }
@@ -220,13 +274,14 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     return kFalse;
   }
   Drawing drawing;
+  Transform inv;
   if (!modeRowsFor(mode, blender, parameter, drawing.rows)) {
     setLastError(mode == kDrawCustom ? "transformed drawing: mode 38 needs a blender"
                                      : "transformed drawing: unknown drawing mode %d",
                  mode);
     return kFalse;
   }
-  if (!inverse(t, drawing.inverse)) {
+  if (!inverse(t, inv)) {
     setLastError("transformed drawing: the transform is singular or not finite");
     return kFalse;
   }
@@ -270,14 +325,20 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   drawing.part = pixels.part;
   drawing.forward = t;
   drawing.filter = filter;
+  // Nearest samples the part itself; bilinear reaches half a pixel beyond it.
+  const bool nearest = filter == kFilterNearest;
+  const double margin = nearest ? 0.0 : 0.5;
+  drawing.u = Axis(inv.a, inv.b, inv.c, -margin, partWidth + margin, nearest);
+  drawing.v = Axis(inv.d, inv.e, inv.f, -margin, partHeight + margin, nearest);
 
   thread_local std::vector<uint32_t> samples;
   thread_local std::vector<int32_t> columns;
-  samples.resize(static_cast<size_t>(drawing.right - drawing.left));
+  samples.resize(static_cast<size_t>(drawing.right - drawing.left) + kSampleSlack);
   drawing.samples = samples.data();
   if (fastPaths && filter == kFilterNearest && t.b == 0 && t.d == 0 &&
       wholeNumber(t.a, kLargestTableScale) && wholeNumber(t.e, kLargestTableScale)) {
     drawing.byTable = true;
+    drawing.partRows = WholeSteps{t.e, t.f, partHeight};
     drawing.tableRun = tableColumns(t, partWidth, drawing.left, drawing.right, columns);
     if (drawing.tableRun.empty()) return kTrue;
     drawing.columns = columns.data();

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "engine/image/transform_sampling_paths.h"
+#include "platform/cpu_features.h"
+
 namespace brindle {
 
 namespace {
@@ -29,8 +32,8 @@ float lerp(float from, float to, float weight) { return from + (to - from) * wei
 
 }  // namespace
 
-void sampleNearestRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                      uint32_t* out) {
+void sampleNearestRowPortable(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                              uint32_t* out) {
   int64_t u = walk.u, v = walk.v;
   if (walk.dv == 0) {
     const uint32_t* row = part.row(clampIndex(v >> 32, part.height));
@@ -67,8 +70,8 @@ uint32_t mixBilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uin
   return result;
 }
 
-void sampleBilinearRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                       uint32_t* out) {
+void sampleBilinearRowPortable(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                               uint32_t* out) {
   int64_t u = walk.u - kHalf, v = walk.v - kHalf;
   for (int32_t k = 0; k < count; ++k, u += walk.du, v += walk.dv) {
     const int64_t i = u >> 32, j = v >> 32;
@@ -77,6 +80,74 @@ void sampleBilinearRow(const SourcePart& part, const SampleWalk& walk, int32_t c
     out[k] = mixBilinear(pixelOrClear(part, i, j), pixelOrClear(part, i + 1, j),
                          pixelOrClear(part, i, j + 1), pixelOrClear(part, i + 1, j + 1), fx, fy);
   }
+}
+
+void gatherColumnsPortable(const uint32_t* row, int32_t rowWidth, const int32_t* columns,
+                           int32_t count, uint32_t* out) {
+  (void)rowWidth;
+  for (int32_t k = 0; k < count; ++k) out[k] = row[columns[k]];
+}
+
+namespace {
+
+using RowSampler = void (*)(const SourcePart&, const SampleWalk&, int32_t, uint32_t*);
+
+using ColumnGather = void (*)(const uint32_t*, int32_t, const int32_t*, int32_t, uint32_t*);
+
+struct Samplers {
+  RowSampler nearest;
+  RowSampler bilinear;
+  ColumnGather gather;
+};
+
+Samplers samplersFor(SamplerPath path) {
+#if defined(__x86_64__)
+  if (path == SamplerPath::Avx2)
+    return {sampleNearestRowAvx2, sampleBilinearRowAvx2, gatherColumnsAvx2};
+#endif
+  (void)path;
+  return {sampleNearestRowPortable, sampleBilinearRowPortable, gatherColumnsPortable};
+}
+
+SamplerPath fastestPath() {
+  return samplerPathAvailable(SamplerPath::Avx2) ? SamplerPath::Avx2 : SamplerPath::Portable;
+}
+
+Samplers& activeSamplers() {
+  static Samplers samplers = samplersFor(fastestPath());
+  return samplers;
+}
+
+}  // namespace
+
+bool samplerPathAvailable(SamplerPath path) {
+#if defined(__x86_64__)
+  if (path == SamplerPath::Avx2) return processorHasAvx2();
+#endif
+  return path == SamplerPath::Portable;
+}
+
+bool selectSamplerPath(SamplerPath path) {
+  if (!samplerPathAvailable(path)) return false;
+  activeSamplers() = samplersFor(path);
+  return true;
+}
+
+void resetSamplerPath() { activeSamplers() = samplersFor(fastestPath()); }
+
+void sampleNearestRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                      uint32_t* out) {
+  activeSamplers().nearest(part, walk, count, out);
+}
+
+void sampleBilinearRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                       uint32_t* out) {
+  activeSamplers().bilinear(part, walk, count, out);
+}
+
+void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
+                   uint32_t* out) {
+  activeSamplers().gather(row, rowWidth, columns, count, out);
 }
 
 }  // namespace brindle

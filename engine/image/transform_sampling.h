@@ -29,6 +29,10 @@ struct SampleWalk {
 
 constexpr double kWalkOne = 4294967296.0;  // 1 in a SampleWalk
 
+// The samplers may write this many pixels past `count` in `out`, which must
+// have room for them.
+constexpr int32_t kSampleSlack = 8;
+
 // `count` nearest samples: pixel (floor u, floor v), each limited to the part
 // (the caller keeps the walk inside but for rounding at its ends).
 void sampleNearestRow(const SourcePart& part, const SampleWalk& walk, int32_t count, uint32_t* out);
@@ -37,6 +41,11 @@ void sampleNearestRow(const SourcePart& part, const SampleWalk& walk, int32_t co
 // premultiplied by alpha, pixels outside the part clear.
 void sampleBilinearRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
                        uint32_t* out);
+
+// out[k] = row[columns[k]] for `count` columns of a row `rowWidth` pixels
+// wide, the columns running by at most one from one target to the next.
+void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
+                   uint32_t* out);
 
 // The bilinear mix of four pixels (top left, top right, bottom left, bottom
 // right) with weights fx, fy in 1/65536: the exact arithmetic every path of

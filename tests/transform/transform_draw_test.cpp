@@ -16,6 +16,7 @@
 #include "engine/image/draw.h"
 #include "engine/image/transform.h"
 #include "engine/image/transform_paths.h"
+#include "engine/image/transform_sampling_paths.h"
 #include "platform/blit_reference.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/last_error.h"
@@ -31,7 +32,10 @@ constexpr int32_t kTargetHeight = 40;
 class TransformDrawTest : public ::testing::Test {
  protected:
   TransformDrawTest() : scoped_(backend_) { setScreenMode(640, 480, 32, 1, 0, 0); }
-  ~TransformDrawTest() override { useTransformFastPaths(true); }
+  ~TransformDrawTest() override {
+    useTransformFastPaths(true);
+    resetSamplerPath();
+  }
 
   HeadlessBackend backend_;
 
@@ -267,7 +271,20 @@ TEST_F(TransformDrawTest, SourceRectanglesAtTheImageEdgesAreClampedAsDrawImageCl
   }
 }
 
-TEST_F(TransformDrawTest, RandomTransformsFollowTheRule) {
+void checkRandomTransforms();
+
+TEST_F(TransformDrawTest, RandomTransformsFollowTheRuleOnEverySamplerPath) {
+  for (SamplerPath path : {SamplerPath::Portable, SamplerPath::Avx2}) {
+    if (!selectSamplerPath(path)) continue;
+    checkRandomTransforms();
+  }
+}
+
+TEST_F(TransformDrawTest, RandomTransformsFollowTheRuleOnTheDefaultPath) {
+  checkRandomTransforms();
+}
+
+void checkRandomTransforms() {
   Image image;
   fillImage(image, 17, 12, 11);
   std::mt19937 random(2027);
@@ -351,6 +368,40 @@ TEST_F(TransformDrawTest, FastPathsMatchTheGeneralPath) {
     }
   }
   useTransformFastPaths(true);
+}
+
+// The vector samplers against the portable ones, bit for bit, on rows of
+// every length around the block size, parts at every edge, both filters.
+TEST_F(TransformDrawTest, SamplerPathsAgreeBitForBit) {
+  if (!samplerPathAvailable(SamplerPath::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  Image image;
+  fillImage(image, 37, 23, 13);
+  std::mt19937 random(404);
+  std::uniform_real_distribution<double> angle(-kPi, kPi), scale(0.2, 4.0), place(-20, 68);
+  for (int32_t round = 0; round < 200; ++round) {
+    const int32_t partX = static_cast<int32_t>(random() % 40) - 2;
+    const int32_t partY = static_cast<int32_t>(random() % 26) - 2;
+    const int32_t partW = static_cast<int32_t>(random() % 20);
+    const int32_t partH = static_cast<int32_t>(random() % 20);
+    const Transform t = translated(rotated(scaled({}, scale(random), scale(random)), angle(random)),
+                                   place(random), place(random));
+    for (int32_t filter : {kFilterNearest, kFilterBilinear}) {
+      PixelBuffer* results[2];
+      const SamplerPath paths[2] = {SamplerPath::Portable, SamplerPath::Avx2};
+      for (int path = 0; path < 2; ++path) {
+        ASSERT_TRUE(selectSamplerPath(paths[path]));
+        results[path] = filledTarget(0x01020304);
+        EXPECT_TRUE(drawImagePartTransformed(image, results[path], partX, partY, partW, partH, t,
+                                             filter, kDrawCopy));
+      }
+      EXPECT_EQ(0, std::memcmp(results[0]->rows(), results[1]->rows(),
+                               static_cast<size_t>(results[0]->pitch) * kTargetHeight))
+          << "round " << round << " filter " << filter;
+      destroyPixelBuffer(results[0]);
+      destroyPixelBuffer(results[1]);
+    }
+  }
+  resetSamplerPath();
 }
 
 TEST_F(TransformDrawTest, RefusalsDrawNothingAndSayWhy) {
