@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "engine/geometry/rect.h"
+#include "engine/image/draw.h"  // the drawing modes
 #include "engine/image/image.h"
 #include "platform/blit.h"
 #include "platform/truth.h"

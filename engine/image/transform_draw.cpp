@@ -91,6 +91,7 @@ struct Axis {
   bool lowIncluded = false;
   // Where the coordinate crosses low and high: column lowAt + lowPerRow * y.
   double lowAt = 0, lowPerRow = 0, highAt = 0, highPerRow = 0;
+  bool tame = true;  // the four above are finite
 
   Axis(double a, double b, double c, double lowEdge, double highEdge, bool includeLow)
       : start(a * 0.5 + b * 0.5 + c),
@@ -104,6 +105,7 @@ struct Axis {
     lowPerRow = -perRow / perColumn;
     highAt = (high - start) / perColumn;
     highPerRow = lowPerRow;
+    tame = std::isfinite(lowAt) && std::isfinite(highAt) && std::isfinite(lowPerRow);
   }
 
   double at(int32_t x, int32_t y) const { return start + perRow * y + perColumn * x; }
@@ -115,9 +117,18 @@ struct Axis {
       const bool inside = (lowIncluded ? p >= low : p > low) && p < high;
       return inside ? run : ColumnRun{};
     }
+    double atLow = lowAt + lowPerRow * y, atHigh = highAt + highPerRow * y;
+    if (!tame) {
+      // Crossings too steep to step: divided out on each row.
+      const double p = start + perRow * y;
+      atLow = (low - p) / perColumn;
+      atHigh = (high - p) / perColumn;
+    }
+    // Only sums of opposite infinities get here as NaN: nothing lies within.
+    if (std::isnan(atLow) || std::isnan(atHigh)) return ColumnRun{};
     const double floorLimit = run.first - 2.0, ceilLimit = run.last + 2.0;
-    const double atLow = std::clamp(lowAt + lowPerRow * y, floorLimit, ceilLimit);
-    const double atHigh = std::clamp(highAt + highPerRow * y, floorLimit, ceilLimit);
+    atLow = std::clamp(atLow, floorLimit, ceilLimit);
+    atHigh = std::clamp(atHigh, floorLimit, ceilLimit);
     int32_t first, last;
     if (perColumn > 0) {
       first = lowIncluded ? ceilToInt(atLow) : floorToInt(atLow) + 1;
@@ -134,6 +145,7 @@ struct Axis {
 
 int64_t toWalk(double value) {
   constexpr double kLimit = 4.0e18;
+  if (std::isnan(value)) return 0;  // the samplers keep any walk inside the part
   return static_cast<int64_t>(std::clamp(value * kWalkOne, -kLimit, kLimit));
 }
 
@@ -309,12 +321,13 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   const int32_t partWidth = partRight - partLeft + 1;
   const int32_t partHeight = partBottom - partTop + 1;
 
-  const Rect bounds = transformedPartBounds(partWidth, partHeight, t);
-  const int64_t top = std::max<int64_t>(bounds.y, 0);
-  const int64_t bottom = std::min<int64_t>(int64_t{bounds.y} + bounds.height, targetHeight);
-  drawing.left = static_cast<int32_t>(std::max<int64_t>(bounds.x, 0));
-  drawing.right =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{bounds.x} + bounds.width, targetWidth));
+  double areaLeft, areaTop, areaRight, areaBottom;
+  if (!transformedArea(partWidth, partHeight, t, areaLeft, areaTop, areaRight, areaBottom))
+    return kTrue;
+  const auto top = static_cast<int32_t>(std::max(areaTop, 0.0));
+  const auto bottom = static_cast<int32_t>(std::min(areaBottom, static_cast<double>(targetHeight)));
+  drawing.left = static_cast<int32_t>(std::max(areaLeft, 0.0));
+  drawing.right = static_cast<int32_t>(std::min(areaRight, static_cast<double>(targetWidth)));
   if (top >= bottom || drawing.left >= drawing.right) return kTrue;
 
   PartPixels pixels;
@@ -343,8 +356,7 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     if (drawing.tableRun.empty()) return kTrue;
     drawing.columns = columns.data();
   }
-  paintTargetRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom), paintRow,
-                  &drawing);
+  paintTargetRows(target, top, bottom, paintRow, &drawing);
   return kTrue;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/image/transform.h"
+#include "engine/image/transform_paths.h"
 
 namespace brindle {
 
@@ -70,40 +71,56 @@ Truth inverse(const Transform& t, Transform& result) {
   if (!finite(t)) return kFalse;
   const double determinant = t.a * t.e - t.b * t.d;
   if (determinant == 0 || !std::isfinite(determinant)) return kFalse;
-  const Transform inverted = {
-      t.e / determinant,  -t.b / determinant, (t.b * t.f - t.e * t.c) / determinant,
-      -t.d / determinant, t.a / determinant,  (t.d * t.c - t.a * t.f) / determinant};
+  // The linear part first, so that a huge scale times a large move does not overflow.
+  Transform inverted;
+  inverted.a = t.e / determinant;
+  inverted.b = -t.b / determinant;
+  inverted.d = -t.d / determinant;
+  inverted.e = t.a / determinant;
+  inverted.c = -(inverted.a * t.c + inverted.b * t.f);
+  inverted.f = -(inverted.d * t.c + inverted.e * t.f);
   if (!finite(inverted)) return kFalse;
   result = inverted;
   return kTrue;
 }
 
-Rect transformedPartBounds(int32_t width, int32_t height, const Transform& t) {
+bool transformedArea(int32_t width, int32_t height, const Transform& t, double& left, double& top,
+                     double& right, double& bottom) {
   Transform unused;
-  if (width < 1 || height < 1 || !inverse(t, unused)) return Rect{};
+  if (width < 1 || height < 1 || !inverse(t, unused)) return false;
   // Bilinear sampling reaches half a pixel beyond the part on every side.
   const double corners[4][2] = {
       {-0.5, -0.5}, {width + 0.5, -0.5}, {-0.5, height + 0.5}, {width + 0.5, height + 0.5}};
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  bool nanX = false, nanY = false;
   for (const auto& corner : corners) {
     const double x = t.a * corner[0] + t.b * corner[1] + t.c;
     const double y = t.d * corner[0] + t.e * corner[1] + t.f;
+    if (std::isnan(x)) nanX = true;
+    if (std::isnan(y)) nanY = true;
     left = std::min(left, x);
     right = std::max(right, x);
     top = std::min(top, y);
     bottom = std::max(bottom, y);
   }
-  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) ||
-      !std::isfinite(bottom))
-    return Rect{};
-  // A pixel is touched when its centre lies inside; floor and ceil keep a
-  // margin.
-  const int32_t x0 = clampToInt32(std::floor(left));
-  const int32_t y0 = clampToInt32(std::floor(top));
-  const int32_t x1 = clampToInt32(std::ceil(right));
-  const int32_t y1 = clampToInt32(std::ceil(bottom));
-  return Rect{x0, y0, clampToInt32(static_cast<double>(x1) - x0),
-              clampToInt32(static_cast<double>(y1) - y0)};
+  // Corners beyond the doubles' range (a huge scale) reach as far as any
+  // target; a sum of opposite infinities could land anywhere.
+  if (nanX) left = -INFINITY, right = INFINITY;
+  if (nanY) top = -INFINITY, bottom = INFINITY;
+  // A pixel is touched when its centre lies inside; floor and ceil keep a margin.
+  left = std::floor(left);
+  top = std::floor(top);
+  right = std::ceil(right);
+  bottom = std::ceil(bottom);
+  return true;
+}
+
+Rect transformedPartBounds(int32_t width, int32_t height, const Transform& t) {
+  double left, top, right, bottom;
+  if (!transformedArea(width, height, t, left, top, right, bottom)) return Rect{};
+  const int32_t x0 = clampToInt32(left), y0 = clampToInt32(top);
+  return Rect{x0, y0, clampToInt32(clampToInt32(right) - static_cast<double>(x0)),
+              clampToInt32(clampToInt32(bottom) - static_cast<double>(y0))};
 }
 
 Rect transformedBounds(const Image& image, const Transform& t) {

@@ -233,6 +233,7 @@ const Case kCases[] = {
     {"shear", [](double, double) { return Transform{1, 0.7, 3.1, -0.4, 1.2, 9.6}; }},
     {"huge scale", [](double, double) { return translated(scaled({}, 1e6, 3e5), -5e6, -2e6); }},
     {"tiny scale", [](double, double) { return translated(scaled({}, 1e-6, 1e-6), 7.4, 9.2); }},
+    {"steep beyond stepping", [](double, double) { return Transform{1e308, 0.3, 2, 0, 1.5, 5}; }},
     {"clipped left and top",
      [](double w, double h) { return centred(rotated(scaled({}, 2, 2), 0.3), w, h, 2, 3); }},
     {"clipped right and bottom",
