@@ -158,6 +158,8 @@ struct Drawing {
   int32_t left = 0, right = 0;  // target columns that can be touched
   uint32_t* samples = nullptr;  // one row of sampled pixels
   Axis u{1, 0, 0, 0, 0, false}, v{1, 0, 0, 0, 0, false};
+  int64_t uStep = 0, vStep = 0;  // the walk's steps from one column to the next
+  RowSampler sample = nullptr;
 
   // The whole-number path: part column of each target column of the run.
   bool byTable = false;
@@ -174,12 +176,9 @@ void paintGeneralRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
   SampleWalk walk;
   walk.u = toWalk(drawing.u.at(run.first, y));
   walk.v = toWalk(drawing.v.at(run.first, y));
-  walk.du = count > 1 ? toWalk(drawing.u.perColumn) : 0;
-  walk.dv = count > 1 ? toWalk(drawing.v.perColumn) : 0;
-  if (drawing.filter == kFilterNearest)
-    sampleNearestRow(drawing.part, walk, count, drawing.samples);
-  else
-    sampleBilinearRow(drawing.part, walk, count, drawing.samples);
+  walk.du = count > 1 ? drawing.uStep : 0;
+  walk.dv = count > 1 ? drawing.vStep : 0;
+  drawing.sample(drawing.part, walk, count, drawing.samples);
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
 
@@ -322,7 +321,9 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   const int32_t partHeight = partBottom - partTop + 1;
 
   double areaLeft, areaTop, areaRight, areaBottom;
-  if (!transformedArea(partWidth, partHeight, t, areaLeft, areaTop, areaRight, areaBottom))
+  // Nearest samples only the part itself; bilinear reaches half a pixel beyond it.
+  const double reach = filter == kFilterNearest ? 0.0 : 0.5;
+  if (!transformedArea(partWidth, partHeight, t, reach, areaLeft, areaTop, areaRight, areaBottom))
     return kTrue;
   const auto top = static_cast<int32_t>(std::max(areaTop, 0.0));
   const auto bottom = static_cast<int32_t>(std::min(areaBottom, static_cast<double>(targetHeight)));
@@ -343,6 +344,9 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   const double margin = nearest ? 0.0 : 0.5;
   drawing.u = Axis(inv.a, inv.b, inv.c, -margin, partWidth + margin, nearest);
   drawing.v = Axis(inv.d, inv.e, inv.f, -margin, partHeight + margin, nearest);
+  drawing.uStep = toWalk(inv.a);
+  drawing.vStep = toWalk(inv.d);
+  drawing.sample = rowSamplerFor(filter);
 
   thread_local std::vector<uint32_t> samples;
   thread_local std::vector<int32_t> columns;

@@ -84,13 +84,14 @@ Truth inverse(const Transform& t, Transform& result) {
   return kTrue;
 }
 
-bool transformedArea(int32_t width, int32_t height, const Transform& t, double& left, double& top,
-                     double& right, double& bottom) {
+bool transformedArea(int32_t width, int32_t height, const Transform& t, double reach, double& left,
+                     double& top, double& right, double& bottom) {
   Transform unused;
   if (width < 1 || height < 1 || !inverse(t, unused)) return false;
-  // Bilinear sampling reaches half a pixel beyond the part on every side.
-  const double corners[4][2] = {
-      {-0.5, -0.5}, {width + 0.5, -0.5}, {-0.5, height + 0.5}, {width + 0.5, height + 0.5}};
+  const double corners[4][2] = {{-reach, -reach},
+                                {width + reach, -reach},
+                                {-reach, height + reach},
+                                {width + reach, height + reach}};
   left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   bool nanX = false, nanY = false;
   for (const auto& corner : corners) {
@@ -117,7 +118,8 @@ bool transformedArea(int32_t width, int32_t height, const Transform& t, double& 
 
 Rect transformedPartBounds(int32_t width, int32_t height, const Transform& t) {
   double left, top, right, bottom;
-  if (!transformedArea(width, height, t, left, top, right, bottom)) return Rect{};
+  // Bilinear sampling reaches half a pixel beyond the part on every side.
+  if (!transformedArea(width, height, t, 0.5, left, top, right, bottom)) return Rect{};
   const int32_t x0 = clampToInt32(left), y0 = clampToInt32(top);
   return Rect{x0, y0, clampToInt32(clampToInt32(right) - static_cast<double>(x0)),
               clampToInt32(clampToInt32(bottom) - static_cast<double>(y0))};

@@ -90,8 +90,6 @@ void gatherColumnsPortable(const uint32_t* row, int32_t rowWidth, const int32_t*
 
 namespace {
 
-using RowSampler = void (*)(const SourcePart&, const SampleWalk&, int32_t, uint32_t*);
-
 using ColumnGather = void (*)(const uint32_t*, int32_t, const int32_t*, int32_t, uint32_t*);
 
 struct Samplers {
@@ -135,14 +133,8 @@ bool selectSamplerPath(SamplerPath path) {
 
 void resetSamplerPath() { activeSamplers() = samplersFor(fastestPath()); }
 
-void sampleNearestRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                      uint32_t* out) {
-  activeSamplers().nearest(part, walk, count, out);
-}
-
-void sampleBilinearRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                       uint32_t* out) {
-  activeSamplers().bilinear(part, walk, count, out);
+RowSampler rowSamplerFor(int32_t filter) {
+  return filter == 0 ? activeSamplers().nearest : activeSamplers().bilinear;
 }
 
 void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,

@@ -33,14 +33,16 @@ constexpr double kWalkOne = 4294967296.0;  // 1 in a SampleWalk
 // have room for them.
 constexpr int32_t kSampleSlack = 8;
 
-// `count` nearest samples: pixel (floor u, floor v), each limited to the part
-// (the caller keeps the walk inside but for rounding at its ends).
-void sampleNearestRow(const SourcePart& part, const SampleWalk& walk, int32_t count, uint32_t* out);
+// The two kinds of row sampler: `count` samples from the walk into `out`.
+// Nearest: pixel (floor u, floor v), each index limited to the part (the
+// caller keeps the walk inside but for rounding at its ends). Bilinear: the
+// four pixels around (u - 0.5, v - 0.5) mixed premultiplied by alpha, pixels
+// outside the part clear.
+using RowSampler = void (*)(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                            uint32_t* out);
 
-// `count` bilinear samples: the four pixels around (u - 0.5, v - 0.5) mixed
-// premultiplied by alpha, pixels outside the part clear.
-void sampleBilinearRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                       uint32_t* out);
+// The sampler of `filter` (0 nearest, 1 bilinear) on the path in use.
+RowSampler rowSamplerFor(int32_t filter);
 
 // out[k] = row[columns[k]] for `count` columns of a row `rowWidth` pixels
 // wide, the columns running by at most one from one target to the next.

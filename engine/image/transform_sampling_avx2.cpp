@@ -66,25 +66,39 @@ __m256 lerp(__m256 from, __m256 to, __m256 weight) {
 // Bytes below 256 multiplied in 32-bit lanes by 16-bit products, to floats.
 __m256 productFloats(__m256i a, __m256i b) { return _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, b)); }
 
-// The whole blocks of a row; the tail is left to the portable code.
-int32_t wholeBlocks(int32_t count) { return count & ~7; }
-
 }  // namespace
 
 void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
                        uint32_t* out) {
-  // Eight neighbouring columns (at a whole-number scale of 1 or more the
-  // eight targets of a block read at most eight of them) shuffled into place.
-  const int32_t blocks = rowWidth >= 8 ? wholeBlocks(count) : 0;
-  for (int32_t k = 0; k < blocks; k += 8) {
-    const int32_t base = std::min(std::min(columns[k], columns[k + 7]), rowWidth - 8);
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
-    const __m256i index = _mm256_sub_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k)), _mm256_set1_epi32(base));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_permutevar8x32_epi32(pixels, index));
+  int32_t k = 0;
+  if (rowWidth >= 8) {
+    const __m256i lowPairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i highPairs = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    while (k + 8 <= count) {
+      const int32_t first = columns[k];
+      if (k + 16 <= count && columns[k + 1] == first && columns[k + 15] == first + 7) {
+        // Sixteen targets on eight columns, two each: the 2x scale of pixel art.
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_permutevar8x32_epi32(pixels, lowPairs));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8),
+                            _mm256_permutevar8x32_epi32(pixels, highPairs));
+        k += 16;
+        continue;
+      }
+      // Eight neighbouring columns (at a whole-number scale of 1 or more the
+      // eight targets of a block read at most eight of them) shuffled into place.
+      const int32_t base = std::min(std::min(first, columns[k + 7]), rowWidth - 8);
+      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+      const __m256i index =
+          _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k)),
+                           _mm256_set1_epi32(base));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                          _mm256_permutevar8x32_epi32(pixels, index));
+      k += 8;
+    }
   }
-  gatherColumnsPortable(row, rowWidth, columns + blocks, count - blocks, out + blocks);
+  gatherColumnsPortable(row, rowWidth, columns + k, count - k, out + k);
 }
 
 void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,

@@ -344,6 +344,7 @@ TEST_F(TransformDrawTest, FastPathsMatchTheGeneralPath) {
   fillImage(image, 13, 9, 21);
   const Transform transforms[] = {
       translated(scaled({}, 2, 2), 3, 1),
+      translated(scaled({}, 2, 2), -3, 5),
       translated(scaled({}, 3, 3), -4, 2),
       translated(scaled({}, 4, 1), 1, 30),
       translated(flippedX({}, 13), 40, 3),
