@@ -325,10 +325,13 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   const double reach = filter == kFilterNearest ? 0.0 : 0.5;
   if (!transformedArea(partWidth, partHeight, t, reach, areaLeft, areaTop, areaRight, areaBottom))
     return kTrue;
-  const auto top = static_cast<int32_t>(std::max(areaTop, 0.0));
-  const auto bottom = static_cast<int32_t>(std::min(areaBottom, static_cast<double>(targetHeight)));
-  drawing.left = static_cast<int32_t>(std::max(areaLeft, 0.0));
-  drawing.right = static_cast<int32_t>(std::min(areaRight, static_cast<double>(targetWidth)));
+  // The area within the target: each edge limited to 0 .. the target's size.
+  auto within = [](double edge, int32_t size) {
+    return static_cast<int32_t>(std::clamp(edge, 0.0, static_cast<double>(size)));
+  };
+  const int32_t top = within(areaTop, targetHeight), bottom = within(areaBottom, targetHeight);
+  drawing.left = within(areaLeft, targetWidth);
+  drawing.right = within(areaRight, targetWidth);
   if (top >= bottom || drawing.left >= drawing.right) return kTrue;
 
   PartPixels pixels;

@@ -238,6 +238,8 @@ const Case kCases[] = {
      [](double w, double h) { return centred(rotated(scaled({}, 2, 2), 0.3), w, h, 2, 3); }},
     {"clipped right and bottom",
      [](double w, double h) { return centred(rotated(scaled({}, 2, 2), -0.3), w, h, 45, 37); }},
+    {"far beyond the target",
+     [](double, double) { return translated(scaled({}, 3, 3), 1e12, 2.5e24); }},
     {"wholly outside", [](double, double) { return translated(rotated({}, 0.5), -200.5, 10); }},
 };
 

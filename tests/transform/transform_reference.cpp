@@ -20,6 +20,8 @@ void mapBack(const Transform& t, long double x, long double y, long double& u, l
 
 // The whole numbers n with |p - n| within the boundary zone of p, and floor(p).
 std::vector<int64_t> floorChoices(long double p) {
+  // Far outside any part: one choice, held where it cannot overflow.
+  if (!(std::fabs(p) < 1e9L)) return {p > 0 ? int64_t{1000000000} : int64_t{-1000000000}};
   std::vector<int64_t> choices{static_cast<int64_t>(std::floor(p))};
   const long double nearest = std::nearbyint(p);
   if (std::fabs(p - nearest) <= kBoundary) {
@@ -58,6 +60,10 @@ ReferenceSample referenceSample(const PartWords& part, const Transform& t, int32
         }
       }
     }
+    return sample;
+  }
+  if (!(std::fabs(u) < 1e9L && std::fabs(v) < 1e9L)) {
+    sample.mayBeUndrawn = true;  // far outside the part
     return sample;
   }
   const long double pu = u - 0.5L, pv = v - 0.5L;
