@@ -67,7 +67,7 @@ Truth inverse(const Transform& t, Transform& result);
 // The target rectangle that drawing the whole image (or a part of
 // width x height) through `t` can touch, with either filter, for
 // queueRedraw. Empty (0 by 0 at the origin) for a singular or non-finite
-// transform; limited to the signed 32-bit range.
+// transform; its edges are limited to -2^30 .. 2^30 - 1, beyond any target.
 Rect transformedBounds(const Image& image, const Transform& t);
 Rect transformedPartBounds(int32_t width, int32_t height, const Transform& t);
 

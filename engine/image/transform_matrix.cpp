@@ -15,10 +15,8 @@ bool finite(const Transform& t) {
          std::isfinite(t.e) && std::isfinite(t.f);
 }
 
-// `value` limited to the signed 32-bit range (NaN is never passed).
-int32_t clampToInt32(double value) {
-  return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
-}
+constexpr double kLowestEdge = -1073741824.0;  // -2^30
+constexpr double kHighestEdge = 1073741823.0;  // 2^30 - 1
 
 }  // namespace
 
@@ -120,9 +118,13 @@ Rect transformedPartBounds(int32_t width, int32_t height, const Transform& t) {
   double left, top, right, bottom;
   // Bilinear sampling reaches half a pixel beyond the part on every side.
   if (!transformedArea(width, height, t, 0.5, left, top, right, bottom)) return Rect{};
-  const int32_t x0 = clampToInt32(left), y0 = clampToInt32(top);
-  return Rect{x0, y0, clampToInt32(clampToInt32(right) - static_cast<double>(x0)),
-              clampToInt32(clampToInt32(bottom) - static_cast<double>(y0))};
+  // Edges within -2^30 .. 2^30 - 1: every place a target can have, and a
+  // width between them that still fits 32 bits.
+  auto edge = [](double value) {
+    return static_cast<int32_t>(std::clamp(value, kLowestEdge, kHighestEdge));
+  };
+  const int32_t x0 = edge(left), y0 = edge(top);
+  return Rect{x0, y0, edge(right) - x0, edge(bottom) - y0};
 }
 
 Rect transformedBounds(const Image& image, const Transform& t) {

@@ -5,6 +5,7 @@
 // small whole and half numbers). Nothing may be read or written outside the
 // buffers, and no pixel outside transformedBounds may change.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -104,7 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t x = 0; x < ontoWidth; ++x) {
       const bool inside = x >= bounds.x && int64_t{x} < int64_t{bounds.x} + bounds.width &&
                           y >= bounds.y && int64_t{y} < int64_t{bounds.y} + bounds.height;
-      if (!inside && pixelAt(x, y) != before[static_cast<size_t>(y) * ontoWidth + x]) std::abort();
+      if (!inside && pixelAt(x, y) != before[static_cast<size_t>(y) * ontoWidth + x]) {
+        std::fprintf(stderr,
+                     "pixel %d,%d changed outside bounds %d,%d %dx%d; transform %g %g %g %g %g "
+                     "%g, part %dx%d, filter %d, mode %d\n",
+                     x, y, bounds.x, bounds.y, bounds.width, bounds.height, t.a, t.b, t.c, t.d, t.e,
+                     t.f, pw, ph, filter, mode);
+        std::abort();
+      }
     }
   }
   return 0;

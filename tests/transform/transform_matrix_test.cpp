@@ -86,8 +86,12 @@ TEST(TransformMatrix, BoundsCoverTheImageWithHalfAPixelAround) {
   EXPECT_EQ(singular.width, 0);
   EXPECT_EQ(singular.height, 0);
   const Rect huge = transformedBounds(image, scaled({}, 1e15, 1e15));
-  EXPECT_EQ(huge.x, INT32_MIN);
+  // Limited to edges beyond any target: the whole range of places a target can have.
+  EXPECT_EQ(huge.x, -(1 << 30));
   EXPECT_EQ(huge.width, INT32_MAX);
+  const Rect across = transformedBounds(image, translated(scaled({}, 1e300, 1), -5e300, 0));
+  EXPECT_LE(across.x, 0);
+  EXPECT_GE(int64_t{across.x} + across.width, 1 << 29);
 }
 
 }  // namespace
