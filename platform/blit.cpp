@@ -203,4 +203,32 @@ void blitRows(PixelBuffer* target, float x, float y, const PixelBuffer* source, 
                });
 }
 
+bool pixelTargetSize(const PixelBuffer* target, int32_t& width, int32_t& height) {
+  Surface surface;
+  Backend* screen = nullptr;
+  if (!resolveTarget(const_cast<PixelBuffer*>(target), surface, screen)) return false;
+  if (surface.bytesPerPixel != 4) return false;
+  width = surface.width;
+  height = surface.height;
+  return true;
+}
+
+void paintTargetRows(PixelBuffer* target, int32_t top, int32_t bottom, TargetRowPainter painter,
+                     void* context) {
+  Surface surface;
+  Backend* screen = nullptr;
+  if (!painter || !resolveTarget(target, surface, screen) || surface.bytesPerPixel != 4) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, surface.height);
+  if (top >= bottom) return;
+
+  const bool lockHere = screen && !screen->screenLocked();
+  if (lockHere) lockScreen();
+  for (int32_t y = top; y < bottom; ++y)
+    painter(pixelsOf(surface.pixels + static_cast<ptrdiff_t>(y) * surface.pitch), y,
+            surface.width, context);
+  if (screen) screen->markRowsChanged(top, bottom - 1);
+  if (lockHere) unlockScreen(top, bottom - 1);
+}
+
 }  // namespace brindle
