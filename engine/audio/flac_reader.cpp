@@ -20,8 +20,9 @@ struct FlacState {
   int64_t frames = 0;
   ChannelFold fold;
   uint32_t channels = 0, bits = 0, rate = 0;
-  // Frames the stream's header promises (0: it does not say).
+  // Frames the stream's header promises (0: it does not say), at its rate.
   uint64_t promised = 0;
+  uint32_t promisedRate = 0;
   bool failed = false;
 };
 
@@ -95,8 +96,10 @@ FLAC__StreamDecoderWriteStatus writeFrame(const FLAC__StreamDecoder*, const FLAC
 }
 
 void readMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* context) {
-  if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO)
-    static_cast<FlacState*>(context)->promised = metadata->data.stream_info.total_samples;
+  if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+  FlacState& state = *static_cast<FlacState*>(context);
+  state.promised = metadata->data.stream_info.total_samples;
+  state.promisedRate = metadata->data.stream_info.sample_rate;
 }
 
 void noteError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* context) {
@@ -114,6 +117,10 @@ bool decodeFlac(const uint8_t* bytes, size_t size, FrameSink& sink) {
   bool ok = FLAC__stream_decoder_init_stream(decoder, readBytes, nullptr, nullptr, nullptr, atEnd,
                                              writeFrame, readMetadata, noteError,
                                              &state) == FLAC__STREAM_DECODER_INIT_STATUS_OK;
+  // The header's total is checked before a single frame is decoded, so a
+  // few bytes of constant blocks cannot make the sink grow to its limit first.
+  ok = ok && FLAC__stream_decoder_process_until_end_of_metadata(decoder) && !state.failed &&
+       lengthFits(sink, static_cast<int32_t>(state.promisedRate), state.promised);
   ok = ok && FLAC__stream_decoder_process_until_end_of_stream(decoder) &&
        FLAC__stream_decoder_get_state(decoder) == FLAC__STREAM_DECODER_END_OF_STREAM;
   ok = FLAC__stream_decoder_finish(decoder) && ok;

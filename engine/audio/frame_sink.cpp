@@ -6,6 +6,7 @@
 #include <soxr.h>
 
 #include "engine/audio/sound_decode.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
@@ -19,6 +20,20 @@ bool reserveResampled(FrameSink& sink, int64_t frames) {
 }
 
 }  // namespace
+
+bool lengthFits(FrameSink& sink, int32_t rate, uint64_t frames) {
+  if (rate <= 0) return true;
+  const uint64_t limit = static_cast<uint64_t>(sink.out.limit);
+  // Frames at the output rate, without overflow: compared in source frames.
+  const uint64_t most = limit / kSoundRate * static_cast<uint64_t>(rate) +
+                        limit % kSoundRate * static_cast<uint64_t>(rate) / kSoundRate;
+  if (frames <= most) return true;
+  setLastError("sound: %llu frames at %d Hz, longer than the %lld its file's size allows",
+               static_cast<unsigned long long>(frames), rate,
+               static_cast<long long>(sink.out.limit));
+  sink.out.reasonGiven = true;
+  return false;
+}
 
 FrameSink::~FrameSink() {
   if (resampler) soxr_delete(static_cast<soxr_t>(resampler));
@@ -38,6 +53,7 @@ bool startFrames(FrameSink& sink, int32_t rate, int64_t expectedFrames) {
     if (!sink.resampler || error) return false;
   }
   if (expectedFrames <= 0) return true;
+  if (!lengthFits(sink, rate, static_cast<uint64_t>(expectedFrames))) return false;
   return rate == kSoundRate ? reserveFrames(sink.out, expectedFrames)
                             : reserveResampled(sink, expectedFrames);
 }

@@ -13,19 +13,22 @@
 namespace brindle {
 
 // Stereo frames in one malloc'd block that grows as a decoder appends, never
-// past kMaxSoundFrames. Frees its block unless it was taken.
+// past `limit` (at most kMaxSoundFrames). Frees its block unless it was taken.
 struct StereoBuffer {
   float* data = nullptr;
   int64_t frames = 0;
   int64_t capacity = 0;
+  int64_t limit = kMaxSoundFrames;
+  // Set once a failure here has left its own reason in lastError().
+  bool reasonGiven = false;
 
   StereoBuffer() = default;
   ~StereoBuffer();
   StereoBuffer(const StereoBuffer&) = delete;
   StereoBuffer& operator=(const StereoBuffer&) = delete;
 };
-// Makes room for `more` frames beyond those held; false when that would pass
-// kMaxSoundFrames or memory runs out.
+// Makes room for `more` frames beyond those held; false (with a reason) when
+// that would pass the buffer's limit or memory runs out.
 bool reserveFrames(StereoBuffer& buffer, int64_t more);
 // Hands the block to the caller and leaves the buffer empty.
 float* takeSamples(StereoBuffer& buffer);
@@ -140,6 +143,11 @@ struct FrameSink {
 // known) reserves the room they will take. False for a rate out of range,
 // or a length past kMaxSoundFrames once at the output rate.
 bool startFrames(FrameSink& sink, int32_t rate, int64_t expectedFrames);
+// Whether `frames` frames at `rate` fit the sink's limit once at the output
+// rate; false with a reason when they do not. Reserves nothing: a
+// compressed file's own count is checked before decoding, not trusted with
+// an allocation.
+bool lengthFits(FrameSink& sink, int32_t rate, uint64_t frames);
 // Room for `count` (1..kSinkSliceFrames) stereo frames, handed over by
 // addFrames(sink, count) once written; null when they cannot fit.
 float* frameRoom(FrameSink& sink, int32_t count);

@@ -107,6 +107,10 @@ bool decodeVorbis(const uint8_t* bytes, size_t size, FrameSink& sink) {
   ChannelFold fold;
   if (!makeVorbisFold(fold, channels)) return false;
 
+  // The last granule tells the length before anything is decoded.
+  const ogg_int64_t total = ov_pcm_total(&vorbis.file, -1);
+  if (total > 0 && !lengthFits(sink, static_cast<int32_t>(streamRate), static_cast<uint64_t>(total)))
+    return false;
   if (!startFrames(sink, static_cast<int32_t>(streamRate), 0)) return false;
   int section = 0;
   float frame[kMaxSourceChannels];
