@@ -125,6 +125,10 @@ struct ByteSource {
 // when the file cannot give them.
 const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch);
 
+// A libsoxr resampler (a soxr_t) of stereo float frames from `rate` to
+// kSoundRate at the quality every sound is resampled with; null on failure.
+void* makeResampler(int32_t rate);
+
 // Where a decoder puts its stereo frames (frame_sink.cpp): at the output rate
 // straight into `out`, from any other rate through libsoxr in slices.
 constexpr int32_t kSinkSliceFrames = 4096;
@@ -154,6 +158,22 @@ float* frameRoom(FrameSink& sink, int32_t count);
 bool addFrames(FrameSink& sink, int32_t count);
 // Takes the resampler's last frames; false when no frame came out at all.
 bool finishFrames(FrameSink& sink);
+
+// A WAV file's sample format, as the reader walks its chunks to it.
+enum class WavSampleKind { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32, kFloat64 };
+struct WavFormat {
+  WavSampleKind kind;
+  int32_t channels;
+  int32_t rate;
+  int32_t blockAlign;
+  ChannelFold fold;
+};
+// Walks the RIFF chunks strictly: the format, the data's offset and its
+// whole frames. False for anything not a playable WAV with a frame.
+bool readWavLayout(const ByteSource& source, WavFormat& format, size_t& dataOffset,
+                   int64_t& frames);
+// `frames` frames of the data to stereo.
+void convertWavFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo);
 
 // The decoders, into a sink they start. False for anything but a whole,
 // well-formed stream.
