@@ -22,7 +22,6 @@ int replayFromArguments(int argc, char** argv, int (*runGame)(), const char* pro
 // (recording it with --record FILE) and uninstalled after. Yields the
 // replay's status, runGame's, or 2 for a recording that could not be
 // started or written whole (after one line on standard error).
-int playOrReplay(int argc, char** argv, Backend& window, int (*runGame)(),
-                 const char* programName);
+int playOrReplay(int argc, char** argv, Backend& window, int (*runGame)(), const char* programName);
 
 }  // namespace brindle

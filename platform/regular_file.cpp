@@ -18,21 +18,17 @@ namespace brindle {
 namespace {
 
 std::FILE *refuse(FileRefusal *refusal, FileRefusal kind, int fd) {
-  if (refusal)
-    *refusal = kind;
-  if (fd >= 0)
-    close(fd);
+  if (refusal) *refusal = kind;
+  if (fd >= 0) close(fd);
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
-std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize,
-                           int64_t *size, FileRefusal *refusal) {
-  if (size)
-    *size = 0;
-  if (refusal)
-    *refusal = FileRefusal::kNone;
+std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize, int64_t *size,
+                           FileRefusal *refusal) {
+  if (size) *size = 0;
+  if (refusal) *refusal = FileRefusal::kNone;
   if (!path || path[0] == '\0') {
     setLastError("%s: no file name", what);
     return refuse(refusal, FileRefusal::kCannotOpen, -1);
@@ -56,8 +52,7 @@ std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize,
     return refuse(refusal, FileRefusal::kNotRegular, fd);
   }
   if (static_cast<int64_t>(info.st_size) > maxSize) {
-    setLastError("%s: %s: larger than %lld bytes", what, path,
-                 static_cast<long long>(maxSize));
+    setLastError("%s: %s: larger than %lld bytes", what, path, static_cast<long long>(maxSize));
     return refuse(refusal, FileRefusal::kTooLarge, fd);
   }
   std::FILE *file = fdopen(fd, "rb");
@@ -65,9 +60,8 @@ std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize,
     setLastError("%s: %s: %s", what, path, std::strerror(errno));
     return refuse(refusal, FileRefusal::kCannotOpen, fd);
   }
-  if (size)
-    *size = static_cast<int64_t>(info.st_size);
+  if (size) *size = static_cast<int64_t>(info.st_size);
   return file;
 }
 
-} // namespace brindle
+}  // namespace brindle

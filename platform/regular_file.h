@@ -16,7 +16,7 @@ enum class FileRefusal { kNone, kCannotOpen, kFolder, kNotRegular, kTooLarge };
 // the path, and the kind of refusal in `refusal` when given, when it cannot
 // be opened, is not a regular file (a folder, a FIFO, a device) or is larger
 // than `maxSize` bytes.
-std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize,
-                           int64_t *size, FileRefusal *refusal = nullptr);
+std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize, int64_t *size,
+                           FileRefusal *refusal = nullptr);
 
-} // namespace brindle
+}  // namespace brindle

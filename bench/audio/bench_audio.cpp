@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/audio/music_piece.h"
 #include "engine/audio/audio.h"
 #include "platform/headless/headless_backend.h"
-#include "bench/audio/music_piece.h"
 #include "tests/audio/codec_writers.h"
 
 namespace brindle {

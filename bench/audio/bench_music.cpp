@@ -41,7 +41,8 @@ uint32_t oggChecksum(const uint8_t* bytes, size_t size) {
   uint32_t crc = 0;
   for (size_t i = 0; i < size; ++i) {
     crc ^= static_cast<uint32_t>(bytes[i]) << 24;
-    for (int32_t bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    for (int32_t bit = 0; bit < 8; ++bit)
+      crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
   }
   return crc;
 }
@@ -123,8 +124,8 @@ void playVoices(Sound& sound, int32_t voices) {
 }
 
 void setRealtime(benchmark::State& state, int64_t frames) {
-  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(frames) / kAudioRate,
-                                                    benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(frames) / kAudioRate, benchmark::Counter::kIsRate);
 }
 
 // Music as a game streams it, pulled on the game's thread.
@@ -149,8 +150,12 @@ void streamMusic(benchmark::State& state) {
   setRealtime(state, state.iterations() * kAudioMaxBlockFrames);
   stopAllSounds();
 }
-BENCHMARK(streamMusic)->ArgNames({"minutes", "voices"})->Args({3, 0})->Args({3, 64})
-    ->Args({60, 0})->Args({60, 64});
+BENCHMARK(streamMusic)
+    ->ArgNames({"minutes", "voices"})
+    ->Args({3, 0})
+    ->Args({3, 64})
+    ->Args({60, 0})
+    ->Args({60, 64});
 
 // libvorbisfile alone over the same file, 512 frames a call, from the start
 // again at the end.
@@ -211,7 +216,8 @@ void musicCallback(benchmark::State& state) {
     std::atomic<bool> done{false};
     std::thread device([&] {
       std::vector<float> block(2 * kAudioMaxBlockFrames);
-      const auto period = std::chrono::microseconds(1000000LL * kAudioMaxBlockFrames / kAudioRate / 4);
+      const auto period =
+          std::chrono::microseconds(1000000LL * kAudioMaxBlockFrames / kAudioRate / 4);
       auto next = std::chrono::steady_clock::now();
       for (int32_t i = 0; i < 4 * 94 * 10; ++i) {  // 10 s of music
         const auto start = std::chrono::steady_clock::now();
@@ -266,10 +272,11 @@ int peakRss() {
   for (int32_t i = 0; i < 5 * kAudioRate / kAudioMaxBlockFrames; ++i)
     backend.pullAudio(block.data(), kAudioMaxBlockFrames);
   const int64_t peak = statusKb("VmHWM:");
-  std::printf("60-minute Ogg (%lld frames) streamed for 125 s: resident %lld KiB before, peak %lld "
-              "KiB, so %lld KiB for the music (ring, decoder, file buffers)\n",
-              static_cast<long long>(musicLength(music)), static_cast<long long>(before),
-              static_cast<long long>(peak), static_cast<long long>(peak - before));
+  std::printf(
+      "60-minute Ogg (%lld frames) streamed for 125 s: resident %lld KiB before, peak %lld "
+      "KiB, so %lld KiB for the music (ring, decoder, file buffers)\n",
+      static_cast<long long>(musicLength(music)), static_cast<long long>(before),
+      static_cast<long long>(peak), static_cast<long long>(peak - before));
   return 0;
 }
 

@@ -176,7 +176,8 @@ struct FlacMusic : MusicDecoder {
       }
     }
     const int32_t count = frames < blockFrames - blockUsed ? frames : blockFrames - blockUsed;
-    std::memcpy(stereo, block.data() + 2 * blockUsed, static_cast<size_t>(count) * 2 * sizeof(float));
+    std::memcpy(stereo, block.data() + 2 * blockUsed,
+                static_cast<size_t>(count) * 2 * sizeof(float));
     blockUsed += count;
     return count;
   }

@@ -21,9 +21,19 @@ struct MusicStream;
 
 struct MixCommand {
   enum Kind : int32_t {
-    kPlay, kStop, kVolume, kPan, kStopAll, kMaster,
+    kPlay,
+    kStop,
+    kVolume,
+    kPan,
+    kStopAll,
+    kMaster,
     // Musics: `slot` is the music slot, `voice` the stream's generation.
-    kMusicPlay, kMusicStop, kMusicSeek, kMusicPause, kMusicResume, kMusicVolume
+    kMusicPlay,
+    kMusicStop,
+    kMusicSeek,
+    kMusicPause,
+    kMusicResume,
+    kMusicVolume
   };
   Kind kind;
   int32_t slot;

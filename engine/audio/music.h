@@ -32,7 +32,7 @@ struct MusicStream;
 
 // An open music file. Closing it (or destroying it) stops it first.
 struct Music {
-  MusicStream *stream = nullptr; // owned
+  MusicStream *stream = nullptr;  // owned
 
   Music() = default;
   ~Music();
@@ -88,4 +88,4 @@ int64_t musicLoopEnd(const Music &music);
 // asked, since the program started.
 int64_t musicUnderruns();
 
-} // namespace brindle
+}  // namespace brindle

@@ -14,15 +14,14 @@ namespace {
 
 std::atomic<int64_t> underruns{0};
 
-} // namespace
+}  // namespace
 
 int64_t musicUnderruns() { return underruns.load(std::memory_order_relaxed); }
 
 void mixMusics(Mixer &mixer, float *out, int64_t frames) {
   const bool mayDecode = onMusicThread() && !musicWorkerRunning();
   for (MixMusic &music : mixer.musics) {
-    if (!music.stream || music.paused)
-      continue;
+    if (!music.stream || music.paused) continue;
     MusicStream &stream = *music.stream;
     const int32_t rate = stream.decoder->rate;
     int64_t done = 0;
@@ -38,28 +37,23 @@ void mixMusics(Mixer &mixer, float *out, int64_t frames) {
         ranShort = true;
         break;
       }
-      const int32_t age =
-          static_cast<int32_t>(chunk->generation - music.generation);
-      if (age < 0) { // decoded before a seek or a new play: never heard
+      const int32_t age = static_cast<int32_t>(chunk->generation - music.generation);
+      if (age < 0) {  // decoded before a seek or a new play: never heard
         releaseChunk(stream.ring);
         music.offset = 0;
         continue;
       }
-      if (age > 0)
-        break; // after a seek whose command is still on its way
-      const int64_t run =
-          std::min<int64_t>(chunk->frames - music.offset, frames - done);
+      if (age > 0) break;  // after a seek whose command is still on its way
+      const int64_t run = std::min<int64_t>(chunk->frames - music.offset, frames - done);
       if (out && run > 0)
-        addScaledFrames(out + done * 2, chunk->samples + music.offset * 2, run,
-                        music.volume, music.volume);
+        addScaledFrames(out + done * 2, chunk->samples + music.offset * 2, run, music.volume,
+                        music.volume);
       music.offset += static_cast<int32_t>(run);
       done += run;
-      heard = chunk->sourceFrame +
-              (rate == kSoundRate
-                   ? music.offset
-                   : static_cast<int64_t>(music.offset) * rate / kSoundRate);
-      if (music.offset < chunk->frames)
-        continue;
+      heard = chunk->sourceFrame + (rate == kSoundRate
+                                        ? music.offset
+                                        : static_cast<int64_t>(music.offset) * rate / kSoundRate);
+      if (music.offset < chunk->frames) continue;
       const bool last = chunk->last;
       releaseChunk(stream.ring);
       music.offset = 0;
@@ -68,8 +62,7 @@ void mixMusics(Mixer &mixer, float *out, int64_t frames) {
         break;
       }
     }
-    if (heard >= 0)
-      stream.position.store(heard, std::memory_order_relaxed);
+    if (heard >= 0) stream.position.store(heard, std::memory_order_relaxed);
     if (ended) {
       stream.finished.store(music.generation, std::memory_order_release);
       music = MixMusic{};
@@ -79,4 +72,4 @@ void mixMusics(Mixer &mixer, float *out, int64_t frames) {
   }
 }
 
-} // namespace brindle
+}  // namespace brindle

@@ -49,22 +49,20 @@ bool seekSource(MusicSource &source, int64_t offset, int whence);
 // Null, with `problem` (at least 160 bytes) set, when the data is not a
 // stream of that format this engine plays.
 std::unique_ptr<MusicDecoder> openWavMusic(MusicSource &source, char *problem);
-std::unique_ptr<MusicDecoder> openVorbisMusic(MusicSource &source,
-                                              char *problem);
+std::unique_ptr<MusicDecoder> openVorbisMusic(MusicSource &source, char *problem);
 std::unique_ptr<MusicDecoder> openFlacMusic(MusicSource &source, char *problem);
 // Reads "LOOPSTART=n" / "LOOPEND=n" (any case) from one Vorbis comment.
-void readLoopComment(const char *comment, size_t length, int64_t &loopStart,
-                     int64_t &loopEnd);
+void readLoopComment(const char *comment, size_t length, int64_t &loopStart, int64_t &loopEnd);
 
 // Decoded samples at the output rate, a chunk at a time.
 constexpr int32_t kMusicChunkFrames = 1024;
 constexpr int32_t kMusicRingChunks = 64;
 
 struct MusicChunk {
-  uint32_t generation; // the play or seek it was decoded for
-  int32_t frames;      // 0..kMusicChunkFrames
-  int64_t sourceFrame; // the file's frame its first sample comes from
-  bool last;           // the music ends after it
+  uint32_t generation;  // the play or seek it was decoded for
+  int32_t frames;       // 0..kMusicChunkFrames
+  int64_t sourceFrame;  // the file's frame its first sample comes from
+  bool last;            // the music ends after it
   float samples[2 * kMusicChunkFrames];
 };
 
@@ -72,8 +70,8 @@ struct MusicChunk {
 // writes only its own index and publishes it with release ordering.
 struct MusicRing {
   MusicChunk chunks[kMusicRingChunks];
-  alignas(64) std::atomic<uint64_t> head{0}; // next chunk the mixer reads
-  alignas(64) std::atomic<uint64_t> tail{0}; // next chunk the decoder writes
+  alignas(64) std::atomic<uint64_t> head{0};  // next chunk the mixer reads
+  alignas(64) std::atomic<uint64_t> tail{0};  // next chunk the decoder writes
 };
 
 struct MusicStream {
@@ -82,21 +80,20 @@ struct MusicStream {
   std::mutex lock;
   MusicSource source;
   std::unique_ptr<MusicDecoder> decoder;
-  void *resampler =
-      nullptr; // a soxr_t when the file's rate is not the output's
+  void *resampler = nullptr;  // a soxr_t when the file's rate is not the output's
 
   // --- Decoding side, under `lock`.
-  bool producing = false; // playing: the ring is to be kept full
-  bool ended = false;     // the last chunk is in the ring
+  bool producing = false;  // playing: the ring is to be kept full
+  bool ended = false;      // the last chunk is in the ring
   bool loop = false;
   int64_t loopStart = 0, loopEnd = 0;
   uint32_t generation = 0;
-  int64_t decodePosition = 0; // the file's next frame to decode
+  int64_t decodePosition = 0;  // the file's next frame to decode
   // Output frames made since the last seek or loop, from `segmentStart`.
   int64_t segmentStart = 0, segmentFrames = 0;
   float staging[2 * kMusicChunkFrames];
   int32_t stagingFrames = 0, stagingUsed = 0;
-  bool flushed = false; // the resampler's tail is out
+  bool flushed = false;  // the resampler's tail is out
 
   // --- Game thread.
   int32_t slot = -1;
@@ -121,13 +118,11 @@ void fillMusic(MusicStream &stream);
 // Consumer: the chunk to read next, or null when none is ready; done with it.
 inline MusicChunk *readableChunk(MusicRing &ring) {
   const uint64_t head = ring.head.load(std::memory_order_relaxed);
-  if (head == ring.tail.load(std::memory_order_acquire))
-    return nullptr;
+  if (head == ring.tail.load(std::memory_order_acquire)) return nullptr;
   return &ring.chunks[head % kMusicRingChunks];
 }
 inline void releaseChunk(MusicRing &ring) {
-  ring.head.store(ring.head.load(std::memory_order_relaxed) + 1,
-                  std::memory_order_release);
+  ring.head.store(ring.head.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 // The decoder thread and who may decode where (music_worker.cpp).
@@ -144,4 +139,4 @@ void serviceMusic();
 void addMusicStream(MusicStream *stream);
 void removeMusicStream(MusicStream *stream);
 
-} // namespace brindle
+}  // namespace brindle

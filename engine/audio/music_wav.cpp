@@ -17,27 +17,21 @@ struct WavMusic : MusicDecoder {
   MusicSource &source;
   WavFormat format{};
   size_t data = 0;
-  int64_t next = 0; // frame
+  int64_t next = 0;  // frame
   uint8_t scratch[kMusicChunkFrames * kMaxWavFrameBytes];
 
   explicit WavMusic(MusicSource &from) : source(from) {}
 
   int32_t read(float *stereo, int32_t frames) override {
-    if (next + frames > length)
-      frames = static_cast<int32_t>(length - next);
-    if (frames <= 0)
-      return 0;
-    const size_t bytes =
-        static_cast<size_t>(frames) * static_cast<size_t>(format.blockAlign);
-    const uint8_t *at =
-        viewBytes(source.bytes,
-                  data + static_cast<size_t>(next) *
-                             static_cast<size_t>(format.blockAlign),
-                  bytes, scratch);
+    if (next + frames > length) frames = static_cast<int32_t>(length - next);
+    if (frames <= 0) return 0;
+    const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(format.blockAlign);
+    const uint8_t *at = viewBytes(
+        source.bytes, data + static_cast<size_t>(next) * static_cast<size_t>(format.blockAlign),
+        bytes, scratch);
     // The file shrank, or cannot be read any more.
     if (!at) {
-      std::snprintf(problem, sizeof problem,
-                    "the WAV file cannot be read at frame %lld",
+      std::snprintf(problem, sizeof problem, "the WAV file cannot be read at frame %lld",
                     static_cast<long long>(next));
       return -1;
     }
@@ -52,7 +46,7 @@ struct WavMusic : MusicDecoder {
   }
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<MusicDecoder> openWavMusic(MusicSource &source, char *problem) {
   std::unique_ptr<WavMusic> wav(new (std::nothrow) WavMusic(source));
@@ -61,12 +55,11 @@ std::unique_ptr<MusicDecoder> openWavMusic(MusicSource &source, char *problem) {
     return nullptr;
   }
   if (!readWavLayout(source.bytes, wav->format, wav->data, wav->length)) {
-    std::snprintf(problem, 160,
-                  "WAV data that is damaged, cut short or not playable");
+    std::snprintf(problem, 160, "WAV data that is damaged, cut short or not playable");
     return nullptr;
   }
   wav->rate = wav->format.rate;
   return wav;
 }
 
-} // namespace brindle
+}  // namespace brindle

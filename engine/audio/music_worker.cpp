@@ -22,7 +22,7 @@ namespace {
 constexpr auto kWorkerPeriod = std::chrono::milliseconds(5);
 
 struct MusicWorker {
-  std::mutex lock; // guards `streams` and each fill pass over them
+  std::mutex lock;  // guards `streams` and each fill pass over them
   std::condition_variable wake;
   std::vector<MusicStream *> streams;
   std::thread thread;
@@ -41,8 +41,7 @@ MusicWorker &worker() {
 void runWorker(MusicWorker &w) {
   std::unique_lock<std::mutex> hold(w.lock);
   while (!w.stopping) {
-    for (MusicStream *stream : w.streams)
-      fillMusic(*stream);
+    for (MusicStream *stream : w.streams) fillMusic(*stream);
     w.wake.wait_for(hold, kWorkerPeriod);
   }
 }
@@ -58,26 +57,22 @@ void stopWorker(MusicWorker &w) {
   w.running.store(false, std::memory_order_release);
 }
 
-} // namespace
+}  // namespace
 
 bool onMusicThread() {
-  return std::this_thread::get_id() ==
-         worker().owner.load(std::memory_order_relaxed);
+  return std::this_thread::get_id() == worker().owner.load(std::memory_order_relaxed);
 }
 
 void noteMusicPull() {
   MusicWorker &w = worker();
   // Before any music was played there is no game thread to compare with.
-  if (w.owner.load(std::memory_order_relaxed) == std::thread::id())
-    return;
+  if (w.owner.load(std::memory_order_relaxed) == std::thread::id()) return;
   const bool elsewhere = !onMusicThread();
   if (w.pulledElsewhere.load(std::memory_order_relaxed) != elsewhere)
     w.pulledElsewhere.store(elsewhere, std::memory_order_relaxed);
 }
 
-bool musicWorkerRunning() {
-  return worker().running.load(std::memory_order_acquire);
-}
+bool musicWorkerRunning() { return worker().running.load(std::memory_order_acquire); }
 
 void serviceMusic() {
   MusicWorker &w = worker();
@@ -96,8 +91,7 @@ void serviceMusic() {
     return;
   }
   std::lock_guard<std::mutex> hold(w.lock);
-  for (MusicStream *stream : w.streams)
-    fillMusic(*stream);
+  for (MusicStream *stream : w.streams) fillMusic(*stream);
 }
 
 void addMusicStream(MusicStream *stream) {
@@ -110,8 +104,7 @@ void addMusicStream(MusicStream *stream) {
 void removeMusicStream(MusicStream *stream) {
   MusicWorker &w = worker();
   std::lock_guard<std::mutex> hold(w.lock);
-  w.streams.erase(std::remove(w.streams.begin(), w.streams.end(), stream),
-                  w.streams.end());
+  w.streams.erase(std::remove(w.streams.begin(), w.streams.end(), stream), w.streams.end());
 }
 
-} // namespace brindle
+}  // namespace brindle

@@ -112,7 +112,8 @@ bool decodeVorbis(const uint8_t* bytes, size_t size, FrameSink& sink) {
 
   // The last granule tells the length before anything is decoded.
   const ogg_int64_t total = ov_pcm_total(&vorbis.file, -1);
-  if (total > 0 && !lengthFits(sink, static_cast<int32_t>(streamRate), static_cast<uint64_t>(total)))
+  if (total > 0 &&
+      !lengthFits(sink, static_cast<int32_t>(streamRate), static_cast<uint64_t>(total)))
     return false;
   if (!startFrames(sink, static_cast<int32_t>(streamRate), 0)) return false;
   int section = 0;
@@ -148,7 +149,9 @@ int seekMusicSource(void* source, ogg_int64_t offset, int whence) {
   return seekSource(*static_cast<MusicSource*>(source), offset, whence) ? 0 : -1;
 }
 
-long tellMusicSource(void* source) { return static_cast<long>(static_cast<MusicSource*>(source)->at); }
+long tellMusicSource(void* source) {
+  return static_cast<long>(static_cast<MusicSource*>(source)->at);
+}
 
 // Whether the data ends with a whole page that ends a stream: a file cut
 // before it was opened is refused then, not found out while it plays.
@@ -229,8 +232,7 @@ std::unique_ptr<MusicDecoder> openVorbisMusic(MusicSource& source, char* problem
   const vorbis_info* info = ov_info(&music->vorbis.file, -1);
   const ogg_int64_t total = ov_pcm_total(&music->vorbis.file, -1);
   if (!info || total <= 0 || info->rate < kMinSourceRate || info->rate > kMaxSourceRate ||
-      !makeVorbisFold(music->fold, info->channels) ||
-      ov_pcm_seek(&music->vorbis.file, 0) != 0) {
+      !makeVorbisFold(music->fold, info->channels) || ov_pcm_seek(&music->vorbis.file, 0) != 0) {
     std::snprintf(problem, 160, "a Vorbis stream that is damaged or not playable");
     return nullptr;
   }
@@ -239,9 +241,8 @@ std::unique_ptr<MusicDecoder> openVorbisMusic(MusicSource& source, char* problem
   music->length = total;
   if (const vorbis_comment* comments = ov_comment(&music->vorbis.file, -1)) {
     for (int i = 0; i < comments->comments; ++i)
-      readLoopComment(comments->user_comments[i],
-                      static_cast<size_t>(comments->comment_lengths[i]), music->loopStart,
-                      music->loopEnd);
+      readLoopComment(comments->user_comments[i], static_cast<size_t>(comments->comment_lengths[i]),
+                      music->loopStart, music->loopEnd);
   }
   return music;
 }

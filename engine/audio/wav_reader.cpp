@@ -144,8 +144,7 @@ void convertKind(const WavFormat& format, const uint8_t* data, int64_t frames, f
 
 }  // namespace
 
-void convertWavFrames(const WavFormat& format, const uint8_t* data, int64_t frames,
-                      float* stereo) {
+void convertWavFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo) {
   switch (format.kind) {
     case SampleKind::kUnsigned8:
       return convertKind<SampleKind::kUnsigned8>(format, data, frames, stereo);
@@ -161,7 +160,6 @@ void convertWavFrames(const WavFormat& format, const uint8_t* data, int64_t fram
       return convertKind<SampleKind::kFloat64>(format, data, frames, stereo);
   }
 }
-
 
 const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch) {
   if (at > source.size || count > source.size - at) return nullptr;
@@ -254,8 +252,9 @@ bool decodeWav(const ByteSource& source, FrameSink& sink) {
           static_cast<int32_t>(count - f < kSinkSliceFrames ? count - f : kSinkSliceFrames);
       float* room = frameRoom(sink, part);
       if (!room) return false;
-      convertWavFrames(format, bytes + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign),
-                    part, room);
+      convertWavFrames(format,
+                       bytes + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign),
+                       part, room);
       if (!addFrames(sink, part)) return false;
     }
   }

@@ -187,16 +187,15 @@ Truth openRecordingFile(RecordingReader& reader, const char* fileName) {
   // writer forever, a device could be read without end.
   FileRefusal refusal = FileRefusal::kNone;
   int64_t size = 0;
-  std::FILE* file = openRegularFile(fileName, "recording",
-                                    static_cast<int64_t>(kMaxRecordingBytes), &size, &refusal);
+  std::FILE* file = openRegularFile(fileName, "recording", static_cast<int64_t>(kMaxRecordingBytes),
+                                    &size, &refusal);
   if (!file) {
     switch (refusal) {
       case FileRefusal::kFolder: return refuse(reader, "a folder, not a file", 0);
       case FileRefusal::kNotRegular: return refuse(reader, "not a regular file", 0);
       case FileRefusal::kTooLarge:
         return refuse(reader, "the file is too large", kMaxRecordingBytes);
-      default:
-        return refuse(reader, fileName ? "the file cannot be opened" : "no file name", 0);
+      default: return refuse(reader, fileName ? "the file cannot be opened" : "no file name", 0);
     }
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -207,8 +206,7 @@ Truth openRecordingFile(RecordingReader& reader, const char* fileName) {
     return refuse(reader, "the file cannot be read", got);
   }
   if (!checkRecording(reader, bytes.data(), bytes.size())) {
-    setLastError("recording: %s: %s (at byte %zu)", fileName, reader.problem,
-                 reader.problemOffset);
+    setLastError("recording: %s: %s (at byte %zu)", fileName, reader.problem, reader.problemOffset);
     return kFalse;
   }
   reader.bytes = std::move(bytes);

@@ -113,9 +113,9 @@ int replayRecording(const char* fileName, int (*runGame)(), const ReplayOptions&
     std::fprintf(stderr, "%s: %s: %s%s\n", name, fileName, report.c_str(), note.c_str());
     return kReplayDiverged;
   }
-  std::printf("%s: %s: %s%s\n", name, fileName, report.c_str(),
-              options.framesDir ? (", " + std::to_string(run.saved) + " frames written").c_str()
-                                : "");
+  std::printf(
+      "%s: %s: %s%s\n", name, fileName, report.c_str(),
+      options.framesDir ? (", " + std::to_string(run.saved) + " frames written").c_str() : "");
   return kReplayPassed;
 }
 
@@ -126,11 +126,15 @@ int replayArguments(int argc, char** argv, const char** fileName, ReplayOptions&
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--replay") == 0) {
       asked = true;
-      if (hasValue) *fileName = argv[++i];
-      else bad = true;
+      if (hasValue)
+        *fileName = argv[++i];
+      else
+        bad = true;
     } else if (std::strcmp(argv[i], "--frames") == 0) {
-      if (hasValue) options.framesDir = argv[++i];
-      else bad = true;
+      if (hasValue)
+        options.framesDir = argv[++i];
+      else
+        bad = true;
     } else if (std::strcmp(argv[i], "--every") == 0) {
       options.every = hasValue ? positiveNumber(argv[++i]) : 0;
       if (options.every == 0) bad = true;

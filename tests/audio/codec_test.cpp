@@ -6,8 +6,8 @@
 
 #include "platform/last_error.h"
 #include "tests/audio/codec_writers.h"
-#include "tests/audio/sound_fixtures.h"
 #include "tests/audio/peak_frequency.h"
+#include "tests/audio/sound_fixtures.h"
 
 namespace brindle {
 namespace {
@@ -172,8 +172,8 @@ TEST(FlacTest, ALengthPastWhatTheFileMayCostIsRefusedBeforeDecoding) {
   // Six million frames of silence: constant blocks, a few bytes each, so
   // the file is tiny and would decode to 46 MiB.
   const int64_t frames = 6000000;
-  const Bytes silent = encodeFlac(std::vector<int32_t>(static_cast<size_t>(frames), 0), 1,
-                                  48000, 16);
+  const Bytes silent =
+      encodeFlac(std::vector<int32_t>(static_cast<size_t>(frames), 0), 1, 48000, 16);
   ASSERT_FALSE(silent.empty());
   ASSERT_LT(soundFrameBudget(silent.size()), frames) << silent.size() << " bytes";
   Sound sound;

@@ -29,8 +29,7 @@ namespace brindle {
 // Interleaved float samples (`channels` per frame) as Ogg Vorbis at `quality`
 // (-0.1 .. 1), with `comments` ("NAME=value"); empty on failure.
 inline std::vector<uint8_t> encodeVorbis(const std::vector<float>& samples, int32_t channels,
-                                         int32_t rate, float quality = 0.4f,
-                                         int32_t serial = 1234,
+                                         int32_t rate, float quality = 0.4f, int32_t serial = 1234,
                                          const std::vector<std::string>& comments = {}) {
   std::vector<uint8_t> out;
 #ifdef BRINDLE_LSAN

@@ -5,6 +5,8 @@
 // audio frame counts a replay could not pull, broken frame numbering, bytes
 // after the end, impossible values) is refused with its reason, without a
 // crash or a large allocation.
+#include "platform/record/recording_reader.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "platform/last_error.h"
-#include "platform/record/recording_reader.h"
 #include "platform/record/recording_writer.h"
 #include "tests/record/recording_edit.h"
 #include "tests/support/blocking_files.h"
@@ -425,8 +426,7 @@ TEST(RecordingReader, PipesAndDevicesAreRefusedWithoutWaitingOnThem) {
     RecordingReader reader;
     std::string reason;
     EXPECT_TRUE(refusedWithoutWaiting(
-        file, [&](const char* path) { return openRecordingFile(reader, path) != kFalse; },
-        &reason))
+        file, [&](const char* path) { return openRecordingFile(reader, path) != kFalse; }, &reason))
         << file.name;
     EXPECT_STREQ(reader.problem, "not a regular file") << file.name;
     EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;

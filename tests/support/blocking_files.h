@@ -21,7 +21,7 @@ namespace brindle {
 struct BlockingFile {
   const char *name;
   std::string path;
-  bool idleWriter; // a writer holds the FIFO open and writes nothing
+  bool idleWriter;  // a writer holds the FIFO open and writes nothing
 };
 
 // Makes a FIFO at `fifoPath` and yields the three cases.
@@ -51,16 +51,13 @@ inline bool refusedWithoutWaiting(const BlockingFile &file,
     refused = !result.get();
   } else {
     const int unblock = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    if (unblock >= 0)
-      close(unblock);
-    if (writer >= 0)
-      close(writer);
+    if (unblock >= 0) close(unblock);
+    if (writer >= 0) close(writer);
     result.wait();
     return false;
   }
-  if (writer >= 0)
-    close(writer);
+  if (writer >= 0) close(writer);
   return refused;
 }
 
-} // namespace brindle
+}  // namespace brindle
