@@ -34,7 +34,17 @@ void applyMusic(Mixer& mixer, const MixCommand& command) {
     return;
   }
   switch (command.kind) {
-    case MixCommand::kMusicStop: music = MixMusic{}; break;
+    case MixCommand::kMusicStop: {
+      // What the ring holds for this play will never be heard: room for the
+      // next (whose chunks, already decoded, have a later generation).
+      MusicRing& ring = music.stream->ring;
+      while (MusicChunk* chunk = readableChunk(ring)) {
+        if (static_cast<int32_t>(chunk->generation - music.generation) > 0) break;
+        releaseChunk(ring);
+      }
+      music = MixMusic{};
+      break;
+    }
     case MixCommand::kMusicSeek:
       music.generation = generation;
       music.offset = 0;
