@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/image/draw.h"
 #include "engine/image/load.h"
+#include "engine/play_or_replay.h"
 #include "platform/sdl/sdl_backend.h"
 using namespace brindle;
 
@@ -51,16 +52,18 @@ void start() {
   switchScene(scene);  // runs the game until it quits
 }
 
-int main() {
-  SdlBackend window;
-  installBackend(&window);
+// The game's whole run: its handlers, then the screen.
+int runGame() {
   add(engine().onStart, start);
   setWindowTitle("Hello, Brindlecore");
-  const Truth started = engineStart(640, 480, kFalse, 0);
-  installBackend(nullptr);
-  if (!started) {
+  return engineStart(640, 480, kFalse, 0) ? 0 : 1;
+}
+
+// hello --record FILE records the run; hello --replay FILE replays it.
+int main(int argc, char** argv) {
+  SdlBackend window;
+  const int status = playOrReplay(argc, argv, window, runGame, "hello");
+  if (status == 1 && !engine().started)
     std::fprintf(stderr, "cannot open a window: %s\n", window.failureReason().c_str());
-    return 1;
-  }
-  return 0;
+  return status;
 }

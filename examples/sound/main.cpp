@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "engine/play_or_replay.h"
 #include "platform/sdl/sdl_backend.h"
 using namespace brindle;
 
@@ -49,14 +50,17 @@ void start() {
   switchScene(scene);  // runs the game until it quits
 }
 
-int main() {
-  SdlBackend window;
-  installBackend(&window);
+int runGame() {
   add(engine().onStart, start);
   setWindowTitle("Brindlecore sound");
   engineStart(kWidth, kHeight, kFalse, 0);
   releaseSound(blip);
   releaseSound(music);
-  installBackend(nullptr);
   return 0;
+}
+
+// sound --record FILE records the run; sound --replay FILE replays it.
+int main(int argc, char** argv) {
+  SdlBackend window;
+  return playOrReplay(argc, argv, window, runGame, "sound");
 }

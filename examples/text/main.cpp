@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "engine/play_or_replay.h"
 #include "engine/text/text.h"
 #include "platform/sdl/sdl_backend.h"
 using namespace brindle;
@@ -135,12 +136,15 @@ void start() {
   switchScene(scene);  // runs until Escape
 }
 
-int main() {
-  SdlBackend window;
-  installBackend(&window);
+int runGame() {
   add(engine().onStart, start);
   setWindowTitle("Brindlecore text");
   engineStart(kWidth, kHeight, kFalse, 0);
-  installBackend(nullptr);
   return 0;
+}
+
+// text --record FILE records the run; text --replay FILE replays it.
+int main(int argc, char** argv) {
+  SdlBackend window;
+  return playOrReplay(argc, argv, window, runGame, "text");
 }

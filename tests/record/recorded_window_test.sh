@@ -48,13 +48,19 @@ shot_until() {
 
 pointer 100 100
 shot_until "$demo_dir/images" 288 423 205 100 100 || fail "the ball did not come to rest"
+# Each step waits on what the game shows, not on time: the ball lit under
+# the pointer before the button goes down, then the ball under the pointer
+# after every move of the drag.
 pointer 311 446
+shot_until "$demo_dir/images" 288 423 255 311 446 ||
+  fail "the pointer over the ball did not light it"
 xdotool mousedown 1
 sleep 0.15
 for step in 1 2 3 4; do
   pointer $((311 - 25 * step)) $((446 - 50 * step))
+  shot_until "$demo_dir/images" $((288 - 25 * step)) $((421 - 50 * step)):$((423 - 50 * step)) 255 \
+    $((311 - 25 * step)) $((446 - 50 * step)) || fail "the drag did not hold the ball (step $step)"
 done
-shot_until "$demo_dir/images" 188 221:223 255 211 246 || fail "the drag did not hold the ball"
 echo "the ball was grabbed and dragged"
 xdotool mouseup 1
 sleep 0.15
