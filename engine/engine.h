@@ -129,6 +129,9 @@ void runMainLoop();
 // right or bottom edge) and queues a copy; the all-zero rectangle replaces
 // everything queued before it with the whole screen.
 void queueRedraw(Rect& rect);
+// The same for a rectangle that stays as it is: a temporary, a constant.
+void queueRedraw(const Rect& rect);
+void queueRedraw(int32_t x, int32_t y, int32_t width, int32_t height);
 void clearRedraws();
 
 // Sets the software cursor picture (null: none); the offsets are kept when

@@ -46,6 +46,15 @@ void queueRedraw(Rect& rect) {
   list.count += 1;
 }
 
+void queueRedraw(const Rect& rect) {
+  Rect copy = rect;
+  queueRedraw(copy);
+}
+
+void queueRedraw(int32_t x, int32_t y, int32_t width, int32_t height) {
+  queueRedraw(Rect{x, y, width, height});
+}
+
 void clearRedraws() { engine().redrawList.count = 0; }
 
 }  // namespace brindle
