@@ -14,6 +14,7 @@
 
 #include "engine/geometry/rect.h"
 #include "engine/handler_list.h"
+#include "engine/input.h"
 #include "platform/platform.h"
 #include "platform/truth.h"
 
@@ -84,6 +85,8 @@ struct Engine {
   HandlerList<Handler> onMouseLeave;
   HandlerList<Handler> onFocusGained;
   HandlerList<Handler> onFocusLost;
+  // Keys, buttons and axes as the events handed out so far left them.
+  InputState input;
 };
 
 // The engine record. It is built before the static initialisers of any file

@@ -157,7 +157,12 @@ void runMainLoop() {
       const double frameTime = timerSeconds() - timeStamp;
       timeStamp = timerSeconds();
 
-      const int32_t eventType = pollEvent(event) ? dispatchEvent(event) : -1;
+      beginInputFrame(e.input);
+      int32_t eventType = -1;
+      if (pollEvent(event)) {
+        applyInputEvent(e.input, event);
+        eventType = dispatchEvent(event);
+      }
 
       if (e.redrawList.count >= 1) {
         redrawQueued(target);
