@@ -12,7 +12,7 @@ Truth engineStart(int32_t width, int32_t height, Truth fullScreen, int32_t flags
   if (!screenAddress()) return kFalse;
   e.screenWidth = width;
   e.screenHeight = height;
-  hideCursor();
+  detail::startCursor();
   seedRandom(timerSeconds());
   e.started = kTrue;
   fire(e.onStart);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "platform/blit.h"
 
 namespace brindle {
 
@@ -54,6 +55,10 @@ void queueRedraw(const Rect& rect) {
 void queueRedraw(int32_t x, int32_t y, int32_t width, int32_t height) {
   queueRedraw(Rect{x, y, width, height});
 }
+
+void setDrawClip(const Rect& rect) { setScreenClip(rect.x, rect.y, rect.width, rect.height); }
+
+void clearDrawClip() { clearScreenClip(); }
 
 void clearRedraws() { engine().redrawList.count = 0; }
 

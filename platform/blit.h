@@ -65,4 +65,11 @@ void blitRows(PixelBuffer* target, float x, float y, const PixelBuffer* source, 
               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, RowKernel kernel,
               const void* context);
 
+// Limits every transfer onto the screen (blit and blitRows with a null
+// target) to the columns x..x+width-1 of rows y..y+height-1, until cleared
+// or set again; buffers are never clipped. A width or height below 1 lets
+// nothing onto the screen. Main thread only, like the transfers.
+void setScreenClip(int32_t x, int32_t y, int32_t width, int32_t height);
+void clearScreenClip();
+
 }  // namespace brindle

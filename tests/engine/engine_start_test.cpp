@@ -52,13 +52,14 @@ void startWithCase() {
   SCENARIO_EQ(call.refresh, 0);
   SCENARIO_EQ(engine().screenWidth, c.width);
   SCENARIO_EQ(engine().screenHeight, c.height);
-  // The system pointer was hidden where it stood.
+  // Without a cursor picture the system pointer is shown where it stood.
   SCENARIO_EQ(backend.setMouseCalls.size(), 1u);
   SCENARIO_EQ(backend.setMouseCalls[0].x, 33);
   SCENARIO_EQ(backend.setMouseCalls[0].y, 44);
-  SCENARIO_EQ(backend.setMouseCalls[0].visible, 0);
+  SCENARIO_EQ(backend.setMouseCalls[0].visible, 1);
   SCENARIO_EQ(backend.setMouseCalls[0].clip, -1);
-  SCENARIO_EQ(engine().cursorShown, kFalse);
+  SCENARIO_CHECK(backend.pointerVisible);
+  SCENARIO_EQ(engine().cursorShown, kTrue);
   SCENARIO_EQ(engine().mouseX, 33);
   SCENARIO_EQ(engine().mouseY, 44);
   // Seeded from the timer.
@@ -91,6 +92,20 @@ SCENARIO_TEST(EngineStart, FailsWithoutAScreenAndALaterCallRetries) {
   SCENARIO_EQ(engine().started, kTrue);
   SCENARIO_EQ(starts, 1);
   SCENARIO_EQ(backend.screenModeCalls.size(), 2u);
+}
+
+// A game that set its cursor picture before starting gets the software
+// cursor only: the system pointer is hidden and the picture waits for
+// showCursor, as it always did.
+SCENARIO_TEST(EngineStart, WithACursorPictureTheSystemPointerIsHidden) {
+  HeadlessBackend backend;
+  ScopedBackend scoped(backend);
+  static Image picture;
+  setCursorImage(&picture, 0, 0);
+  SCENARIO_EQ(engineStart(640, 480, kFalse, 4), kTrue);
+  SCENARIO_EQ(backend.setMouseCalls.size(), 1u);
+  SCENARIO_EQ(engine().cursorShown, kFalse);
+  SCENARIO_CHECK(!backend.pointerVisible);
 }
 
 SCENARIO_TEST(EngineStart, ASecondStartDoesNothing) {
