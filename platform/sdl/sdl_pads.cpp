@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/last_error.h"
 #include "platform/pads.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -109,12 +110,13 @@ SdlPads::~SdlPads() {
 bool SdlPads::start(std::deque<InputEvent>& queue, size_t maxQueued) {
   if (started_) return true;
   // A game may ask every frame: a system without the subsystem is asked once.
-  if (startFailed_) return false;
+  if (startFailed_) return false;  // the reason was given at the first try
   // Buttons by position on every pad, as the table names them: SDL would
   // otherwise follow the labels of Nintendo pads, whose A sits on the right.
   // A user's environment setting still wins.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    setLastError("pads: SDL game controllers do not start: %s", SDL_GetError());
     startFailed_ = true;
     return false;
   }

@@ -1,5 +1,6 @@
 // Starting the engine, the quit request and the cursor's visibility.
 #include "engine/engine.h"
+#include "platform/last_error.h"
 
 #include "engine/image/image.h"
 #include "platform/headless/headless_backend.h"
@@ -81,7 +82,9 @@ SCENARIO_TEST(EngineStart, FailsWithoutAScreenAndALaterCallRetries) {
   static int starts = 0;
   add(engine().onStart, +[] { ++starts; });
   backend.screenAvailable = false;
+  clearLastError();
   SCENARIO_EQ(engineStart(640, 480, kFalse, 4), kFalse);
+  SCENARIO_EQ(std::string(lastError()), std::string("headless: no screen available"));
   SCENARIO_EQ(engine().started, kFalse);
   SCENARIO_EQ(engine().screenWidth, 0);
   SCENARIO_EQ(engine().screenHeight, 0);
@@ -122,7 +125,9 @@ SCENARIO_TEST(EngineStart, ASecondStartDoesNothing) {
 }
 
 SCENARIO_TEST(EngineStart, WithoutABackendThereIsNoScreen) {
+  clearLastError();
   SCENARIO_EQ(engineStart(640, 480, kFalse, 4), kFalse);
+  SCENARIO_EQ(std::string(lastError()), std::string("no screen: no platform backend is installed"));
   SCENARIO_EQ(engine().started, kFalse);
 }
 
