@@ -16,8 +16,8 @@ Image sky, ball;
 int32_t ballX = 288, ballY = 208;
 
 void draw(Image& screen, Rect&) {
-  drawImageOnto(sky, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
-  drawImageOnto(ball, screen, ballX, ballY, 0, 0, 0, 0, kDrawAlpha);
+  drawImageOnto(sky, screen, 0, 0, kDrawCopy);
+  drawImageOnto(ball, screen, ballX, ballY, kDrawAlpha);
 }
 
 void update(float, int32_t type, InputEvent& event) {
@@ -25,8 +25,7 @@ void update(float, int32_t type, InputEvent& event) {
   if (type != kMouseMove) return;
   ballX = event.x - 32;
   ballY = event.y - 32;
-  Rect wholeScreen{};
-  queueRedraw(wholeScreen);
+  queueRedraw(Rect{});
 }
 
 // The file `name` in the folder that holds this program.

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "pads_game.h"
+#include "platform/last_error.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main() {
@@ -17,7 +18,7 @@ int main() {
                                                      0);
   brindle::installBackend(nullptr);
   if (!opened) {
-    std::fprintf(stderr, "pads: cannot open a window\n");
+    std::fprintf(stderr, "pads: cannot open a window: %s\n", brindle::lastError());
     return 1;
   }
   return 0;
