@@ -20,8 +20,9 @@ class Truth {
   // construction; `Truth t{}` is false.
   Truth() = default;
   constexpr Truth(bool value) : word_(value ? -1 : 0) {}  // NOLINT: implicit by design
-  template <class Integer,
-            std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>, int> = 0>
+  template <class Integer, std::enable_if_t<std::is_integral_v<Integer> &&
+                                                 !std::is_same_v<Integer, bool>,
+                                             int> = 0>
   constexpr Truth(Integer value) : word_(value != 0 ? -1 : 0) {}  // NOLINT: implicit by design
 
   // The stored word: -1 or 0.

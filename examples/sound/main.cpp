@@ -41,8 +41,8 @@ void start() {
   createImage(bar, 8, kHeight, 0xFFF0C060, 32);
   clearLastError();
   if (!loadSoundFile(blip, "sounds/blip.wav") || !loadSoundFile(music, "sounds/music.wav"))
-    std::fprintf(stderr, "sound example: cannot read sounds/*.wav%s%s; run it from examples/sound\n",
-                 *lastError() ? ": " : "", lastError());
+    std::fprintf(stderr, "sound example: cannot read sounds/*.wav%s%s; run it from %s\n",
+                 *lastError() ? ": " : "", lastError(), "examples/sound");
   musicVoice = playSound(music, 0.8f, 0.0f, kTrue);
   int32_t scene = newScene();
   add(engine().scenes[scene].onDraw, draw);

@@ -139,7 +139,7 @@ void quitHandler(int32_t& flag) {
   if (refuse) flag = -1;
 }
 void secondQuitHandler(int32_t&) { note("quit2"); }
-void shutdownHandler() { note("shutdown running=%d", engine().running); }
+void shutdownHandler() { note("shutdown running=%d", int32_t{engine().running}); }
 void leaveHandler(int32_t next, int32_t& veto) {
   note("leave %d", next);
   veto = -1;  // not looked at by a quit
