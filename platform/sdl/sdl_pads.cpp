@@ -253,9 +253,15 @@ void SdlPads::releaseHeld(std::deque<InputEvent>& queue, size_t maxQueued) {
 bool SdlPads::addMappings(const char* fileName, std::deque<InputEvent>& queue, size_t maxQueued) {
   if (!fileName || !start(queue, maxQueued)) return false;
   std::vector<char> text;
-  if (!readMappingFile(fileName, text)) return false;
+  if (!readMappingFile(fileName, text)) {
+    setLastError("pads: cannot read the mappings in %s", fileName);
+    return false;
+  }
   SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  if (!memory || SDL_GameControllerAddMappingsFromRW(memory, 1) < 0) return false;
+  if (!memory || SDL_GameControllerAddMappingsFromRW(memory, 1) < 0) {
+    setLastError("pads: %s: %s", fileName, SDL_GetError());
+    return false;
+  }
   openNewPads(queue, maxQueued);
   return true;
 }
