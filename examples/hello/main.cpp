@@ -14,24 +14,24 @@ using namespace brindle;
 
 struct Game {
   Image sky, ball;
-  int32_t ballX = 288, ballY = 208;
+  Rect at{288, 208, 64, 64};  // where the ball is
 };
 
 void draw(void* game, Image& screen, Rect& rect) {
   Game& g = *static_cast<Game*>(game);
   setDrawClip(rect);  // draws everything, changes only the rectangle queued
   drawImageOnto(g.sky, screen, 0, 0, kDrawCopy);
-  drawImageOnto(g.ball, screen, g.ballX, g.ballY, kDrawAlpha);
+  drawImageOnto(g.ball, screen, g.at.x, g.at.y, kDrawAlpha);
 }
 
 void update(void* game, float, int32_t type, InputEvent& event) {
   Game& g = *static_cast<Game*>(game);
   if (type == kKeyPress && event.scancode == kKeyEscape) engineQuit(kFalse);
   if (type != kMouseMove) return;
-  queueRedraw(g.ballX, g.ballY, g.ball.width, g.ball.height);  // where it was
-  g.ballX = event.x - 32;
-  g.ballY = event.y - 32;
-  queueRedraw(g.ballX, g.ballY, g.ball.width, g.ball.height);  // where it is
+  queueRedraw(g.at);  // where it was, then where it is
+  g.at.x = event.x - 32;
+  g.at.y = event.y - 32;
+  queueRedraw(g.at);
 }
 
 void start(void* game) {
