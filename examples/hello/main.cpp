@@ -19,7 +19,7 @@ struct Game {
 
 void draw(void* game, Image& screen, Rect& rect) {
   Game& g = *static_cast<Game*>(game);
-  setDrawClip(rect);  // draws everything, changes only the rectangle queued
+  setDrawClip(rect);  // the whole scene, but only inside the queued rectangle
   drawImageOnto(g.sky, screen, 0, 0, kDrawCopy);
   drawImageOnto(g.ball, screen, g.at.x, g.at.y, kDrawAlpha);
 }
@@ -36,7 +36,7 @@ void update(void* game, float, int32_t type, InputEvent& event) {
 
 void start(void* game) {
   Game& g = *static_cast<Game*>(game);
-  createImage(g.sky, 640, 480, 0xFF5080C0, 32);  // images are made once the screen is open
+  createImage(g.sky, 640, 480, 0xFF5080C0, 32);
   char* folder = SDL_GetBasePath();
   const std::string picture = std::string(folder ? folder : "") + "ball.png";
   SDL_free(folder);
