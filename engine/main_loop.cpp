@@ -91,6 +91,13 @@ int32_t dispatchEvent(const InputEvent& event) {
   }
 }
 
+// One rectangle's draw pass. A clip a handler set with setDrawClip holds for
+// its own pass only: neither the next rectangle nor the cursor inherits it.
+void drawRectangle(Image& target, Rect& rect) {
+  fire(currentScene().onDraw, target, rect);
+  clearDrawClip();
+}
+
 // Hands the queued rectangles to the current scene's draw handlers. Each
 // handler gets its own copy of the rectangle and the list is indexed afresh
 // for every call, so a handler that queues a redraw (moving the storage)
@@ -102,12 +109,12 @@ void redrawQueued(Image& target) {
   if (head.x == 0 && head.y == 0 && head.width == e.screenWidth &&
       head.height == e.screenHeight) {
     Rect rect = head;
-    fire(currentScene().onDraw, target, rect);
+    drawRectangle(target, rect);
   } else {
     const int32_t count = e.redrawList.count;
     for (int32_t i = 0; i < count; ++i) {
       Rect rect = e.redrawList.items[i];
-      fire(currentScene().onDraw, target, rect);
+      drawRectangle(target, rect);
     }
   }
   clearRedraws();
@@ -157,7 +164,12 @@ void runMainLoop() {
       const double frameTime = timerSeconds() - timeStamp;
       timeStamp = timerSeconds();
 
-      const int32_t eventType = pollEvent(event) ? dispatchEvent(event) : -1;
+      beginInputFrame(e.input);
+      int32_t eventType = -1;
+      if (pollEvent(event)) {
+        applyInputEvent(e.input, event);
+        eventType = dispatchEvent(event);
+      }
 
       if (e.redrawList.count >= 1) {
         redrawQueued(target);

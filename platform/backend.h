@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -28,6 +29,8 @@ class Backend {
   virtual void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages,
                              int32_t flags, int32_t refresh) = 0;
   virtual ScreenSurface screen() = 0;
+  // Why the last setScreenMode left no screen, in a few words.
+  virtual std::string screenFailureReason() const { return "the backend opened no screen"; }
   // Shows rows first to last (inclusive) of the screen, which changed since
   // the last call. A backend may defer showing them, but must not lose them.
   virtual void present(int32_t firstRow, int32_t lastRow) = 0;

@@ -296,8 +296,10 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     setLastError("transformed drawing: the transform is singular or not finite");
     return kFalse;
   }
-  int32_t targetWidth = 0, targetHeight = 0;
-  if (!pixelTargetSize(target, targetWidth, targetHeight)) {
+  // The part of the target that may change: all of it, or the screen within
+  // the draw clip of the pass.
+  int32_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+  if (!pixelTargetArea(target, clipLeft, clipTop, clipRight, clipBottom)) {
     setLastError("transformed drawing: no screen, or a target not of 4 bytes per pixel");
     return kFalse;
   }
@@ -325,13 +327,15 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   const double reach = filter == kFilterNearest ? 0.0 : 0.5;
   if (!transformedArea(partWidth, partHeight, t, reach, areaLeft, areaTop, areaRight, areaBottom))
     return kTrue;
-  // The area within the target: each edge limited to 0 .. the target's size.
-  auto within = [](double edge, int32_t size) {
-    return static_cast<int32_t>(std::clamp(edge, 0.0, static_cast<double>(size)));
+  // The area within what may change: each edge limited to its clip.
+  auto within = [](double edge, int32_t low, int32_t high) {
+    return static_cast<int32_t>(
+        std::clamp(edge, static_cast<double>(low), static_cast<double>(high)));
   };
-  const int32_t top = within(areaTop, targetHeight), bottom = within(areaBottom, targetHeight);
-  drawing.left = within(areaLeft, targetWidth);
-  drawing.right = within(areaRight, targetWidth);
+  const int32_t top = within(areaTop, clipTop, clipBottom);
+  const int32_t bottom = within(areaBottom, clipTop, clipBottom);
+  drawing.left = within(areaLeft, clipLeft, clipRight);
+  drawing.right = within(areaRight, clipLeft, clipRight);
   if (top >= bottom || drawing.left >= drawing.right) return kTrue;
 
   PartPixels pixels;

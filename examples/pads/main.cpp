@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/play_or_replay.h"
 #include "pads_game.h"
+#include "platform/last_error.h"
 #include "platform/sdl/sdl_backend.h"
 
 int runGame() {
@@ -22,6 +23,6 @@ int main(int argc, char** argv) {
   brindle::SdlBackend window;
   const int status = brindle::playOrReplay(argc, argv, window, runGame, "pads");
   if (status == 1 && !brindle::engine().started)
-    std::fprintf(stderr, "pads: cannot open a window\n");
+    std::fprintf(stderr, "pads: cannot open a window: %s\n", brindle::lastError());
   return status;
 }

@@ -22,7 +22,7 @@ constexpr int32_t kScreenFlags = kScreenNoModeSwitch;
 
 struct BreakoutOptions {
   std::string dataDir = ".";                // holds images/ and sounds/
-  std::string fontFile = kDefaultFontFile;  // empty: the built-in font
+  std::string fontFamily = kDefaultFontFamily;  // empty: the built-in font
   std::vector<std::string> levels;          // empty: the game's own layouts
   Truth sound = kTrue;
   Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end

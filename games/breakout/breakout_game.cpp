@@ -8,6 +8,7 @@
 #include "games/breakout/assets.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/scenes.h"
+#include "platform/last_error.h"
 #include "platform/pads.h"
 
 namespace brindle::breakout {
@@ -29,12 +30,14 @@ void focusLost() {
 void breakoutSetup() {
   BreakoutState& s = state;
   loadFailure = loadPictures(s.pictures, s.options.dataDir);
+  // The loader's own words say what was wrong with the file.
+  if (!loadFailure.empty() && *lastError()) loadFailure += std::string(" (") + lastError() + ")";
   if (!loadFailure.empty()) {
     // Nothing to play with: end at once (engineStart then returns).
     engineQuit(kTrue);
     return;
   }
-  s.fontFromFile = loadUiFonts(s.options.fontFile);
+  s.fontFromFile = loadUiFonts(s.options.fontFamily);
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");
   buildScenes();
@@ -86,7 +89,8 @@ int breakoutMain(const BreakoutOptions& options) {
   state.options = options;
   setWindowTitle(kWindowTitle);
   if (engineStart(kScreenWidth, kScreenHeight, kFalse, kScreenFlags) == kFalse) {
-    const std::string why = options.windowProblem ? options.windowProblem() : std::string();
+    std::string why = options.windowProblem ? options.windowProblem() : std::string();
+    if (why.empty()) why = lastError();
     std::fprintf(stderr, "brindle_breakout: cannot open a %dx%d window%s%s\n", kScreenWidth,
                  kScreenHeight, why.empty() ? "" : ": ", why.c_str());
     return 1;

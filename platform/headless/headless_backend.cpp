@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/last_error.h"
+
 namespace brindle {
 
 void HeadlessBackend::setWindowTitle(const char* text) {
@@ -77,7 +79,10 @@ void HeadlessBackend::sleepMs(int32_t milliseconds, int32_t) {
 Truth HeadlessBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
   audioOpenCalls += 1;
   closeAudio();
-  if (!audioAvailable || !pull || rate <= 0 || channels <= 0) return kFalse;
+  if (!audioAvailable || !pull || rate <= 0 || channels <= 0) {
+    setLastError(audioAvailable ? "audio: no such output format" : "audio: headless: no output");
+    return kFalse;
+  }
   audioRate = rate;
   audioChannels = channels;
   audioPull_ = pull;

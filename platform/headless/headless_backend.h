@@ -98,6 +98,7 @@ class HeadlessBackend : public Backend {
   void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                      int32_t refresh) override;
   ScreenSurface screen() override;
+  std::string screenFailureReason() const override { return "headless: no screen available"; }
   void present(int32_t firstRow, int32_t lastRow) override;
   Truth pollEvent(InputEvent& event) override;
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;

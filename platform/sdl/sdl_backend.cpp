@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/sdl/library_messages.h"
 #include "platform/sdl/sdl_video_driver.h"
 #include "platform/sdl/x11_presenter.h"
 
@@ -51,6 +52,7 @@ bool SdlBackend::ensureVideo() {
   if (videoReady_) return true;
   // Closing the window is a close request the game may refuse, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  quietWindowLibrary();
   if (!startWindowVideo(failureReason_)) return false;
   videoReady_ = true;
   return true;

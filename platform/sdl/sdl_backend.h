@@ -127,6 +127,7 @@ class SdlBackend : public Backend {
   int32_t pendingLastRow() const { return pendingLast_; }
   // Why the last setScreenMode failed ("" after a success), in SDL's words.
   const std::string& failureReason() const { return failureReason_; }
+  std::string screenFailureReason() const override { return failureReason_; }
   // The refresh rate of the display the window is on (its current mode),
   // read when the window opens, moves, is resized or changes full screen;
   // kFallbackRefreshHz when the display does not tell.

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "engine/audio/music.h"
+#include "platform/last_error.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/audio/sound_fixtures.h"
 
@@ -170,9 +172,11 @@ TEST_F(SdlAudioTest, ADriverThatFailsIsNotFatal) {
   installBackend(&backend);
   Sound sound;
   makeSound(sound, rampSamples(480));  // 10 ms
+  clearLastError();
   const int32_t voice = playSound(sound, 1.0f, 0.0f, kFalse);
   ASSERT_GT(voice, 0);
   EXPECT_EQ(backend.audio.isOpen(), kFalse);
+  EXPECT_EQ(std::string(lastError()).rfind("audio: ", 0), 0u) << lastError();
   EXPECT_TRUE(waitForEnd(voice, 5.0)) << "voices still end, silently";
   EXPECT_GT(playSound(sound, 1.0f, 0.0f, kTrue), voice);
   installBackend(nullptr);
@@ -183,7 +187,29 @@ TEST_F(SdlAudioTest, TheDefaultDriverPlaysOrRunsSilently) {
   installBackend(&backend);
   Sound sound;
   makeSound(sound, rampSamples(2400));
+  // What the audio libraries would print (ALSA, on a machine without a sound
+  // card) is caught here: the game's standard error stays the game's.
+  std::fflush(stderr);
+  char path[] = "/tmp/brindle_audio_stderr_XXXXXX";
+  const int caught = mkstemp(path);
+  ASSERT_GE(caught, 0);
+  const int saved = dup(2);
+  dup2(caught, 2);
+  clearLastError();
   const int32_t voice = playSound(sound, 1.0f, 0.0f, kFalse);
+  const std::string reason = lastError();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream printed(path);
+  const std::string text{std::istreambuf_iterator<char>(printed), {}};
+  close(caught);
+  std::remove(path);
+  EXPECT_EQ(text, "") << "printed on standard error";
+  if (!backend.audio.isOpen()) {
+    EXPECT_EQ(reason.rfind("audio: ", 0), 0u) << reason;
+  }
+  std::printf("audio reason here: %s\n", reason.c_str());
   ASSERT_GT(voice, 0);
   std::printf("default audio driver here: %s, device %s\n",
               SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",

@@ -14,7 +14,7 @@ using namespace brindle::breakout_test;
 
 int main() {
   BreakoutOptions options = testOptions();
-  options.fontFile = kDefaultFontFile;
+  options.fontFamily = kDefaultFontFamily;
   playAndExit(options, [](Play& play) {
     const BreakoutState& s = play.game();
     play.setNextFrameTime(1.0 / 60.0);

@@ -43,7 +43,7 @@ void Play::movePointer(int32_t x, int32_t y) {
 BreakoutOptions testOptions() {
   BreakoutOptions options;
   options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
-  options.fontFile.clear();
+  options.fontFamily.clear();
   return options;
 }
 
