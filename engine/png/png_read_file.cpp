@@ -1,13 +1,10 @@
 // Reading a whole PNG file into memory: the size from the open file, then one
 // read, or for a PNG load the signature first and the rest only after it.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/png/png_decoder.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
@@ -17,24 +14,12 @@ namespace {
 // bytes must be the PNG signature before anything more is allocated or read.
 uint8_t* readFile(const char* path, uint32_t* outSize, bool signatureFirst) {
   if (outSize) *outSize = 0;
-  if (!path || !outSize || path[0] == '\0') return nullptr;
-  // Opened without blocking so that a pipe or device is looked at, not
-  // waited on; the size comes from the open file itself, and only a regular
-  // file has one to trust. It must also fit a 32-bit length.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      static_cast<uint64_t>(info.st_size) > kPngMaxBlockSize) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (!file) {
-    close(fd);
-    return nullptr;
-  }
-  const size_t size = static_cast<size_t>(info.st_size);
+  if (!outSize) return nullptr;
+  // The size must also fit a 32-bit length.
+  uint64_t fileSize = 0;
+  std::FILE* file = openRegularFile(path, kPngMaxBlockSize, fileSize);
+  if (!file) return nullptr;
+  const size_t size = static_cast<size_t>(fileSize);
   size_t got = 0;
   uint8_t head[kPngSignatureLength];
   if (signatureFirst) {

@@ -236,6 +236,23 @@ TEST_F(TextDrawTest, LinesStepByTheLineHeightAsOneImage) {
   EXPECT_EQ(blockBytes(target.buffer), blockBytes(expected.buffer));
 }
 
+TEST_F(TextDrawTest, WindowsLineEndingsDrawAsTheSameLines) {
+  // A carriage return kept on the widest line would draw (and measure) as a
+  // glyph of its own.
+  REQUIRE_FONT(path, "DejaVuSans.ttf");
+  Font face, builtin;
+  ASSERT_EQ(loadFontFile(face, path.c_str(), 16), kTrue);
+  ASSERT_EQ(loadBuiltinFont(builtin, 1), kTrue);
+  for (Font* font : {&face, &builtin}) {
+    Image withCr, without;
+    createImage(withCr, 120, 60, 0xFF000000, 32);
+    createImage(without, 120, 60, 0xFF000000, 32);
+    drawText(*font, withCr, 2, 14, "Widest line\r\nab\r\n", 0xFFFFFFFF, kDrawAlpha);
+    drawText(*font, without, 2, 14, "Widest line\nab\n", 0xFFFFFFFF, kDrawAlpha);
+    EXPECT_EQ(blockBytes(withCr.buffer), blockBytes(without.buffer));
+  }
+}
+
 TEST_F(TextDrawTest, ALineTooWideToKeepIsDrawnGlyphByGlyph) {
   // 200 characters at 48 pixels each: wider than a kept line's ink may be.
   // In alpha mode clear pixels change nothing, so the line's visible tail
