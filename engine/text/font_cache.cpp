@@ -243,7 +243,8 @@ void trimFontCache(Font& font) {
   endPassingLines(cache);
   ++cache.draw;
   if (!font.keepLines) dropLines(cache);
-  while (cache.bytes > font.cacheLimit && !cache.entries.empty()) {
+  trimWords(cache.words, wordBudget(font));
+  while (cache.bytes + cache.words.bytes > font.cacheLimit && !cache.entries.empty()) {
     FontCache::Entry& oldest = cache.entries.back();
     if (oldest.kind == FontCache::Entry::kLine)
       cache.lines.erase(oldest.text);

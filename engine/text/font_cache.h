@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/text/text.h"
+#include "engine/text/word_cache.h"
 
 namespace brindle {
 
@@ -73,12 +74,33 @@ struct LineRun {
   int32_t level;    // bidirectional embedding level: odd is right to left
   uint32_t script;  // HarfBuzz's script tag
 };
+// A word of a run being shaped: its code points, the kept word found for
+// it (null on a miss) and, on a miss, the word shaped now (an index into
+// ShapeScratch::shapedWords, -1 for none).
+struct RunWord {
+  size_t start;
+  size_t end;
+  const ShapedWord* found;
+  int32_t shaped;
+};
 struct ShapeScratch {
   std::vector<int8_t> levels;
   std::vector<uint32_t> scripts;
   std::vector<uint32_t> bidiTypes;
   std::vector<uint32_t> brackets;
   std::vector<LineRun> runs;
+  std::vector<RunWord> words;
+  std::vector<ShapedWord> shapedWords;
+  std::vector<int32_t> wordOfChar;  // a run's code point's word, -1 for a space
+  // A run shaped whole, cut into its words: the glyphs [first, end) of the
+  // buffer that belong to `word`, and one such word being kept.
+  struct WordGlyphs {
+    size_t word;
+    unsigned first;
+    unsigned end;
+  };
+  std::vector<WordGlyphs> wordGlyphs;
+  ShapedWord sliced;
 };
 
 struct FontCache {
@@ -114,6 +136,10 @@ struct FontCache {
   std::vector<uint32_t> pixels;
   std::vector<uint32_t> rowPixels;  // one row of the text's pixels, made as drawn
   ShapeScratch shaping;
+  WordCache words;  // within wordBudget, its bytes apart from `bytes`
+  // Every run shaped whole, never from words: what the word path must
+  // equal, for comparing the two.
+  bool shapeWholeRuns = false;
   // Lines shaped for one draw only (keepLines off): reused draw after
   // draw, `passingUsed` of them taken by the draw under way.
   std::vector<std::unique_ptr<ShapedLine>> passingLines;
@@ -140,5 +166,7 @@ void keepWrap(Font& font, const std::string& key,
 bool lineInk(Font& font, ShapedLine& line);
 // Evicts least-recently used entries until the cache fits its budget.
 void trimFontCache(Font& font);
+// The bytes the font's words may take.
+inline size_t wordBudget(const Font& font) { return font.cacheLimit / kWordShareOfBudget; }
 
 }  // namespace brindle

@@ -1,0 +1,100 @@
+// Words shaped once and kept: a line of words the font has shaped before is
+// put together from them instead of being shaped again. Only for runs whose
+// script and direction the font shapes the same word by word as whole (see
+// spaceOutsideLookups); bounded, least recently used first. Internal to
+// engine/text.
+#pragma once
+
+#include <hb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brindle {
+
+struct FontFace;
+
+// The share of the font's cache budget the words may take (1 / this).
+constexpr size_t kWordShareOfBudget = 8;
+
+// A glyph of a word: 26.6 units from the pen where the word's left edge
+// starts (HarfBuzz's axes, y up).
+struct WordGlyph {
+  uint32_t glyph;
+  int32_t x;
+  int32_t y;
+};
+
+// A word shaped alone, its glyphs in visual order.
+struct ShapedWord {
+  std::vector<WordGlyph> glyphs;
+  int64_t advanceX = 0;
+  int64_t advanceY = 0;
+};
+
+// Whether a run of `script` in `direction` (and `language`, null for none)
+// may be shaped word by word: the font has a glyph for the space, no GSUB or
+// GPOS lookup the shape plan applies names that glyph (as input, context or
+// output), and no table HarfBuzz applies outside them (AAT's, or an old
+// kern table that GPOS does not replace) is present. Asked once per font,
+// script, direction and language (see WordCache::spaceFree).
+bool spaceOutsideLookups(FontFace& face, hb_script_t script, hb_direction_t direction,
+                         hb_language_t language);
+
+struct WordCache {
+  struct Entry {
+    std::u32string key;  // script, direction, then the word's code points
+    ShapedWord word;
+    size_t bytes = 0;
+  };
+  std::list<Entry> entries;  // most recent first
+  std::unordered_map<std::u32string_view, std::list<Entry>::iterator> index;
+  size_t bytes = 0;
+  // Hashes of words met once and not kept: a word is kept the second time
+  // it is met, so text that never repeats costs no entries.
+  std::vector<uint64_t> metOnce;
+  // The answers of spaceOutsideLookups, for the language below.
+  struct Rule {
+    uint32_t script;
+    int32_t direction;
+    bool spaceFree;
+  };
+  std::vector<Rule> rules;
+  hb_language_t language = HB_LANGUAGE_INVALID;
+  // The space's glyph and 26.6 advance, placed between the words.
+  bool spaceKnown = false;
+  uint32_t spaceGlyph = 0;
+  int32_t spaceAdvance = 0;
+  // Font::language as HarfBuzz's language, and the tag it was made from.
+  std::string languageTag;
+  hb_language_t tagLanguage = HB_LANGUAGE_INVALID;
+  std::u32string key;  // the word being looked up
+};
+
+// Sets `cache.key` for the word text[start, end) in `script` and `direction`.
+void makeWordKey(WordCache& cache, uint32_t script, hb_direction_t direction, const char32_t* text,
+                 size_t start, size_t end);
+// The kept word under cache.key (made the most recent), or null.
+const ShapedWord* findWord(WordCache& cache);
+// Whether the word under cache.key was met before (and, when it was not,
+// remembers it now): only such words are worth keeping.
+bool metBefore(WordCache& cache);
+// Keeps `word` under cache.key, evicting the least recently used words to
+// stay within `budget` bytes.
+void keepWord(WordCache& cache, const ShapedWord& word, size_t budget);
+// Evicts least recently used words until they fit `budget` bytes.
+void trimWords(WordCache& cache, size_t budget);
+// Forgets every word and rule (the language changed).
+void clearWords(WordCache& cache);
+// spaceOutsideLookups for the run, asked once and kept; the cache's
+// words and rules are dropped first when `language` is not the one they
+// were found for.
+bool wordsAllowed(WordCache& cache, FontFace& face, hb_script_t script, hb_direction_t direction,
+                  hb_language_t language);
+
+}  // namespace brindle
