@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "engine/text/coverage_rows.h"
 #include "engine/text/font_face.h"
@@ -74,6 +75,22 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
 
 namespace {
 
+ShapedLine& passingLine(Font& font, const char32_t* text, size_t length, int32_t direction);
+
+// Slots of the table of lines met once (a power of two); a collision only
+// makes a line wait one more meeting, or be kept a meeting early.
+constexpr size_t kLinesMetOnceSlots = 1024;
+
+// Whether the line in cache.lineKey was met before (remembering it when not).
+bool lineMetBefore(FontCache& cache) {
+  if (cache.linesMetOnce.empty()) cache.linesMetOnce.assign(kLinesMetOnceSlots, 0);
+  const uint64_t hash = std::hash<std::string>{}(cache.lineKey) | 1;
+  uint64_t& slot = cache.linesMetOnce[hash & (kLinesMetOnceSlots - 1)];
+  if (slot == hash) return true;
+  slot = hash;
+  return false;
+}
+
 // The line whose UTF-8 is in cache.lineKey; `codepoints` (null: decode the
 // key) are shaped on a miss.
 ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
@@ -93,6 +110,10 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
     codepoints = cache.lineCodepoints.data();
     length = cache.lineCodepoints.size();
   }
+  // A line met for the first time is drawn as a passing line: text that
+  // changes every frame would otherwise ink, colour and keep every line
+  // only to evict it unused.
+  if (!lineMetBefore(cache)) return passingLine(font, codepoints, length, direction);
   cache.entries.emplace_front().usedInDraw = cache.draw;
   FontCache::Entry& entry = cache.entries.front();
   entry.kind = FontCache::Entry::kLine;

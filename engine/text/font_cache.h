@@ -123,6 +123,9 @@ struct FontCache {
   std::vector<std::list<Entry>::iterator> glyphs;
   std::unordered_map<std::string, std::list<Entry>::iterator> lines;
   std::unordered_map<std::string, std::list<Entry>::iterator> wraps;
+  // Hashes of lines met once: a line is kept (with its ink and pixels) the
+  // second time it is met.
+  std::vector<uint64_t> linesMetOnce;
   size_t bytes = 0;
   std::string lineLanguage;  // the language the cached lines were shaped with
   // Scratch reused between draws (not counted in the budget): decoded text,

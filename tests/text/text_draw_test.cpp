@@ -262,12 +262,15 @@ TEST_F(TextDrawTest, ALineTooWideToKeepIsDrawnGlyphByGlyph) {
   std::string line(200, 'x');
   line.replace(190, 10, "WIDE LINE!");
   Image whole, tail;
-  createImage(whole, 128, 100, 0xFF000000, 32);
   createImage(tail, 128, 100, 0xFF000000, 32);
   const int32_t x = -190 * 48;  // the tail starts at the left edge
-  drawText(font, whole, x, 80, line.c_str(), 0xFFFFFFFF, kDrawAlpha);
   drawText(font, tail, x + 190 * 48, 80, "WIDE LINE!", 0xFFFFFFFF, kDrawAlpha);
-  EXPECT_EQ(blockBytes(whole.buffer), blockBytes(tail.buffer));
+  // Drawn twice: the second draw keeps the line.
+  for (int i = 0; i < 2; ++i) {
+    createImage(whole, 128, 100, 0xFF000000, 32);
+    drawText(font, whole, x, 80, line.c_str(), 0xFFFFFFFF, kDrawAlpha);
+    EXPECT_EQ(blockBytes(whole.buffer), blockBytes(tail.buffer));
+  }
   ASSERT_FALSE(font.cache->lines.empty());
   for (const auto& [text, entry] : font.cache->lines)
     if (text.size() == 200) {
