@@ -1,8 +1,9 @@
 // colourCoverageRow with AVX2: eight pixels a 32-byte store (SSE2 needs
 // two), the same rounding, and a row's last pixels made by one more step
-// that overlaps the one before. Built with -mavx2 and taken
-// only once the processor has been checked, so nothing here is shared
-// inline: of coverage_rows.h it uses the declarations alone.
+// that overlaps the one before; and the alpha mode straight from coverage.
+// Built with -mavx2 and taken only once the processor has been checked, so
+// nothing here is shared inline: of coverage_rows.h it uses the
+// declarations alone.
 #include "engine/text/coverage_rows.h"
 
 #if defined(__AVX2__)
@@ -42,9 +43,53 @@ int32_t colourBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int
   return count;
 }
 
+// The alpha mode from coverage, eight pixels a step: the pixels of the
+// colour made in a register, then per byte (d x 256 + (s - d) x a) >> 8 in
+// 16-bit lanes, even and odd bytes apart. Taken modulo 2^16, the sum is
+// exact, as its true value lies in 0..65280. Steps whose eight coverage
+// bytes are all 0 are skipped; the last few pixels are left to the caller,
+// as a blend cannot be run twice over the same pixel.
+int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                            uint32_t colour) {
+  const __m256i rgb = _mm256_set1_epi32(static_cast<int32_t>(colour & 0x00FFFFFFu));
+  const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(colour >> 24));
+  const __m128i half = _mm_set1_epi16(128);
+  const __m256i low = _mm256_set1_epi16(0x00FF);
+  const bool fullAlpha = (colour >> 24) == 255;
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    __builtin_memcpy(&eight, coverage + i, sizeof eight);
+    if (eight == 0) continue;
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(eight));
+    __m128i alphas = _mm_cvtepu8_epi16(bytes);
+    if (!fullAlpha) {
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(alphas, alpha), half);
+      alphas = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    }
+    const __m256i a = _mm256_cvtepu16_epi32(alphas);
+    const __m256i source = _mm256_or_si256(_mm256_slli_epi32(a, 24), rgb);
+    const __m256i spread = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    auto* at = reinterpret_cast<__m256i*>(destination + i);
+    const __m256i d = _mm256_loadu_si256(at);
+    const __m256i even = _mm256_add_epi16(
+        _mm256_mullo_epi16(
+            _mm256_sub_epi16(_mm256_and_si256(source, low), _mm256_and_si256(d, low)), spread),
+        _mm256_slli_epi16(d, 8));
+    const __m256i odd = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(source, 8), _mm256_srli_epi16(d, 8)),
+                           spread),
+        _mm256_andnot_si256(low, d));
+    _mm256_storeu_si256(
+        at, _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd)));
+  }
+  return i;
+}
+
 }  // namespace
 
 const ColourBlocks colourBlocksAvx2 = colourBlocksWithAvx2;
+const AlphaBlocks alphaBlocksAvx2 = alphaBlocksWithAvx2;
 
 }  // namespace brindle
 
@@ -52,6 +97,7 @@ const ColourBlocks colourBlocksAvx2 = colourBlocksWithAvx2;
 
 namespace brindle {
 const ColourBlocks colourBlocksAvx2 = nullptr;
+const AlphaBlocks alphaBlocksAvx2 = nullptr;
 }  // namespace brindle
 
 #endif

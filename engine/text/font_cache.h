@@ -66,6 +66,18 @@ struct ShapedLine {
   size_t* entryBytes = nullptr;
 };
 
+// Coverage placed on a draw's target: a line's ink, or a single glyph of a
+// line too large to keep whole (see text_pieces.h).
+struct CoveragePiece {
+  const uint8_t* coverage;
+  int32_t pitch;  // bytes from one row to the next
+  int64_t x;      // target position of the top-left pixel
+  int64_t y;
+  int32_t width;
+  int32_t height;
+  ShapedLine* line;  // the line whose ink this is; null for a single glyph
+};
+
 // What shaping a line works in, kept between lines so that shaping
 // allocates nothing once it has seen a line as long.
 struct LineRun {
@@ -74,12 +86,13 @@ struct LineRun {
   int32_t level;    // bidirectional embedding level: odd is right to left
   uint32_t script;  // HarfBuzz's script tag
 };
-// A word of a run being shaped: its code points, the kept word found for
-// it (null on a miss) and, on a miss, the word shaped now (an index into
-// ShapeScratch::shapedWords, -1 for none).
+// A word of a run being shaped: its code points and hash, the kept word
+// found for it (null on a miss, or when not looked up) and, on a miss, the
+// word shaped now (an index into ShapeScratch::shapedWords, -1 for none).
 struct RunWord {
   size_t start;
   size_t end;
+  uint64_t hash;
   const ShapedWord* found;
   int32_t shaped;
 };
@@ -101,6 +114,10 @@ struct ShapeScratch {
   };
   std::vector<WordGlyphs> wordGlyphs;
   ShapedWord sliced;
+  // Missing words joined by spaces to be shaped in one buffer, and which of
+  // them has its glyphs yet.
+  std::u32string joined;
+  std::vector<bool> wordDone;
 };
 
 struct FontCache {
@@ -149,6 +166,9 @@ struct FontCache {
   size_t passingUsed = 0;
   // The glyphs of the line whose ink is being composed.
   std::vector<const GlyphBitmap*> inkGlyphs;
+  // A draw's lines and the pieces of coverage they give (see text_pieces.h).
+  std::vector<std::pair<size_t, size_t>> drawLines;
+  std::vector<CoveragePiece> drawPieces;
 };
 
 // The rendered glyph `glyph` of `font` (a face's glyph index, or a built-in

@@ -20,7 +20,7 @@ namespace {
 
 // What shaping a word alone costs beyond its characters, in characters of a
 // run shaped whole: with more missing than this, the run is shaped whole.
-constexpr size_t kWordShapeCostChars = 16;
+constexpr size_t kWordShapeCostChars = 5;
 
 // The pen, in 26.6 units, as it moves along the line.
 struct Pen {
@@ -85,11 +85,13 @@ void bufferAsWord(Font& font, unsigned first, unsigned end, ShapedWord& word) {
   hb_buffer_t* buffer = font.face->buffer;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-  word.glyphs.clear();
+  word.glyphs.resize(end - first);
   int64_t x = 0, y = 0;
   for (unsigned i = first; i < end; ++i) {
-    word.glyphs.push_back({infos[i].codepoint, static_cast<int32_t>(x + positions[i].x_offset),
-                           static_cast<int32_t>(y + positions[i].y_offset)});
+    WordGlyph& glyph = word.glyphs[i - first];
+    glyph.glyph = infos[i].codepoint;
+    glyph.x = static_cast<int32_t>(x + positions[i].x_offset);
+    glyph.y = static_cast<int32_t>(y + positions[i].y_offset);
     x += positions[i].x_advance;
     y += positions[i].y_advance;
   }
@@ -128,40 +130,122 @@ void shapeRunWhole(Font& font, const char32_t* text, size_t length, const LineRu
   shapeWithHarfBuzz(font, text, length, run.start, run.end, direction, script, language);
   placeBuffer(font, pen, line);
   ShapeScratch& scratch = font.cache->shaping;
+  WordCache& words = font.cache->words;
+  // Only the missing words met before are cut out; most runs shaped whole
+  // (text that never repeats) have none.
+  constexpr int32_t kNotKept = -3, kScattered = -2, kNotSeen = -1;
   std::vector<int32_t>& wordOf = scratch.wordOfChar;
-  wordOf.assign(run.end - run.start, -1);
-  for (size_t k = 0; k < scratch.words.size(); ++k)
-    for (size_t i = scratch.words[k].start; i < scratch.words[k].end; ++i)
+  bool anyKept = false;
+  for (size_t k = 0; k < scratch.words.size(); ++k) {
+    RunWord& runWord = scratch.words[k];
+    const WordKey key{text, runWord.start, runWord.end, run.script, direction, runWord.hash};
+    runWord.shaped = !runWord.found && metBefore(words, key) ? kNotSeen : kNotKept;
+    if (runWord.shaped == kNotKept) continue;
+    if (!anyKept) wordOf.assign(run.end - run.start, -1);
+    anyKept = true;
+    for (size_t i = runWord.start; i < runWord.end; ++i)
       wordOf[i - run.start] = static_cast<int32_t>(k);
+  }
+  if (!anyKept) return;
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(font.face->buffer, &count);
-  // RunWord::shaped: -1 not met, -2 met twice (scattered), else its glyphs.
-  ShapedWord& word = scratch.sliced;
-  WordCache& words = font.cache->words;
+  // Each kept word's glyphs as a group: RunWord::shaped its group, or
+  // kScattered when they do not stand together.
   std::vector<ShapeScratch::WordGlyphs>& groups = scratch.wordGlyphs;
   groups.clear();
-  for (unsigned i = 0; i < count;) {
+  auto wordAt = [&](unsigned i) {
     const size_t cluster = infos[i].cluster;
-    const int32_t k = cluster >= run.start && cluster < run.end ? wordOf[cluster - run.start] : -1;
+    return cluster >= run.start && cluster < run.end ? wordOf[cluster - run.start] : -1;
+  };
+  for (unsigned i = 0; i < count;) {
+    const int32_t k = wordAt(i);
     unsigned end = i + 1;
-    while (end < count && infos[end].cluster >= run.start && infos[end].cluster < run.end &&
-           wordOf[infos[end].cluster - run.start] == k)
-      ++end;
+    while (end < count && wordAt(end) == k) ++end;
     if (k >= 0) {
       RunWord& runWord = scratch.words[static_cast<size_t>(k)];
-      runWord.shaped = runWord.shaped == -1 ? static_cast<int32_t>(groups.size()) : -2;
+      const auto group = static_cast<int32_t>(groups.size());
+      runWord.shaped = runWord.shaped == kNotSeen ? group : kScattered;
       groups.push_back({static_cast<size_t>(k), i, end});
     }
     i = end;
   }
   for (const ShapeScratch::WordGlyphs& group : groups) {
     const RunWord& runWord = scratch.words[group.word];
-    if (runWord.found || runWord.shaped < 0) continue;
-    makeWordKey(words, run.script, direction, text, runWord.start, runWord.end);
-    if (!metBefore(words)) continue;
-    bufferAsWord(font, group.first, group.end, word);
-    keepWord(words, word, wordBudget(font));
+    if (runWord.shaped < 0) continue;
+    const WordKey key{text, runWord.start, runWord.end, run.script, direction, runWord.hash};
+    bufferAsWord(font, group.first, group.end, scratch.sliced);
+    keepWord(words, key, scratch.sliced, wordBudget(font));
   }
+}
+
+// Whether the word's neighbours in the line are spaces or the line's ends:
+// then the line gives it no context a space would not.
+bool spaceBounded(const char32_t* text, size_t length, const RunWord& word) {
+  return (word.start == 0 || text[word.start - 1] == U' ') &&
+         (word.end == length || text[word.end] == U' ');
+}
+
+// Shapes the run's missing words into ShapeScratch::shapedWords: those
+// bounded by spaces all in one buffer, joined by single spaces (each call
+// costs far more than its characters, and the space between them keeps
+// them apart as in the line), the others each alone with the line as
+// context. False when the glyphs of a joined word do not stand together.
+bool shapeMissingWords(Font& font, const char32_t* text, size_t length, const LineRun& run,
+                       hb_direction_t direction, hb_language_t language) {
+  ShapeScratch& scratch = font.cache->shaping;
+  const auto script = static_cast<hb_script_t>(run.script);
+  std::u32string& joined = scratch.joined;
+  std::vector<int32_t>& wordOf = scratch.wordOfChar;
+  joined.clear();
+  wordOf.clear();
+  size_t shaped = 0;
+  auto nextSlot = [&] {
+    if (scratch.shapedWords.size() <= shaped) scratch.shapedWords.emplace_back();
+    return static_cast<int32_t>(shaped++);
+  };
+  for (size_t k = 0; k < scratch.words.size(); ++k) {
+    RunWord& runWord = scratch.words[k];
+    if (runWord.found) continue;
+    runWord.shaped = nextSlot();
+    if (spaceBounded(text, length, runWord)) {
+      if (!joined.empty()) {
+        joined += U' ';
+        wordOf.push_back(-1);
+      }
+      joined.append(text + runWord.start, runWord.end - runWord.start);
+      wordOf.resize(joined.size(), static_cast<int32_t>(k));
+      continue;
+    }
+    shapeWithHarfBuzz(font, text, length, runWord.start, runWord.end, direction, script,
+                      language);
+    unsigned count = 0;
+    hb_buffer_get_glyph_infos(font.face->buffer, &count);
+    bufferAsWord(font, 0, count, scratch.shapedWords[static_cast<size_t>(runWord.shaped)]);
+  }
+  if (joined.empty()) return true;
+  shapeWithHarfBuzz(font, joined.data(), joined.size(), 0, joined.size(), direction, script,
+                    language);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(font.face->buffer, &count);
+  auto wordAt = [&](unsigned i) {
+    return infos[i].cluster < wordOf.size() ? wordOf[infos[i].cluster] : -1;
+  };
+  // Each joined word's glyphs, which must come as one group.
+  std::vector<bool>& done = scratch.wordDone;
+  done.assign(scratch.words.size(), false);
+  for (unsigned i = 0; i < count;) {
+    const int32_t k = wordAt(i);
+    unsigned end = i + 1;
+    while (end < count && wordAt(end) == k) ++end;
+    if (k >= 0) {
+      const RunWord& runWord = scratch.words[static_cast<size_t>(k)];
+      if (done[static_cast<size_t>(k)]) return false;
+      done[static_cast<size_t>(k)] = true;
+      bufferAsWord(font, i, end, scratch.shapedWords[static_cast<size_t>(runWord.shaped)]);
+    }
+    i = end;
+  }
+  return true;
 }
 
 void shapeFaceRun(Font& font, const char32_t* text, size_t length, const LineRun& run, Pen& pen,
@@ -185,7 +269,9 @@ void shapeFaceRun(Font& font, const char32_t* text, size_t length, const LineRun
     words.spaceAdvance = hb_font_get_glyph_h_advance(font.face->shaper, space);
     words.spaceKnown = true;
   }
-  size_t misses = 0, missedChars = 0, inWords = 0;
+  // Looked up until so much is missing that the run is shaped whole anyway.
+  const size_t runLength = run.end - run.start;
+  size_t missedCost = 0, inWords = 0;
   for (size_t i = run.start; i < run.end;) {
     if (text[i] == U' ') {
       ++i;
@@ -193,31 +279,20 @@ void shapeFaceRun(Font& font, const char32_t* text, size_t length, const LineRun
     }
     size_t end = i;
     while (end < run.end && text[end] != U' ') ++end;
-    makeWordKey(words, run.script, direction, text, i, end);
-    const ShapedWord* found = findWord(words);
-    scratch.words.push_back({i, end, found, -1});
+    const WordKey key = wordKey(text, i, end, run.script, direction);
+    const ShapedWord* found = missedCost < runLength ? findWord(words, key) : nullptr;
+    scratch.words.push_back({i, end, key.hash, found, -1});
     inWords += end - i;
-    if (!found) {
-      ++misses;
-      missedChars += end - i;
-    }
+    if (!found) missedCost += end - i + kWordShapeCostChars;
     i = end;
   }
-  if (missedChars + misses * kWordShapeCostChars >= run.end - run.start) {
+  if (missedCost >= runLength) {
     shapeRunWhole(font, text, length, run, direction, language, pen, line);
     return;
   }
-  // The few missing words, each shaped alone.
-  size_t shaped = 0;
-  for (RunWord& runWord : scratch.words) {
-    if (runWord.found) continue;
-    if (scratch.shapedWords.size() <= shaped) scratch.shapedWords.emplace_back();
-    shapeWithHarfBuzz(font, text, length, runWord.start, runWord.end, direction, script,
-                      language);
-    unsigned count = 0;
-    hb_buffer_get_glyph_infos(font.face->buffer, &count);
-    bufferAsWord(font, 0, count, scratch.shapedWords[shaped]);
-    runWord.shaped = static_cast<int32_t>(shaped++);
+  if (!shapeMissingWords(font, text, length, run, direction, language)) {
+    shapeRunWhole(font, text, length, run, direction, language, pen, line);
+    return;
   }
   // The words and spaces in visual order: a right-to-left run from its end.
   const bool rightToLeft = direction == HB_DIRECTION_RTL;
@@ -254,9 +329,10 @@ void shapeFaceRun(Font& font, const char32_t* text, size_t length, const LineRun
   // evict a word found above.
   for (const RunWord& runWord : scratch.words) {
     if (runWord.found) continue;
-    makeWordKey(words, run.script, direction, text, runWord.start, runWord.end);
-    if (metBefore(words))
-      keepWord(words, scratch.shapedWords[static_cast<size_t>(runWord.shaped)], wordBudget(font));
+    const WordKey key{text, runWord.start, runWord.end, run.script, direction, runWord.hash};
+    if (metBefore(words, key))
+      keepWord(words, key, scratch.shapedWords[static_cast<size_t>(runWord.shaped)],
+               wordBudget(font));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <list>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,14 +45,34 @@ struct ShapedWord {
 bool spaceOutsideLookups(FontFace& face, hb_script_t script, hb_direction_t direction,
                          hb_language_t language);
 
+// A word of a run: its code points text[start, end), the run's script and
+// direction, and their hash (see wordHash).
+struct WordKey {
+  const char32_t* text;
+  size_t start;
+  size_t end;
+  uint32_t script;
+  int32_t direction;
+  uint64_t hash;
+};
+
+// The key of text[start, end) in `script` and `direction`, hashed.
+WordKey wordKey(const char32_t* text, size_t start, size_t end, uint32_t script,
+                hb_direction_t direction);
+
 struct WordCache {
   struct Entry {
-    std::u32string key;  // script, direction, then the word's code points
+    std::u32string text;
+    uint32_t script;
+    int32_t direction;
+    uint64_t hash;
     ShapedWord word;
-    size_t bytes = 0;
+    size_t bytes;
   };
   std::list<Entry> entries;  // most recent first
-  std::unordered_map<std::u32string_view, std::list<Entry>::iterator> index;
+  // By hash: two words of one hash cannot both be kept, the later replaces
+  // the earlier.
+  std::unordered_map<uint64_t, std::list<Entry>::iterator> index;
   size_t bytes = 0;
   // Hashes of words met once and not kept: a word is kept the second time
   // it is met, so text that never repeats costs no entries.
@@ -73,27 +92,23 @@ struct WordCache {
   // Font::language as HarfBuzz's language, and the tag it was made from.
   std::string languageTag;
   hb_language_t tagLanguage = HB_LANGUAGE_INVALID;
-  std::u32string key;  // the word being looked up
 };
 
-// Sets `cache.key` for the word text[start, end) in `script` and `direction`.
-void makeWordKey(WordCache& cache, uint32_t script, hb_direction_t direction, const char32_t* text,
-                 size_t start, size_t end);
-// The kept word under cache.key (made the most recent), or null.
-const ShapedWord* findWord(WordCache& cache);
-// Whether the word under cache.key was met before (and, when it was not,
-// remembers it now): only such words are worth keeping.
-bool metBefore(WordCache& cache);
-// Keeps `word` under cache.key, evicting the least recently used words to
-// stay within `budget` bytes.
-void keepWord(WordCache& cache, const ShapedWord& word, size_t budget);
+// The kept word of `key` (made the most recent), or null.
+const ShapedWord* findWord(WordCache& cache, const WordKey& key);
+// Whether the word was met before (and, when it was not, remembers it now):
+// only such words are worth keeping.
+bool metBefore(WordCache& cache, const WordKey& key);
+// Keeps `word` under `key`, evicting the least recently used words to stay
+// within `budget` bytes.
+void keepWord(WordCache& cache, const WordKey& key, const ShapedWord& word, size_t budget);
 // Evicts least recently used words until they fit `budget` bytes.
 void trimWords(WordCache& cache, size_t budget);
 // Forgets every word and rule (the language changed).
 void clearWords(WordCache& cache);
-// spaceOutsideLookups for the run, asked once and kept; the cache's
-// words and rules are dropped first when `language` is not the one they
-// were found for.
+// spaceOutsideLookups for the run, asked once and kept; the cache's words
+// and rules are dropped first when `language` is not the one they were
+// found for.
 bool wordsAllowed(WordCache& cache, FontFace& face, hb_script_t script, hb_direction_t direction,
                   hb_language_t language);
 
