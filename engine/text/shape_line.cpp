@@ -47,8 +47,9 @@ hb_language_t fontLanguage(Font& font) {
   return words.tagLanguage;
 }
 
-// HarfBuzz shaping text[start, end) with the whole line as context; the
-// result is in the face's buffer.
+// HarfBuzz shaping text[start, end) with the whole line as context, by the
+// plan of the run's rule (the one hb_shape would look up); the result is in
+// the face's buffer.
 void shapeWithHarfBuzz(Font& font, const char32_t* text, size_t length, size_t start, size_t end,
                        hb_direction_t direction, hb_script_t script, hb_language_t language) {
   hb_buffer_t* buffer = font.face->buffer;
@@ -60,7 +61,12 @@ void shapeWithHarfBuzz(Font& font, const char32_t* text, size_t length, size_t s
   hb_buffer_set_direction(buffer, direction);
   hb_buffer_set_script(buffer, script);
   if (language != HB_LANGUAGE_INVALID) hb_buffer_set_language(buffer, language);
-  hb_shape(font.face->shaper, buffer, nullptr, 0);
+  const WordCache::Rule& rule =
+      runRule(font.cache->words, *font.face, script, direction, language);
+  if (rule.plan)
+    hb_shape_plan_execute(rule.plan, font.face->shaper, buffer, nullptr, 0);
+  else
+    hb_shape(font.face->shaper, buffer, nullptr, 0);
 }
 
 // Places the glyphs of the face's buffer at the pen.
@@ -257,7 +263,7 @@ void shapeFaceRun(Font& font, const char32_t* text, size_t length, const LineRun
   ShapeScratch& scratch = font.cache->shaping;
   scratch.words.clear();
   if (font.cache->shapeWholeRuns ||
-      !wordsAllowed(words, *font.face, script, direction, language) ||
+      !runRule(words, *font.face, script, direction, language).spaceFree ||
       !splitsAtSpaces(text, run)) {
     shapeRunWhole(font, text, length, run, direction, language, pen, line);
     return;

@@ -40,6 +40,16 @@ bool hasTable(hb_face_t* face, hb_tag_t tag) {
 
 }  // namespace
 
+hb_shape_plan_t* shapePlan(FontFace& face, hb_script_t script, hb_direction_t direction,
+                           hb_language_t language) {
+  hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+  properties.direction = direction;
+  properties.script = script;
+  properties.language = language;
+  return hb_shape_plan_create_cached(hb_font_get_face(face.shaper), &properties, nullptr, 0,
+                                     nullptr);
+}
+
 bool spaceOutsideLookups(FontFace& face, hb_script_t script, hb_direction_t direction,
                          hb_language_t language) {
   hb_codepoint_t space = 0;
@@ -50,11 +60,7 @@ bool spaceOutsideLookups(FontFace& face, hb_script_t script, hb_direction_t dire
     return false;
   if (!hb_ot_layout_has_positioning(tables) && hasTable(tables, HB_TAG('k', 'e', 'r', 'n')))
     return false;
-  hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
-  properties.direction = direction;
-  properties.script = script;
-  properties.language = language;
-  hb_shape_plan_t* plan = hb_shape_plan_create_cached(tables, &properties, nullptr, 0, nullptr);
+  hb_shape_plan_t* plan = shapePlan(face, script, direction, language);
   const bool named = lookupsName(plan, tables, HB_OT_TAG_GSUB, space) ||
                      lookupsName(plan, tables, HB_OT_TAG_GPOS, space);
   hb_shape_plan_destroy(plan);

@@ -85,20 +85,24 @@ void clearWords(WordCache& cache) {
   cache.entries.clear();
   cache.bytes = 0;
   cache.metOnce.clear();
+  for (const WordCache::Rule& rule : cache.rules) hb_shape_plan_destroy(rule.plan);
   cache.rules.clear();
 }
 
-bool wordsAllowed(WordCache& cache, FontFace& face, hb_script_t script, hb_direction_t direction,
-                  hb_language_t language) {
+WordCache::~WordCache() { clearWords(*this); }
+
+const WordCache::Rule& runRule(WordCache& cache, FontFace& face, hb_script_t script,
+                               hb_direction_t direction, hb_language_t language) {
   if (language != cache.language) {
     clearWords(cache);
     cache.language = language;
   }
   for (const WordCache::Rule& rule : cache.rules)
-    if (rule.script == script && rule.direction == direction) return rule.spaceFree;
+    if (rule.script == script && rule.direction == direction) return rule;
   const bool spaceFree = spaceOutsideLookups(face, script, direction, language);
-  cache.rules.push_back({script, static_cast<int32_t>(direction), spaceFree});
-  return spaceFree;
+  cache.rules.push_back({script, static_cast<int32_t>(direction), spaceFree,
+                         shapePlan(face, script, direction, language)});
+  return cache.rules.back();
 }
 
 }  // namespace brindle

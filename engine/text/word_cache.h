@@ -44,6 +44,10 @@ struct ShapedWord {
 // script, direction and language (see WordCache::spaceFree).
 bool spaceOutsideLookups(FontFace& face, hb_script_t script, hb_direction_t direction,
                          hb_language_t language);
+// HarfBuzz's shape plan for such runs, the one hb_shape would find (owned
+// by the caller).
+hb_shape_plan_t* shapePlan(FontFace& face, hb_script_t script, hb_direction_t direction,
+                           hb_language_t language);
 
 // A word of a run: its code points text[start, end), the run's script and
 // direction, and their hash (see wordHash).
@@ -77,11 +81,14 @@ struct WordCache {
   // Hashes of words met once and not kept: a word is kept the second time
   // it is met, so text that never repeats costs no entries.
   std::vector<uint64_t> metOnce;
-  // The answers of spaceOutsideLookups, for the language below.
+  // For each script and direction met, in the language below: the answer
+  // of spaceOutsideLookups, and the shape plan runs are shaped with (found
+  // once rather than looked up by every hb_shape).
   struct Rule {
     uint32_t script;
     int32_t direction;
     bool spaceFree;
+    hb_shape_plan_t* plan;
   };
   std::vector<Rule> rules;
   hb_language_t language = HB_LANGUAGE_INVALID;
@@ -92,6 +99,11 @@ struct WordCache {
   // Font::language as HarfBuzz's language, and the tag it was made from.
   std::string languageTag;
   hb_language_t tagLanguage = HB_LANGUAGE_INVALID;
+
+  WordCache() = default;
+  WordCache(const WordCache&) = delete;
+  WordCache& operator=(const WordCache&) = delete;
+  ~WordCache();
 };
 
 // The kept word of `key` (made the most recent), or null.
@@ -106,10 +118,10 @@ void keepWord(WordCache& cache, const WordKey& key, const ShapedWord& word, size
 void trimWords(WordCache& cache, size_t budget);
 // Forgets every word and rule (the language changed).
 void clearWords(WordCache& cache);
-// spaceOutsideLookups for the run, asked once and kept; the cache's words
-// and rules are dropped first when `language` is not the one they were
-// found for.
-bool wordsAllowed(WordCache& cache, FontFace& face, hb_script_t script, hb_direction_t direction,
-                  hb_language_t language);
+// The rule of runs of `script` and `direction`, made on first use; the
+// cache's words and rules are dropped first when `language` is not the one
+// they were made for.
+const WordCache::Rule& runRule(WordCache& cache, FontFace& face, hb_script_t script,
+                               hb_direction_t direction, hb_language_t language);
 
 }  // namespace brindle
