@@ -60,7 +60,8 @@ void colourCoverageRowWith(ColourBlocks blocks, uint32_t* destination, const uin
 // channel, d + floor((s - d) x a / 256) for s = colourCoveragePixel(coverage,
 // colour) and a its alpha; the same as colourCoverageRow followed by the
 // alpha mode's row kernel, without the row of pixels between. Pixels of
-// coverage 0 (which that leaves as they are) are not written. Vector steps
+// coverage 0 (which that leaves as they are) need not be written, and
+// nothing outside the `count` pixels and bytes is touched. Vector steps
 // with AVX2 only: null where not built, and taken only once the processor
 // says it runs them.
 using AlphaBlocks = int32_t (*)(uint32_t* destination, const uint8_t* coverage, int32_t count,

@@ -47,8 +47,8 @@ int32_t colourBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int
 // colour made in a register, then per byte (d x 256 + (s - d) x a) >> 8 in
 // 16-bit lanes, even and odd bytes apart. Taken modulo 2^16, the sum is
 // exact, as its true value lies in 0..65280. Steps whose eight coverage
-// bytes are all 0 are skipped; the last few pixels are left to the caller,
-// as a blend cannot be run twice over the same pixel.
+// bytes are all 0 are skipped; the last few pixels are one more step that
+// reads and writes only them (a blend cannot run twice over a pixel).
 int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int32_t count,
                             uint32_t colour) {
   const __m256i rgb = _mm256_set1_epi32(static_cast<int32_t>(colour & 0x00FFFFFFu));
@@ -56,13 +56,8 @@ int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int3
   const __m128i half = _mm_set1_epi16(128);
   const __m256i low = _mm256_set1_epi16(0x00FF);
   const bool fullAlpha = (colour >> 24) == 255;
-  int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t eight;
-    __builtin_memcpy(&eight, coverage + i, sizeof eight);
-    if (eight == 0) continue;
-    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(eight));
-    __m128i alphas = _mm_cvtepu8_epi16(bytes);
+  auto blend = [&](uint64_t eight, __m256i d) {
+    __m128i alphas = _mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<long long>(eight)));
     if (!fullAlpha) {
       const __m128i t = _mm_add_epi16(_mm_mullo_epi16(alphas, alpha), half);
       alphas = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
@@ -70,8 +65,6 @@ int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int3
     const __m256i a = _mm256_cvtepu16_epi32(alphas);
     const __m256i source = _mm256_or_si256(_mm256_slli_epi32(a, 24), rgb);
     const __m256i spread = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-    auto* at = reinterpret_cast<__m256i*>(destination + i);
-    const __m256i d = _mm256_loadu_si256(at);
     const __m256i even = _mm256_add_epi16(
         _mm256_mullo_epi16(
             _mm256_sub_epi16(_mm256_and_si256(source, low), _mm256_and_si256(d, low)), spread),
@@ -80,10 +73,26 @@ int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int3
         _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(source, 8), _mm256_srli_epi16(d, 8)),
                            spread),
         _mm256_andnot_si256(low, d));
-    _mm256_storeu_si256(
-        at, _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd)));
+    return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd));
+  };
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    __builtin_memcpy(&eight, coverage + i, sizeof eight);
+    if (eight == 0) continue;
+    auto* at = reinterpret_cast<__m256i*>(destination + i);
+    _mm256_storeu_si256(at, blend(eight, _mm256_loadu_si256(at)));
   }
-  return i;
+  if (i == count) return count;
+  uint64_t eight = 0;
+  for (int32_t k = 0; k < count - i; ++k) eight |= uint64_t{coverage[i + k]} << (8 * k);
+  if (eight == 0) return count;
+  // Lanes below count - i: their index compared with it.
+  const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                           _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  auto* at = reinterpret_cast<int*>(destination + i);
+  _mm256_maskstore_epi32(at, lanes, blend(eight, _mm256_maskload_epi32(at, lanes)));
+  return count;
 }
 
 }  // namespace

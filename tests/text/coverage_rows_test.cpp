@@ -74,8 +74,11 @@ TEST(CoverageRowsTest, AlphaFromCoverageEqualsColouringThenTheAlphaModeForEveryA
                                    : static_cast<uint32_t>(random());
       for (const int32_t count : {256 + 19, 256, 63, 17, 16, 15, 9, 8, 7, 1, 0})
         for (const Build& build : builds) {
+          // Exactly `count` bytes, so that a read past them shows under
+          // AddressSanitizer.
+          const std::vector<uint8_t> row(coverage.begin(), coverage.begin() + count);
           out = before;
-          alphaCoverageRowWith(build.blocks, out.data(), coverage.data(), count, colour);
+          alphaCoverageRowWith(build.blocks, out.data(), row.data(), count, colour);
           for (size_t i = 0; i < out.size(); ++i) {
             const uint32_t expected =
                 static_cast<int32_t>(i) < count
