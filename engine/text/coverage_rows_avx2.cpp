@@ -43,35 +43,44 @@ int32_t colourBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int
   return count;
 }
 
-// The alpha mode from coverage, eight pixels a step: the pixels of the
-// colour made in a register, then per byte (d x 256 + (s - d) x a) >> 8 in
+// The alpha mode from coverage, eight pixels a step: the source's bytes
+// (the colour's, with the alpha of the coverage) put in 16-bit lanes, then
+// per byte (d x 256 + (s - d) x a) >> 8 in
 // 16-bit lanes, even and odd bytes apart. Taken modulo 2^16, the sum is
 // exact, as its true value lies in 0..65280. Steps whose eight coverage
 // bytes are all 0 are skipped; the last few pixels are one more step that
 // reads and writes only them (a blend cannot run twice over a pixel).
 int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int32_t count,
                             uint32_t colour) {
-  const __m256i rgb = _mm256_set1_epi32(static_cast<int32_t>(colour & 0x00FFFFFFu));
   const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(colour >> 24));
   const __m128i half = _mm_set1_epi16(128);
   const __m256i low = _mm256_set1_epi16(0x00FF);
   const bool fullAlpha = (colour >> 24) == 255;
+  // The source's even bytes (blue, red) are the colour's; of its odd bytes
+  // (green, alpha) in 16-bit lanes, green is, and alpha goes in the top lane.
+  const __m256i sourceEven = _mm256_set1_epi32(static_cast<int32_t>(colour & 0x00FF00FFu));
+  const __m256i green = _mm256_set1_epi32(static_cast<int32_t>((colour >> 8) & 0xFFu));
+  // From the eight alpha bytes (in both halves): each pixel's alpha in the
+  // low byte of its top 16-bit lane, and in both of its 16-bit lanes.
+  const __m256i toTop = _mm256_setr_epi8(-1, -1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1,
+                                         -1, -1, 4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1);
+  const __m256i toLanes = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
+                                           4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
   auto blend = [&](uint64_t eight, __m256i d) {
-    __m128i alphas = _mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+    __m128i alphas = _mm_cvtsi64_si128(static_cast<long long>(eight));
     if (!fullAlpha) {
-      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(alphas, alpha), half);
-      alphas = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_cvtepu8_epi16(alphas), alpha), half);
+      alphas = _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8),
+                                _mm_setzero_si128());
     }
-    const __m256i a = _mm256_cvtepu16_epi32(alphas);
-    const __m256i source = _mm256_or_si256(_mm256_slli_epi32(a, 24), rgb);
-    const __m256i spread = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i both = _mm256_broadcastq_epi64(alphas);
+    const __m256i sourceOdd = _mm256_or_si256(_mm256_shuffle_epi8(both, toTop), green);
+    const __m256i spread = _mm256_shuffle_epi8(both, toLanes);
     const __m256i even = _mm256_add_epi16(
-        _mm256_mullo_epi16(
-            _mm256_sub_epi16(_mm256_and_si256(source, low), _mm256_and_si256(d, low)), spread),
+        _mm256_mullo_epi16(_mm256_sub_epi16(sourceEven, _mm256_and_si256(d, low)), spread),
         _mm256_slli_epi16(d, 8));
     const __m256i odd = _mm256_add_epi16(
-        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(source, 8), _mm256_srli_epi16(d, 8)),
-                           spread),
+        _mm256_mullo_epi16(_mm256_sub_epi16(sourceOdd, _mm256_srli_epi16(d, 8)), spread),
         _mm256_andnot_si256(low, d));
     return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd));
   };
