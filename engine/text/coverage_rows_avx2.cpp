@@ -62,10 +62,12 @@ int32_t alphaBlocksWithAvx2(uint32_t* destination, const uint8_t* coverage, int3
   const __m256i green = _mm256_set1_epi32(static_cast<int32_t>((colour >> 8) & 0xFFu));
   // From the eight alpha bytes (in both halves): each pixel's alpha in the
   // low byte of its top 16-bit lane, and in both of its 16-bit lanes.
-  const __m256i toTop = _mm256_setr_epi8(-1, -1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1,
-                                         -1, -1, 4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1);
-  const __m256i toLanes = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
-                                           4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+  const __m256i toTop =
+      _mm256_setr_epi8(-1, -1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1,  //
+                       -1, -1, 4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1);
+  const __m256i toLanes =
+      _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,  //
+                       4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
   auto blend = [&](uint64_t eight, __m256i d) {
     __m128i alphas = _mm_cvtsi64_si128(static_cast<long long>(eight));
     if (!fullAlpha) {
