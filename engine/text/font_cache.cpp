@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
+#include <cstring>
 
 #include "engine/text/coverage_rows.h"
 #include "engine/text/font_face.h"
@@ -41,16 +41,38 @@ void touch(FontCache& cache, std::list<FontCache::Entry>::iterator entry) {
 
 // Drops the shaped lines and the wraps (which were measured with them).
 void dropLines(FontCache& cache) {
-  for (auto* map : {&cache.lines, &cache.wraps}) {
-    for (auto& [text, entry] : *map) {
+  auto drop = [&](auto& map) {
+    for (auto& [text, entry] : map) {
       cache.bytes -= entry->bytes;
       cache.entries.erase(entry);
     }
-    map->clear();
-  }
+    map.clear();
+  };
+  drop(cache.lines);
+  drop(cache.wraps);
 }
 
 }  // namespace
+
+size_t LineKeyHash::operator()(const std::string& key) const {
+  const char* bytes = key.data();
+  size_t left = key.size();
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ left;
+  auto mix = [&](uint64_t word) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  };
+  for (; left >= 8; bytes += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    mix(word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes, left);
+  mix(tail);
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
 
 const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
   FontCache& cache = cacheOf(font);
@@ -84,7 +106,7 @@ constexpr size_t kLinesMetOnceSlots = 1024;
 // Whether the line in cache.lineKey was met before (remembering it when not).
 bool lineMetBefore(FontCache& cache) {
   if (cache.linesMetOnce.empty()) cache.linesMetOnce.assign(kLinesMetOnceSlots, 0);
-  const uint64_t hash = std::hash<std::string>{}(cache.lineKey) | 1;
+  const uint64_t hash = LineKeyHash{}(cache.lineKey) | 1;
   uint64_t& slot = cache.linesMetOnce[hash & (kLinesMetOnceSlots - 1)];
   if (slot == hash) return true;
   slot = hash;

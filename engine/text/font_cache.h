@@ -120,6 +120,12 @@ struct ShapeScratch {
   std::vector<bool> wordDone;
 };
 
+// A line's key hashed eight bytes a step: every line a draw meets is hashed
+// twice (found, or met once), so the hash is made cheap.
+struct LineKeyHash {
+  size_t operator()(const std::string& key) const;
+};
+
 struct FontCache {
   struct Entry {
     enum Kind { kGlyph, kLine, kWrap } kind = kGlyph;
@@ -138,7 +144,7 @@ struct FontCache {
   uint64_t draw = 1;
   // By glyph index (OpenType has at most 65536); entries.end() where absent.
   std::vector<std::list<Entry>::iterator> glyphs;
-  std::unordered_map<std::string, std::list<Entry>::iterator> lines;
+  std::unordered_map<std::string, std::list<Entry>::iterator, LineKeyHash> lines;
   std::unordered_map<std::string, std::list<Entry>::iterator> wraps;
   // Hashes of lines met once: a line is kept (with its ink and pixels) the
   // second time it is met.
