@@ -1,13 +1,14 @@
-// A regular file opened without blocking: O_NONBLOCK makes open() return at
-// once on a FIFO with no writer; fstat on the open descriptor then says what
-// it is (no race with a rename between a stat and the open). Reads of a
-// regular file never block, so the flag may stay set.
+// O_NONBLOCK makes open() return at once on a FIFO with no writer; fstat on
+// the open descriptor then says what it is (no race with a rename between a
+// stat and the open), and the size measured is the size of what is read.
+// Reads of a regular file never block, so the flag may stay set.
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,7 +18,7 @@ namespace brindle {
 
 namespace {
 
-std::FILE *refuse(FileRefusal *refusal, FileRefusal kind, int fd) {
+std::FILE* refuse(FileRefusal* refusal, FileRefusal kind, int fd) {
   if (refusal) *refusal = kind;
   if (fd >= 0) close(fd);
   return nullptr;
@@ -25,42 +26,63 @@ std::FILE *refuse(FileRefusal *refusal, FileRefusal kind, int fd) {
 
 }  // namespace
 
-std::FILE *openRegularFile(const char *path, const char *what, int64_t maxSize, int64_t *size,
-                           FileRefusal *refusal) {
+std::FILE* openRegularFile(const char* path, const char* what, int64_t maxSize, int64_t* size,
+                           FileRefusal* refusal, bool refuseEmpty) {
   if (size) *size = 0;
   if (refusal) *refusal = FileRefusal::kNone;
+  const char* prefix = what && *what ? what : "";
+  const char* colon = what && *what ? ": " : "";
   if (!path || path[0] == '\0') {
-    setLastError("%s: no file name", what);
+    setLastError("%s%sno file name", prefix, colon);
     return refuse(refusal, FileRefusal::kCannotOpen, -1);
   }
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    setLastError("%s: %s: %s", what, path, std::strerror(errno));
+    if (errno == ENOENT) setLastError("%s%sfile not found: %s", prefix, colon, path);
+    else setLastError("%s%scannot open %s: %s", prefix, colon, path, std::strerror(errno));
     return refuse(refusal, FileRefusal::kCannotOpen, -1);
   }
-  struct stat info;
+  struct stat info {};
+  const char* because = nullptr;
+  FileRefusal kind = FileRefusal::kNone;
   if (fstat(fd, &info) != 0) {
-    setLastError("%s: %s: %s", what, path, std::strerror(errno));
-    return refuse(refusal, FileRefusal::kCannotOpen, fd);
+    because = std::strerror(errno);
+    kind = FileRefusal::kCannotOpen;
+  } else if (S_ISDIR(info.st_mode)) {
+    because = "a folder, not a file";
+    kind = FileRefusal::kFolder;
+  } else if (!S_ISREG(info.st_mode)) {
+    because = "not a regular file";
+    kind = FileRefusal::kNotRegular;
+  } else if (static_cast<int64_t>(info.st_size) > maxSize) {
+    kind = FileRefusal::kTooLarge;
+  } else if (refuseEmpty && info.st_size == 0) {
+    because = "the file is empty";
+    kind = FileRefusal::kEmpty;
   }
-  if (S_ISDIR(info.st_mode)) {
-    setLastError("%s: %s: a folder, not a file", what, path);
-    return refuse(refusal, FileRefusal::kFolder, fd);
+  if (kind == FileRefusal::kTooLarge) {
+    setLastError("%s%scannot read %s: larger than %lld bytes", prefix, colon, path,
+                 static_cast<long long>(maxSize));
+    return refuse(refusal, kind, fd);
   }
-  if (!S_ISREG(info.st_mode)) {
-    setLastError("%s: %s: not a regular file", what, path);
-    return refuse(refusal, FileRefusal::kNotRegular, fd);
+  if (because) {
+    setLastError("%s%scannot read %s: %s", prefix, colon, path, because);
+    return refuse(refusal, kind, fd);
   }
-  if (static_cast<int64_t>(info.st_size) > maxSize) {
-    setLastError("%s: %s: larger than %lld bytes", what, path, static_cast<long long>(maxSize));
-    return refuse(refusal, FileRefusal::kTooLarge, fd);
-  }
-  std::FILE *file = fdopen(fd, "rb");
+  std::FILE* file = fdopen(fd, "rb");
   if (!file) {
-    setLastError("%s: %s: %s", what, path, std::strerror(errno));
+    setLastError("%s%scannot open %s: %s", prefix, colon, path, std::strerror(errno));
     return refuse(refusal, FileRefusal::kCannotOpen, fd);
   }
   if (size) *size = static_cast<int64_t>(info.st_size);
+  return file;
+}
+
+std::FILE* openRegularFile(const char* path, uint64_t maxBytes, uint64_t& size) {
+  int64_t measured = 0;
+  const int64_t limit = static_cast<int64_t>(std::min<uint64_t>(maxBytes, INT64_MAX));
+  std::FILE* file = openRegularFile(path, nullptr, limit, &measured, nullptr, true);
+  size = static_cast<uint64_t>(measured);
   return file;
 }
 

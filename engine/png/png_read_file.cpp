@@ -1,9 +1,5 @@
 // Reading a whole PNG file into memory: the size from the open file, then one
 // read, or for a PNG load the signature first and the rest only after it.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +7,7 @@
 
 #include "engine/png/png_decoder.h"
 #include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
@@ -18,48 +15,14 @@ namespace {
 
 // Reads the regular file at `path` whole; with `signatureFirst` its first
 // bytes must be the PNG signature before anything more is allocated or read.
-// Why the open file `fd` cannot be read whole, or null when it can (its
-// details then in `info`).
-const char* unreadableBecause(int fd, struct stat& info) {
-  if (fstat(fd, &info) != 0) return std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return "a folder, not a file";
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-  if (info.st_size <= 0) return "the file is empty";
-  if (static_cast<uint64_t>(info.st_size) > kPngMaxBlockSize) return "the file is 2 GiB or more";
-  return nullptr;
-}
-
 uint8_t* readFile(const char* path, uint32_t* outSize, bool signatureFirst) {
   if (outSize) *outSize = 0;
-  if (!path || !outSize || path[0] == '\0') {
-    setLastError("no file name");
-    return nullptr;
-  }
-  // Opened without blocking so that a pipe or device is looked at, not
-  // waited on; the size comes from the open file itself, and only a regular
-  // file has one to trust. It must also fit a 32-bit length.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
-      setLastError("file not found: %s", path);
-    } else {
-      setLastError("cannot open %s: %s", path, std::strerror(errno));
-    }
-    return nullptr;
-  }
-  struct stat info;
-  if (const char* because = unreadableBecause(fd, info)) {
-    setLastError("cannot read %s: %s", path, because);
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (!file) {
-    setLastError("cannot read %s: %s", path, std::strerror(errno));
-    close(fd);
-    return nullptr;
-  }
-  const size_t size = static_cast<size_t>(info.st_size);
+  if (!outSize) return nullptr;
+  // The size must also fit a 32-bit length.
+  uint64_t fileSize = 0;
+  std::FILE* file = openRegularFile(path, kPngMaxBlockSize, fileSize);
+  if (!file) return nullptr;
+  const size_t size = static_cast<size_t>(fileSize);
   size_t got = 0;
   uint8_t head[kPngSignatureLength];
   if (signatureFirst) {

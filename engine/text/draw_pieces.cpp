@@ -93,6 +93,9 @@ struct RowContext {
   uint32_t* pixels;
   uint32_t colour;
   ModeKernel kernel;
+  // The alpha mode blended straight from coverage (no pixels made between,
+  // no spans looked for); null where that is not taken.
+  AlphaBlocks fusedAlpha;
 };
 
 void drawRow(uint32_t* destination, const uint32_t* source, int32_t count, const void* context) {
@@ -101,6 +104,10 @@ void drawRow(uint32_t* destination, const uint32_t* source, int32_t count, const
   uint32_t* pixels = row.pixels;
   const uint8_t* coverage =
       row.coverage + (offset / row.pixelPitch) * row.coveragePitch + offset % row.pixelPitch;
+  if (row.fusedAlpha) {
+    alphaCoverageRowWith(row.fusedAlpha, destination, coverage, count, row.colour);
+    return;
+  }
   if (!row.kernel.onlyInk) {
     colourCoverageRow(pixels, coverage, count, row.colour);
     row.kernel.run(destination, pixels, count);
@@ -270,7 +277,8 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
   std::vector<uint32_t>& rowPixels = font.cache->rowPixels;
   if (rowPixels.size() < static_cast<size_t>(width)) rowPixels.resize(static_cast<size_t>(width));
   RowContext context{coverage, coveragePitch, reinterpret_cast<const uint32_t*>(source->rows()),
-                     width, rowPixels.data(), colour, modeKernel(mode)};
+                     width, rowPixels.data(), colour, modeKernel(mode),
+                     mode == kDrawAlpha ? activeAlphaBlocks() : nullptr};
   blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
            source, 0, 0, width, height, drawRow, &context);
 }
