@@ -66,6 +66,7 @@ void BM_BreakoutPlayFrames(benchmark::State& state) {
   backend.onSleep = onSleep;
   BreakoutOptions options;
   options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
+  options.autoServeSeconds = 2.5;  // nobody presses Space here: the balls serve themselves
   for (auto _ : state) {
     breakoutMain(options);
     state.SetIterationTime(playSeconds);

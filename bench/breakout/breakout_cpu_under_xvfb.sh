@@ -38,7 +38,8 @@ start=$(date +%s.%N)
 end_at=$(python3 -c "import time; print(time.time() + $seconds)")
 x=100
 while python3 -c "import sys, time; sys.exit(0 if time.time() < $end_at else 1)"; do
-  xdotool mousemove $((X + x)) $((Y + 300))
+  # Move, and serve again whenever a ball was lost.
+  xdotool mousemove $((X + x)) $((Y + 300)) key space
   x=$(( x >= 540 ? 100 : x + 40 ))
   sleep 0.05
 done

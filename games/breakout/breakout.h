@@ -26,6 +26,7 @@ struct BreakoutOptions {
   std::vector<std::string> levels;          // empty: the game's own layouts
   Truth sound = kTrue;
   Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end
+  double autoServeSeconds = 0.0;  // serve a waiting ball after this long; 0: never
   // Why the window could not be opened, in the backend's words; null: not said.
   std::string (*windowProblem)() = nullptr;
 };
@@ -80,6 +81,7 @@ struct PlayDecor {
 // What the score band shows now, so that it is redrawn only on a change.
 struct HudShown {
   int32_t score = -1, lives = -1, level = -1;
+  Truth muted = kFalse;
 };
 
 struct BreakoutState {
@@ -103,6 +105,7 @@ struct BreakoutState {
   RedrawMeter meter;
   int32_t highScore = 0;
   int32_t lastScore = 0;
+  Truth lastScoreWasBest = kFalse;  // the last game beat every one before it
   double gameOverSeconds = 0.0;  // time on the game-over screen
 };
 

@@ -21,7 +21,9 @@ std::string loadFailure;
 
 // A window that loses the focus pauses the game: the player is elsewhere.
 void focusLost() {
-  const BreakoutState& s = state;
+  BreakoutState& s = state;
+  // Keys released elsewhere never come back as releases.
+  s.controls.leftAlt = s.controls.rightAlt = kFalse;
   if (engine().currentScene == s.scenes.play && s.prompt.open == kFalse)
     switchScene(s.scenes.pause);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "games/breakout/ui_text.h"
 
@@ -189,10 +190,11 @@ void drawField(Image& target, const Rect& rawClip) {
 bool refreshHud() {
   BreakoutState& s = breakoutState();
   const PlayState& play = s.play;
+  const Truth soundOff = muted();
   if (s.hudShown.score == play.score && s.hudShown.lives == play.lives &&
-      s.hudShown.level == play.level && getBuffer(s.hud))
+      s.hudShown.level == play.level && s.hudShown.muted == soundOff && getBuffer(s.hud))
     return false;
-  s.hudShown = HudShown{play.score, play.lives, play.level};
+  s.hudShown = HudShown{play.score, play.lives, play.level, soundOff};
   if (!getBuffer(s.hud)) createImage(s.hud, kScreenWidth, kHudHeight, 0xFF000000, 32);
   drawImageOnto(s.pictures.background, s.hud, 0, 0, 0, 0, kScreenWidth, kHudHeight, kDrawCopy);
   const std::string score = "SCORE " + std::to_string(play.score);
@@ -201,6 +203,7 @@ bool refreshHud() {
   drawUiText(s.hud, 14, 23, score.c_str(), 0xFFFFE08A, kTextMedium);
   drawUiTextCentred(s.hud, 300, 23, level.c_str(), 0xFFB8D8FF, kTextMedium);
   drawUiTextCentred(s.hud, 440, 23, best.c_str(), 0xFF8898C0, kTextSmall);
+  if (soundOff != kFalse) drawUiTextCentred(s.hud, 190, 22, kSoundOffText, 0xFFFF9070, kTextSmall);
   // One ball for each life left, at the right.
   for (int32_t i = 0; i < play.lives && i < 8; ++i) {
     drawImageOnto(s.pictures.ball, s.hud, kScreenWidth - 26 - i * 20, 9, 0, 0, 0, 0, kDrawAlpha);

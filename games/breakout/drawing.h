@@ -14,6 +14,9 @@
 
 namespace brindle::breakout {
 
+// Shown in the score band and on the menus while the sound is muted.
+constexpr const char* kSoundOffText = "SOUND OFF (M)";
+
 constexpr int32_t kShadowMode = 10;  // multiply
 constexpr int32_t kGlowMode = 11;    // screen
 

@@ -39,8 +39,16 @@ void keepCursorDrawn(int32_t eventType) {
   queueArea(cursorArea());
 }
 
-void globalKeys(int32_t eventType, const InputEvent& event) {
-  if (keyPressed(eventType, event, kKeyM)) setMuted(muted() != kFalse ? kFalse : kTrue);
+bool globalKeys(int32_t eventType, const InputEvent& event) {
+  trackModifiers(breakoutState().controls, eventType, event);
+  if (!keyPressed(eventType, event, kKeyM)) return false;
+  setMuted(muted() != kFalse ? kFalse : kTrue);
+  return true;
+}
+
+void queueWholeScreen() {
+  Rect whole{};
+  queueRedraw(whole);
 }
 
 bool updateHover(Button& button, int32_t x, int32_t y) {

@@ -183,7 +183,8 @@ void stepPlay(PlayState& play, Controls& controls, double dt, StepEvents& events
   if (ball.onPaddle != kFalse) {
     placeOnPaddle(ball, play.paddle);
     play.serveTimer += dt;
-    if (launch || play.serveTimer >= kServeSeconds) serve(play);
+    const bool timeUp = play.autoServeSeconds > 0.0 && play.serveTimer >= play.autoServeSeconds;
+    if (launch || timeUp) serve(play);
     return;
   }
   ball.x += ball.vx * dt;

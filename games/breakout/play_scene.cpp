@@ -28,16 +28,18 @@ void playSounds(const StepEvents& events) {
   if (events.levelCleared != kFalse) playEffect(kSoundLevelClear, 0.0);
 }
 
-void queueWholeScreen() {
-  Rect whole{};
-  queueRedraw(whole);
+// A game's score counts whether it ended or was given up: the band showed
+// it as the best while it was played.
+void recordScore() {
+  BreakoutState& s = breakoutState();
+  s.lastScore = s.play.score;
+  s.lastScoreWasBest = s.play.score > s.highScore ? kTrue : kFalse;
+  if (s.play.score > s.highScore) s.highScore = s.play.score;
 }
 
 void endGame() {
-  BreakoutState& s = breakoutState();
-  s.lastScore = s.play.score;
-  if (s.play.score > s.highScore) s.highScore = s.play.score;
-  switchScene(s.scenes.gameOver);
+  recordScore();
+  switchScene(breakoutState().scenes.gameOver);
 }
 
 // Broken bricks light up for a moment; each goes (and is redrawn) when its
@@ -111,6 +113,7 @@ void playEnter() {
   BreakoutState& s = breakoutState();
   if (s.newGameOnEnter != kFalse) {
     startGame(s.play, layoutForLevel(s.options.levels, 1));
+    s.play.autoServeSeconds = s.options.autoServeSeconds;
     s.newGameOnEnter = kFalse;
     s.decor = PlayDecor{};
   }
@@ -136,6 +139,7 @@ void playLeave(int32_t nextScene, int32_t& veto) {
     if (s.prompt.open == kFalse) openPrompt();
     return;
   }
+  if (nextScene == s.scenes.title) recordScore();
   stopTune();
 }
 

@@ -48,7 +48,6 @@ constexpr double kPaddleSpeedUp = 8.0;    // added at every paddle hit
 constexpr double kMaxSpeed = 620.0;
 constexpr double kKeyPaddleSpeed = 560.0;  // pixels per second with a key held
 constexpr double kPadPaddleSpeed = 640.0;  // at full stick
-constexpr double kServeSeconds = 2.5;      // the ball launches by itself after this
 
 struct Brick {
   int32_t kind = 0;      // 0-6 colours, 7 silver
@@ -74,6 +73,7 @@ struct Controls {
   Truth mouseMoved = kFalse;                  // a pointer move since the last step
   double mouseX = 0.0;
   Truth launch = kFalse;  // serve the ball at the next step
+  Truth leftAlt = kFalse, rightAlt = kFalse;  // held, whatever the scene
 };
 
 // What one step did, for sounds, score display and redraws.
@@ -97,6 +97,10 @@ struct PlayState {
   int32_t lives = kStartLives;
   int32_t level = 1;
   double serveTimer = 0.0;  // seconds the ball has waited on the paddle
+  // A waiting ball is served by itself after this many seconds; 0, as in a
+  // player's game, leaves it on the paddle until the player serves, so that
+  // nobody loses a game by stepping away.
+  double autoServeSeconds = 0.0;
   int32_t serves = 0;       // serves so far: the launch side alternates
   int64_t steps = 0;        // fixed steps run since the game began
 };

@@ -46,8 +46,12 @@ Rect cursorArea();
 // events or no event; after any other event, queue its area so that the next frame
 // draws it again.
 void keepCursorDrawn(int32_t eventType);
-// Keys every scene answers to: M mutes and unmutes the sound.
-void globalKeys(int32_t eventType, const InputEvent& event);
+// Keys every scene answers to: M mutes and unmutes the sound (yields
+// whether it did, so that a menu shows the change), and the Alt keys are
+// followed.
+bool globalKeys(int32_t eventType, const InputEvent& event);
+// Queues the whole screen.
+void queueWholeScreen();
 // Sets a button's hover from the pointer; yields whether it changed.
 bool updateHover(struct Button& button, int32_t x, int32_t y);
 

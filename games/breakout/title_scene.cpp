@@ -1,12 +1,14 @@
 // The title: the game's name, Play and Quit buttons, the controls and the
-// best score, over a still field. Enter, Space, a click on Play or the pad's
-// A or Start begin a game; Escape, Quit or the pad's Back end the program.
+// best score, over a still field. Up, Down and Tab move the highlight; Enter,
+// Space or the pad's A take it (Play when none is lit), as does a click;
+// the pad's Start begins a game; Escape, Quit or the pad's Back end the program.
 #include <string>
 
 #include "engine/image/draw.h"
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "platform/pads.h"
 #include "games/breakout/scenes.h"
@@ -15,6 +17,12 @@
 namespace brindle::breakout {
 
 namespace {
+
+void beginGame() {
+  BreakoutState& s = breakoutState();
+  s.newGameOnEnter = kTrue;
+  switchScene(s.scenes.play);
+}
 
 void renderTitle() {
   BreakoutState& s = breakoutState();
@@ -45,12 +53,24 @@ void renderTitle() {
   const std::string scores =
       "Best " + std::to_string(s.highScore) + "    Last " + std::to_string(s.lastScore);
   drawUiTextCentred(c, 320, 440, scores.c_str(), 0xFFFFE08A, kTextMedium);
+  if (muted() != kFalse) drawUiTextCentred(c, 320, 466, kSoundOffText, 0xFFFF9070, kTextSmall);
 }
 
-void beginGame() {
+// The keys move the highlight between the buttons; Enter, Space and the
+// pad's A take the one lit (Play when none is).
+void highlight(Button& lit, Button& other) {
+  if (lit.hover != kFalse && other.hover == kFalse) return;
+  lit.hover = kTrue;
+  other.hover = kFalse;
+  renderTitle();
+  queueArea(lit.rect);
+  queueArea(other.rect);
+}
+
+void takeHighlighted() {
   BreakoutState& s = breakoutState();
-  s.newGameOnEnter = kTrue;
-  switchScene(s.scenes.play);
+  if (s.titleQuit.hover != kFalse) engineQuit(kFalse);
+  else beginGame();
 }
 
 }  // namespace
@@ -69,7 +89,10 @@ void titleEnter() {
 void titleUpdate(float, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
   keepCursorDrawn(type);
-  globalKeys(type, event);
+  if (globalKeys(type, event)) {
+    renderTitle();
+    queueWholeScreen();
+  }
   if (type == kMouseMove) {
     const bool changed = updateHover(s.titlePlay, event.x, event.y) |
                          updateHover(s.titleQuit, event.x, event.y);
@@ -86,8 +109,16 @@ void titleUpdate(float, int32_t type, InputEvent& event) {
     else if (inside(s.titleQuit.rect, e.mouseX, e.mouseY)) engineQuit(kFalse);
     return;
   }
-  if (confirmPressed(type, event) || padPressed(type, event, kPadA) ||
-      padPressed(type, event, kPadStart)) {
+  if (keyPressed(type, event, kKeyUp) || padPressed(type, event, kPadUp)) {
+    highlight(s.titlePlay, s.titleQuit);
+  } else if (keyPressed(type, event, kKeyDown) || padPressed(type, event, kPadDown)) {
+    highlight(s.titleQuit, s.titlePlay);
+  } else if (keyPressed(type, event, kKeyTab)) {
+    if (s.titlePlay.hover != kFalse) highlight(s.titleQuit, s.titlePlay);
+    else highlight(s.titlePlay, s.titleQuit);
+  } else if (confirmPressed(type, event, s.controls) || padPressed(type, event, kPadA)) {
+    takeHighlighted();
+  } else if (padPressed(type, event, kPadStart)) {
     beginGame();
   } else if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {
     engineQuit(kFalse);

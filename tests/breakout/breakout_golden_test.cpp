@@ -78,7 +78,7 @@ void golden(Play& play, const std::string& name) {
 
 TEST(BreakoutGolden, EveryScene) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+  EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     static int32_t overAt = 0;
     play.setNextFrameTime(1.0 / 60.0);

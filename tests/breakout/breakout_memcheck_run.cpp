@@ -41,7 +41,10 @@ int main() {
     }
     if (f == 472) play.click();
     if (f > 480 && play.inScene(s.scenes.play)) {
-      play.movePointer(s.play.ball.onPaddle != kFalse ? 60 : 600, 300);
+      // Serve at the left, then stay away from the ball.
+      const bool waiting = s.play.ball.onPaddle != kFalse;
+      play.movePointer(waiting ? 60 : 600, 300);
+      if (waiting && f % 30 == 0) play.press(kKeySpace);
     }
     if (play.inScene(s.scenes.gameOver) && overAt == 0) overAt = f;
     if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);

@@ -108,9 +108,9 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
         play.expect(play.inScene(s.scenes.play), "the click did not start a game");
         play.press(kKeyP);
         break;
-      case 8: play.press(kKeyEscape); break;  // pause: back to play
+      case 8: play.press(kKeyP); break;  // pause: back to play
       case 10:
-        play.expect(play.inScene(s.scenes.play), "Escape in pause did not play on");
+        play.expect(play.inScene(s.scenes.play), "P in pause did not play on");
         play.press(kKeyEscape);
         break;
       case 12: play.press(kKeyY); break;
@@ -127,7 +127,7 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
 TEST_F(BreakoutPlaythrough, AScriptedPaddleClearsASeededLevelAndTheNextBegins) {
   EXPECT_EXIT(
       {
-        BreakoutOptions options = testOptions();
+        BreakoutOptions options = selfServingOptions();
         options.levels = {"..........\n..r....s..\n..........\n.....g....\n"};
         playAndExit(options, [](Play& play) {
           const BreakoutState& s = play.game();
@@ -151,7 +151,7 @@ TEST_F(BreakoutPlaythrough, AScriptedPaddleClearsASeededLevelAndTheNextBegins) {
 }
 
 TEST_F(BreakoutPlaythrough, LosingEveryBallEndsTheGameAndLeadsBackToTheTitle) {
-  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+  EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     play.setNextFrameTime(1.0 / 60.0);
     static int32_t overAt = 0;
@@ -309,7 +309,7 @@ TEST_F(BreakoutPlaythrough, ArrowKeysAndADMoveThePaddleAndTheWaitingBall) {
 }
 
 // The real loop at four rates, the game left to itself after Enter (the
-// serves come by themselves, the paddle stays): at every fixed step that all
+// serves set to come by themselves, the paddle stays): at every fixed step that all
 // runs reach at a frame's end, ball, score and lives are the same, and the
 // game ends at the same step with the same score. Each rate runs in a
 // process of its own and writes what it saw to a file.
@@ -320,7 +320,8 @@ TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
     const std::string file =
         ::testing::TempDir() + "breakout_rate_" + std::to_string(int(rate)) + ".txt";
     files.push_back(file);
-    EXPECT_EXIT(playAndExit(testOptions(), [rate, file](Play& play) {
+    const BreakoutOptions options = selfServingOptions();
+    EXPECT_EXIT(playAndExit(options, [rate, file](Play& play) {
       const BreakoutState& s = play.game();
       static FILE* out = nullptr;
       play.setNextFrameTime(1.0 / rate);
@@ -365,7 +366,7 @@ TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
 // Play redraws only what changed, and what it redraws is right: the screen
 // equals a full redraw of what the frame drew from, frame after frame.
 TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStale) {
-  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+  EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     static PlayState drawnFrom;
     static PlayDecor decorBefore;

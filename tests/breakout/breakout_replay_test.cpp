@@ -63,7 +63,7 @@ int record(const std::string& file) {
   backend.onSleep = script;
   ScopedBackend scoped(backend);
   if (!startRecording(file.c_str())) return 10;
-  const int status = breakoutMain(testOptions());
+  const int status = breakoutMain(selfServingOptions());
   if (!stopRecording()) return 11;
   if (status != 0) return 12;
   if (session.overAt == 0) return 13;
@@ -75,7 +75,7 @@ int replay(const std::string& file) {
   RecordingReader reader;
   if (!openRecordingFile(reader, file.c_str())) return 20;
   ReplayRun run;
-  run.game = [] { return breakoutMain(testOptions()); };
+  run.game = [] { return breakoutMain(selfServingOptions()); };
   const Truth passed = replayGame(reader, run);
   std::fprintf(stderr, "%s\n", run.report.c_str());
   return passed ? 0 : 1;

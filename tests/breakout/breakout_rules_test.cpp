@@ -189,15 +189,21 @@ TEST(BreakoutPhysics, TheBallRidesThePaddleUntilLaunchedOrItsTimeIsUp) {
   EXPECT_LT(play.ball.vy, 0);
   EXPECT_NEAR(std::hypot(play.ball.vx, play.ball.vy), kStartSpeed, 1e-9);
 
-  // Without a launch the serve comes by itself, the next one to the left.
+  // Without a launch the ball waits on the paddle for as long as the player
+  // does; with an automatic serve set, it leaves by itself, the next serve to
+  // the left.
   play.ball.onPaddle = kTrue;
   play.serveTimer = 0;
+  for (int32_t step = 0; step < 120 * 60; ++step) stepPlay(play, controls, kStep, events);
+  EXPECT_TRUE(play.ball.onPaddle);
+  play.serveTimer = 0;
+  play.autoServeSeconds = 2.5;
   int32_t steps = 0;
   while (play.ball.onPaddle && steps < 1000) {
     stepPlay(play, controls, kStep, events);
     steps += 1;
   }
-  EXPECT_NEAR(steps * kStep, kServeSeconds, kStep * 1.5);
+  EXPECT_NEAR(steps * kStep, 2.5, kStep * 1.5);
   EXPECT_LT(play.ball.vx, 0);
 }
 
@@ -275,8 +281,21 @@ TEST(BreakoutControls, KeysPointerAndPadSetTheControls) {
 
   event = InputEvent{};
   event.scancode = kKeyEnter;
-  EXPECT_TRUE(confirmPressed(kKeyPress, event));
-  EXPECT_FALSE(confirmPressed(kKeyRepeat, event));
+  EXPECT_TRUE(confirmPressed(kKeyPress, event, controls));
+  EXPECT_FALSE(confirmPressed(kKeyRepeat, event, controls));
+  // Alt+Enter (either Alt) is the full-screen key, not a confirmation; Space
+  // stays one, and releasing Alt gives Enter back.
+  for (int32_t alt : {kKeyLeftAlt, kKeyRightAlt}) {
+    InputEvent altKey{};
+    altKey.scancode = alt;
+    trackModifiers(controls, kKeyPress, altKey);
+    EXPECT_FALSE(confirmPressed(kKeyPress, event, controls)) << alt;
+    InputEvent space{};
+    space.scancode = kKeySpace;
+    EXPECT_TRUE(confirmPressed(kKeyPress, space, controls)) << alt;
+    trackModifiers(controls, kKeyRelease, altKey);
+    EXPECT_TRUE(confirmPressed(kKeyPress, event, controls)) << alt;
+  }
   releaseControls(controls);
   EXPECT_FALSE(controls.keyRight);
 }

@@ -47,6 +47,12 @@ BreakoutOptions testOptions() {
   return options;
 }
 
+BreakoutOptions selfServingOptions() {
+  BreakoutOptions options = testOptions();
+  options.autoServeSeconds = 2.5;
+  return options;
+}
+
 void playAndExit(const BreakoutOptions& options, std::function<void(Play&)> step,
                  int32_t frameLimit) {
   static Play play;  // outlives the game: the engine may call in until exit

@@ -50,6 +50,9 @@ struct Play {
 // The options a test starts from: the game's data folder in the source
 // tree, the built-in font (the same pictures on every machine), sound on.
 BreakoutOptions testOptions();
+// The same with waiting balls served by themselves after 2.5 s, for scripts
+// that leave the serving to the game (a player's game waits for a serve).
+BreakoutOptions selfServingOptions();
 
 // Runs the game with `step` and ends the process: the game's exit status,
 // or 3 after printing the failures. Prints "playthrough passed" when none.

@@ -162,8 +162,10 @@ pointer 320 312
 xdotool click 1
 expect_exit_status_0 "a click on Quit"
 
-# --- Run 3: the window manager's close request in play.
+# --- Run 3: the window manager's close request in play. The pointer leaves
+# Quit first: Enter takes the lit button.
 start_game
+pointer 100 100
 key Return
 shot_until play3 background SHOT "$images" 4 300 || fail "play did not start"
 "$send_wm_delete" "$window" || fail "could not send WM_DELETE_WINDOW"

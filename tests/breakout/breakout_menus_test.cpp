@@ -1,0 +1,228 @@
+// What a player meets around play: a ball that waits for its serve, a score
+// that counts when a game is given up, Alt+Enter and the highlighted button
+// on the title, quitting from pause, and a sign that the sound is off. Each
+// runs the whole game headless in a process of its own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "games/breakout/controls.h"
+#include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
+#include "engine/image/pixel_access.h"
+#include "platform/pads.h"
+#include "tests/breakout/breakout_script.h"
+
+namespace brindle::breakout_test {
+namespace {
+
+using namespace breakout;
+
+const char* const kPassed = "playthrough passed";
+
+class BreakoutMenus : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// The pixels of `box`, row by row.
+std::vector<uint32_t> pixelsOf(const Image& image, const Rect& box) {
+  std::vector<uint32_t> pixels;
+  for (int32_t y = box.y; y < box.y + box.height; ++y)
+    for (int32_t x = box.x; x < box.x + box.width; ++x) pixels.push_back(getPixel(image, {x, y}));
+  return pixels;
+}
+
+// How many of two equal-sized pixel lists differ.
+int32_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int32_t count = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+  return count;
+}
+
+TEST_F(BreakoutMenus, AnIdlePlayersBallWaitsOnThePaddleForAsLongAsItTakes) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    play.setNextFrameTime(1.0 / 60.0);
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (play.frame == 2 + 60 * 60) {  // a minute later
+      play.expect(play.inScene(s.scenes.play), "play ended by itself");
+      play.expect(s.play.lives == kStartLives, "a life was lost while nobody played");
+      play.expect(s.play.ball.onPaddle != kFalse, "the ball served itself");
+      play.press(kKeySpace);
+    }
+    if (play.frame == 2 + 60 * 60 + 2) {
+      play.expect(s.play.ball.onPaddle == kFalse, "Space did not serve");
+      engineQuit(kTrue);
+    }
+  }, 4000), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// A game given up through the question counts as played: the band showed
+// its score as the best, so the title keeps it and a lower score later is
+// no new best; a higher one is.
+TEST_F(BreakoutMenus, AGameGivenUpKeepsItsScoreAsTheBest) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    play.setNextFrameTime(1.0 / 60.0);
+    static int32_t games = 0, overAt = 0;
+    const int32_t f = play.frame;
+    if (f == 2) play.press(kKeyEnter);
+    if (f == 4) s.play.score = 120;
+    if (f == 6) play.press(kKeyEscape);
+    if (f == 8) play.press(kKeyY);
+    if (f == 10) {
+      play.expect(play.inScene(s.scenes.title), "yes did not lead to the title");
+      play.expect(s.highScore == 120 && s.lastScore == 120, "the given-up score was lost");
+      play.press(kKeyEnter);
+    }
+    // Each later game ends with one life and the ball dropped past the paddle.
+    if (f > 10 && play.inScene(s.scenes.play) && s.play.steps == 0 && games < 2) {
+      games += 1;
+      s.play.score = games == 1 ? 20 : 130;  // bricks hit on the way add to it
+      s.play.lives = 1;
+      play.press(kKeySpace);
+    }
+    if (f > 10 && play.inScene(s.scenes.play)) play.movePointer(s.play.ball.x < 320 ? 600 : 40, 300);
+    if (play.inScene(s.scenes.gameOver) && overAt == 0) {
+      overAt = f;
+      if (games == 1) {
+        play.expect(s.lastScore >= 20 && s.lastScore < 120 && s.highScore == 120,
+                    "the best moved down");
+        play.expect(s.lastScoreWasBest == kFalse, "a lower score called a new best");
+      } else {
+        play.expect(s.lastScore >= 130 && s.highScore == s.lastScore, "a higher score is not the best");
+        play.expect(s.lastScoreWasBest != kFalse, "a higher score not called a new best");
+      }
+    }
+    if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);
+    if (overAt != 0 && f == overAt + 62) {
+      play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
+      overAt = 0;
+      if (games == 2) engineQuit(kTrue);
+      else play.press(kKeyEnter);
+    }
+  }, 20000), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// Alt+Enter starts nothing; Down lights Quit, and Enter then quits, as a
+// click on it would; Up lights Play again.
+TEST_F(BreakoutMenus, TheTitlesKeysTakeTheHighlightedButtonAndIgnoreAltEnter) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    switch (play.frame) {
+      case 2:
+        play.press(kKeyLeftAlt);
+        play.press(kKeyEnter);
+        break;
+      case 5:
+        play.expect(play.inScene(s.scenes.title), "Alt+Enter started a game");
+        play.release(kKeyEnter);
+        play.release(kKeyLeftAlt);
+        play.press(kKeyDown);
+        break;
+      case 9:
+        play.expect(s.titleQuit.hover != kFalse && s.titlePlay.hover == kFalse,
+                    "Down did not light Quit");
+        play.press(kKeyUp);
+        break;
+      case 11:
+        play.expect(s.titlePlay.hover != kFalse && s.titleQuit.hover == kFalse,
+                    "Up did not light Play");
+        play.press(kKeyDown);
+        break;
+      case 13: play.press(kKeyEnter); break;
+      case 16: play.fail("Enter on Quit did not end the program"); break;
+      default:
+        if (play.frame > 2) play.expect(!play.inScene(s.scenes.play), "a game started");
+        break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// Escape in pause asks, as in play: no plays on, yes leaves for the title.
+TEST_F(BreakoutMenus, EscapeInPauseAsksWhetherToQuit) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    switch (play.frame) {
+      case 2: play.press(kKeyEnter); break;
+      case 4: play.press(kKeyP); break;
+      case 6:
+        play.expect(play.inScene(s.scenes.pause), "P did not pause");
+        play.press(kKeyEscape);
+        break;
+      case 8:
+        play.expect(play.inScene(s.scenes.play) && s.prompt.open != kFalse,
+                    "Escape in pause did not ask");
+        play.press(kKeyN);
+        break;
+      case 10:
+        play.expect(play.inScene(s.scenes.play) && s.prompt.open == kFalse, "no did not play on");
+        play.press(kKeyP);
+        break;
+      case 12: play.queue(kPadButtonPress, kPadBack); break;
+      case 14:
+        play.expect(s.prompt.open != kFalse, "the pad's Back in pause did not ask");
+        play.press(kKeyY);
+        break;
+      case 16:
+        play.expect(play.inScene(s.scenes.title), "yes did not lead to the title");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// M shows: the score band in play, and the title, say the sound is off, and
+// stop saying so when M turns it on again.
+TEST_F(BreakoutMenus, MutedSoundIsShownOnTheTitleAndInTheScoreBand) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    static std::vector<uint32_t> titleHeard, bandHeard;
+    const Rect titleLine{200, 452, 240, 20};
+    const Rect bandSign{140, 8, 100, 20};
+    switch (play.frame) {
+      case 2:
+        titleHeard = pixelsOf(s.canvas, titleLine);
+        play.press(kKeyM);
+        break;
+      case 4:
+        play.expect(muted() != kFalse, "M did not mute");
+        play.expect(differing(pixelsOf(s.canvas, titleLine), titleHeard) > 50,
+                    "the title does not show the sound off");
+        play.press(kKeyM);
+        break;
+      case 6:
+        play.expect(differing(pixelsOf(s.canvas, titleLine), titleHeard) == 0,
+                    "the title still shows the sound off");
+        play.press(kKeyEnter);
+        break;
+      case 8:
+        bandHeard = pixelsOf(s.hud, bandSign);
+        play.press(kKeyM);
+        break;
+      case 10: {
+        play.expect(differing(pixelsOf(s.hud, bandSign), bandHeard) > 50,
+                    "the score band does not show the sound off");
+        int32_t stale = 0;
+        for (int32_t y = 0; y < kHudHeight; ++y)
+          for (int32_t x = 0; x < kScreenWidth; ++x)
+            stale += play.backend.pixel(x, y) != getPixel(s.hud, {x, y});
+        play.expect(stale == 0, "the band on the screen is not the one drawn");
+        play.press(kKeyM);
+        break;
+      }
+      case 12:
+        play.expect(differing(pixelsOf(s.hud, bandSign), bandHeard) == 0,
+                    "the score band still shows the sound off");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+}  // namespace
+}  // namespace brindle::breakout_test
