@@ -27,6 +27,9 @@ struct BreakoutOptions {
   Truth sound = kTrue;
   Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end
   double autoServeSeconds = 0.0;  // serve a waiting ball after this long; 0: never
+  // The loop's frames a second (setFrameLimit): the screen is shown at 60,
+  // and a still menu then costs next to nothing. 0: as fast as the loop goes.
+  int32_t frameLimit = 60;
   // Why the window could not be opened, in the backend's words; null: not said.
   std::string (*windowProblem)() = nullptr;
 };

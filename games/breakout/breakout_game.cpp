@@ -87,6 +87,7 @@ void buildScenes() {
 int breakoutMain(const BreakoutOptions& options) {
   state.options = options;
   setWindowTitle(kWindowTitle);
+  setFrameLimit(options.frameLimit);
   if (engineStart(kScreenWidth, kScreenHeight, kFalse, kScreenFlags) == kFalse) {
     const std::string why = options.windowProblem ? options.windowProblem() : std::string();
     std::fprintf(stderr, "brindle_breakout: cannot open a %dx%d window%s%s\n", kScreenWidth,

@@ -35,11 +35,13 @@ void move(HeadlessBackend& backend, int32_t x) {
 
 // Title, a game with serves and bricks, pause, the quit question answered no
 // and then yes, a second game lost to the end, game over, the title, Escape.
-// Frames of 1/60 s.
+// The game keeps to its frame limit of 60: each frame does 2 ms of "work"
+// and the loop sleeps the rest of its 1/60 s, so the recording holds those
+// sleeps and the replay must take the same.
 void script(HeadlessBackend& backend, void*) {
   const BreakoutState& s = breakoutState();
   const int32_t f = ++session.frame;
-  backend.clock += 1.0 / 60.0 - 0.001;
+  backend.clock += 0.002;
   const bool playing = engine().currentScene == s.scenes.play;
   if (f == 2) backend.queueEvent(kKeyPress, kKeyEnter);
   if (f == 4) backend.queueEvent(kKeyPress, kKeySpace);
@@ -58,12 +60,18 @@ void script(HeadlessBackend& backend, void*) {
   if (f > 5000) engineQuit(kTrue);
 }
 
+BreakoutOptions sessionOptions() {
+  BreakoutOptions options = selfServingOptions();
+  options.frameLimit = 60;
+  return options;
+}
+
 int record(const std::string& file) {
   HeadlessBackend backend;
   backend.onSleep = script;
   ScopedBackend scoped(backend);
   if (!startRecording(file.c_str())) return 10;
-  const int status = breakoutMain(selfServingOptions());
+  const int status = breakoutMain(sessionOptions());
   if (!stopRecording()) return 11;
   if (status != 0) return 12;
   if (session.overAt == 0) return 13;
@@ -75,7 +83,7 @@ int replay(const std::string& file) {
   RecordingReader reader;
   if (!openRecordingFile(reader, file.c_str())) return 20;
   ReplayRun run;
-  run.game = [] { return breakoutMain(selfServingOptions()); };
+  run.game = [] { return breakoutMain(sessionOptions()); };
   const Truth passed = replayGame(reader, run);
   std::fprintf(stderr, "%s\n", run.report.c_str());
   return passed ? 0 : 1;

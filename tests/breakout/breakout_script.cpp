@@ -44,6 +44,7 @@ BreakoutOptions testOptions() {
   BreakoutOptions options;
   options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
   options.fontFile.clear();
+  options.frameLimit = 0;  // the scripts set each frame's time themselves
   return options;
 }
 
