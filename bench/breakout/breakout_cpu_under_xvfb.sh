@@ -14,6 +14,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)"; exit 77; }
 done
 work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data"  # the game's saved data stays out of the user's
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 pid=

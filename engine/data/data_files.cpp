@@ -103,6 +103,12 @@ Truth writeDataFile(const char* name, const uint8_t* bytes, size_t size) {
   return writeFileWhole(path.c_str(), bytes, size);
 }
 
+Truth dataFileExists(const char* name) {
+  const std::string path = dataPath(name, "look for");
+  struct stat info {};
+  return toTruth(!path.empty() && lstat(path.c_str(), &info) == 0);
+}
+
 Truth readDataFile(const char* name, std::vector<uint8_t>& bytes, size_t maxSize) {
   bytes.clear();
   const std::string path = dataPath(name, "read");

@@ -30,6 +30,10 @@ std::string gameDataFolder(const char* gameName);
 // write fails; an old file is then left as it was.
 Truth writeDataFile(const char* name, const uint8_t* bytes, size_t size);
 
+// Whether the game's folder holds something called `name` (a first run has
+// no saved files: that is no failure).
+Truth dataFileExists(const char* name);
+
 // Reads the data file `name` of the game's folder into `bytes`. False, with a
 // reason in lastError() and `bytes` empty, when it is missing, is not a
 // regular file (a FIFO or a device is refused without waiting on it), or

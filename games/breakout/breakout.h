@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/image/image.h"
 #include "engine/fixed_step.h"
+#include "games/breakout/high_scores.h"
 #include "games/breakout/play_state.h"
 #include "games/breakout/ui_text.h"
 
@@ -30,6 +31,9 @@ struct BreakoutOptions {
   // The loop's frames a second (setFrameLimit): the screen is shown at 60,
   // and a still menu then costs next to nothing. 0: as fast as the loop goes.
   int32_t frameLimit = 60;
+  // High scores are read from and written to the game's data folder; off,
+  // they are read but never written (a replay).
+  Truth saveData = kTrue;
   // Why the window could not be opened, in the backend's words; null: not said.
   std::string (*windowProblem)() = nullptr;
 };
@@ -87,6 +91,15 @@ struct HudShown {
   Truth muted = kFalse;
 };
 
+// The initials a player with a place among the best types on game over.
+struct InitialsEntry {
+  Truth open = kFalse;     // still being typed
+  std::string letters;     // typed so far, capitals
+  int32_t padLetter = 0;   // the letter the pad's d-pad points at, 0 = A
+  Truth padUsed = kFalse;  // the d-pad moved: show the letter it points at
+  int32_t placed = -1;     // the table row the game took, once kept
+};
+
 struct BreakoutState {
   BreakoutOptions options;
   SceneIds scenes;
@@ -109,6 +122,10 @@ struct BreakoutState {
   int32_t highScore = 0;
   int32_t lastScore = 0;
   Truth lastScoreWasBest = kFalse;  // the last game beat every one before it
+  Truth lastGameFinished = kFalse;  // played to its end, not given up
+  HighScoreTable highScores;        // kept in the game's data folder
+  Truth dataFolderReady = kFalse;   // the data folder exists: the table can be saved
+  InitialsEntry initials;
   double gameOverSeconds = 0.0;  // time on the game-over screen
 };
 

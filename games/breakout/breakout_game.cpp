@@ -7,6 +7,7 @@
 
 #include "games/breakout/assets.h"
 #include "games/breakout/game_sounds.h"
+#include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
 #include "platform/pads.h"
 
@@ -37,6 +38,7 @@ void breakoutSetup() {
     return;
   }
   s.fontFromFile = loadUiFonts(s.options.fontFile);
+  loadSavedData();
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");
   buildScenes();

@@ -23,6 +23,7 @@ constexpr int32_t kKeyD = 0x20;
 constexpr int32_t kKeyUp = 0xC8;
 constexpr int32_t kKeyDown = 0xD0;
 constexpr int32_t kKeyTab = 0x0F;
+constexpr int32_t kKeyBackspace = 0x0E;
 constexpr int32_t kKeyLeftAlt = 0x38;
 constexpr int32_t kKeyRightAlt = 0xB8;
 constexpr int32_t kKeyLeft = 0xCB;

@@ -53,6 +53,8 @@ int replay(const char* fileName) {
     return 2;
   }
   brindle::ReplayRun run;
+  // A replay shows the games again; it must not put them in the table again.
+  options.saveData = brindle::kFalse;
   run.game = runGame;
   if (brindle::replayGame(reader, run) == brindle::kFalse) {
     std::fprintf(stderr, "brindle_breakout: %s: %s\n", fileName, run.report.c_str());

@@ -6,6 +6,7 @@
 #include "games/breakout/drawing.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/scenes.h"
+#include "platform/pads.h"
 
 namespace brindle::breakout {
 
@@ -44,6 +45,19 @@ bool globalKeys(int32_t eventType, const InputEvent& event) {
   if (!keyPressed(eventType, event, kKeyM)) return false;
   setMuted(muted() != kFalse ? kFalse : kTrue);
   return true;
+}
+
+void renderFrozenField() {
+  BreakoutState& s = breakoutState();
+  if (!getBuffer(s.canvas)) createImage(s.canvas, kScreenWidth, kScreenHeight, 0xFF000000, 32);
+  refreshHud();  // the last life lost ends play before its score band is redrawn
+  drawField(s.canvas, screenRect());
+  fillBox(s.canvas, Rect{0, kHudHeight, kScreenWidth, kScreenHeight - kHudHeight}, 0x98040610);
+}
+
+bool anyConfirm(int32_t type, const InputEvent& event) {
+  return confirmPressed(type, event, breakoutState().controls) || leftClick(type, event) ||
+         padPressed(type, event, kPadA) || padPressed(type, event, kPadStart);
 }
 
 void queueWholeScreen() {

@@ -39,6 +39,7 @@ void recordScore() {
 
 void endGame() {
   recordScore();
+  breakoutState().lastGameFinished = kTrue;
   switchScene(breakoutState().scenes.gameOver);
 }
 
@@ -139,7 +140,10 @@ void playLeave(int32_t nextScene, int32_t& veto) {
     if (s.prompt.open == kFalse) openPrompt();
     return;
   }
-  if (nextScene == s.scenes.title) recordScore();
+  if (nextScene == s.scenes.title) {
+    recordScore();
+    s.lastGameFinished = kFalse;
+  }
   stopTune();
 }
 

@@ -52,6 +52,10 @@ void keepCursorDrawn(int32_t eventType);
 bool globalKeys(int32_t eventType, const InputEvent& event);
 // Queues the whole screen.
 void queueWholeScreen();
+// Draws the field as it stands, dimmed, into the canvas (pause, game over).
+void renderFrozenField();
+// Enter, Space, a click, the pad's A or Start.
+bool anyConfirm(int32_t eventType, const InputEvent& event);
 // Sets a button's hover from the pointer; yields whether it changed.
 bool updateHover(struct Button& button, int32_t x, int32_t y);
 

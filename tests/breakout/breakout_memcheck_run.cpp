@@ -47,6 +47,10 @@ int main() {
       if (waiting && f % 30 == 0) play.press(kKeySpace);
     }
     if (play.inScene(s.scenes.gameOver) && overAt == 0) overAt = f;
+    if (overAt != 0 && f == overAt + 50) {
+      play.type("mem");
+      play.press(kKeyEnter);
+    }
     if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);
     if (overAt != 0 && f == overAt + 70) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");

@@ -4,7 +4,12 @@
 // runs the whole game headless in a process of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "games/breakout/controls.h"
@@ -96,11 +101,21 @@ TEST_F(BreakoutMenus, AGameGivenUpKeepsItsScoreAsTheBest) {
         play.expect(s.lastScoreWasBest != kFalse, "a higher score not called a new best");
       }
     }
+    // Both finished games earn a place in the table (the given-up one took none).
+    if (overAt != 0 && f == overAt + 50) {
+      play.type(games == 1 ? "zed" : "abc");
+      play.press(kKeyEnter);
+    }
     if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);
     if (overAt != 0 && f == overAt + 62) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
       overAt = 0;
-      if (games == 2) engineQuit(kTrue);
+      if (games == 2) {
+        play.expect(s.highScores.entries.size() == 2 && s.highScores.entries[0].initials == "ABC" &&
+                        s.highScores.entries[1].initials == "ZED",
+                    "the table is not the two finished games, best first");
+        engineQuit(kTrue);
+      }
       else play.press(kKeyEnter);
     }
   }, 20000), ::testing::ExitedWithCode(0), kPassed);
@@ -222,6 +237,92 @@ TEST_F(BreakoutMenus, MutedSoundIsShownOnTheTitleAndInTheScoreBand) {
       default: break;
     }
   }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// Runs forked at each playthrough (the default death-test style), so that
+// the folder the parent chose and filled is the one every run meets.
+class BreakoutSavedData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ::testing::TempDir() + "breakout_saved_" + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string folder;
+};
+
+// A game finished with initials; the next run of the program finds it in
+// the table and as the best on the title.
+TEST_F(BreakoutSavedData, HighScoresSurviveARestart) {
+  EXPECT_EXIT(
+      {
+        keepSavedDataIn(folder);
+        playAndExit(testOptions(), [](Play& play) {
+          BreakoutState& s = play.game();
+          play.setNextFrameTime(1.0 / 60.0);
+          static int32_t overAt = 0;
+          if (play.frame == 2) play.press(kKeyEnter);
+          if (play.frame == 4) {
+            s.play.score = 4200;
+            s.play.lives = 1;
+            play.press(kKeySpace);
+          }
+          if (play.inScene(s.scenes.play)) play.movePointer(s.play.ball.x < 320 ? 600 : 40, 300);
+          if (play.inScene(s.scenes.gameOver) && overAt == 0) overAt = play.frame;
+          if (overAt != 0 && play.frame == overAt + 50) {
+            play.type("amy");
+            play.press(kKeyEnter);
+          }
+          if (overAt != 0 && play.frame == overAt + 60) engineQuit(kTrue);
+        }, 3000);
+      },
+      ::testing::ExitedWithCode(0), kPassed);
+  std::ifstream saved(folder + "/brindle-breakout/scores");
+  std::string header, line;
+  std::getline(saved, header);
+  std::getline(saved, line);
+  EXPECT_EQ(header, "brindle-breakout scores 1");
+  EXPECT_EQ(line.substr(0, 4), "AMY ");
+  const int32_t score = std::stoi(line.substr(4));
+  EXPECT_GE(score, 4200);
+
+  EXPECT_EXIT(
+      {
+        keepSavedDataIn(folder);
+        playAndExit(testOptions(), [score](Play& play) {
+          const BreakoutState& s = play.game();
+          if (play.frame == 2) {
+            play.expect(s.highScores.entries.size() == 1 &&
+                            s.highScores.entries[0].initials == "AMY" &&
+                            s.highScores.entries[0].score == score,
+                        "the table did not come back");
+            play.expect(s.highScore == score, "the title's best is not the saved one");
+            engineQuit(kTrue);
+          }
+        }, 100);
+      },
+      ::testing::ExitedWithCode(0), kPassed);
+}
+
+// A table file out of shape is set aside with one line, and play goes on
+// from an empty table; it is replaced at the next kept score.
+TEST_F(BreakoutSavedData, AScoresFileOutOfShapeIsIgnoredWithOneLine) {
+  std::filesystem::create_directories(folder + "/brindle-breakout");
+  std::ofstream(folder + "/brindle-breakout/scores") << "brindle-breakout scores 1\nAMY lots\n";
+  EXPECT_EXIT(
+      {
+        keepSavedDataIn(folder);
+        playAndExit(testOptions(), [](Play& play) {
+          const BreakoutState& s = play.game();
+          if (play.frame == 2) {
+            play.expect(s.highScores.entries.empty() && s.highScore == 0, "a table was read");
+            engineQuit(kTrue);
+          }
+        }, 100);
+      },
+      ::testing::ExitedWithCode(0),
+      "brindle_breakout: ignoring the high scores: line 2 is not initials and a score\n"
+      "playthrough passed");
 }
 
 }  // namespace

@@ -171,7 +171,18 @@ TEST_F(BreakoutPlaythrough, LosingEveryBallEndsTheGameAndLeadsBackToTheTitle) {
     if (overAt != 0 && play.frame == overAt + 5) {
       play.expect(play.inScene(s.scenes.gameOver), "the game-over screen went at once");
     }
-    if (overAt != 0 && play.frame == overAt + 60) play.press(kKeyEnter);
+    // The game earned a place: initials, kept with Enter, then Enter again.
+    if (overAt != 0 && play.frame == overAt + 50) {
+      play.expect(s.initials.open != kFalse, "no initials asked for a first score");
+      play.type("kid");
+      play.press(kKeyEnter);
+    }
+    if (overAt != 0 && play.frame == overAt + 60) {
+      play.expect(s.initials.open == kFalse && s.highScores.entries.size() == 1 &&
+                      s.highScores.entries[0].initials == "KID",
+                  "the initials were not kept");
+      play.press(kKeyEnter);
+    }
     if (overAt != 0 && play.frame == overAt + 63) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
       play.expect(s.lastScore == s.play.score, "the title does not know the last score");

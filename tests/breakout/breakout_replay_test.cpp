@@ -55,6 +55,10 @@ void script(HeadlessBackend& backend, void*) {
   if (f == 370) backend.queueEvent(kKeyPress, kKeyEnter);
   if (f > 372 && playing) move(backend, s.play.ball.onPaddle != kFalse ? 60 : 600);
   if (engine().currentScene == s.scenes.gameOver && session.overAt == 0) session.overAt = f;
+  if (session.overAt != 0 && f == session.overAt + 50) {
+    for (char c : {'r', 'e', 'c'}) backend.queueEvent(kKeyPress, 0, c);
+    backend.queueEvent(kKeyPress, kKeyEnter);
+  }
   if (session.overAt != 0 && f == session.overAt + 60) backend.queueEvent(kKeyPress, kKeyEnter);
   if (session.overAt != 0 && f == session.overAt + 70) backend.queueEvent(kKeyPress, kKeyEscape);
   if (f > 5000) engineQuit(kTrue);
@@ -66,7 +70,10 @@ BreakoutOptions sessionOptions() {
   return options;
 }
 
+// Recording and replay each start from no saved data, in folders beside the
+// recording (the replay must meet the high-score table the recording met).
 int record(const std::string& file) {
+  keepSavedDataIn(file + ".record-data");
   HeadlessBackend backend;
   backend.onSleep = script;
   ScopedBackend scoped(backend);
@@ -80,6 +87,7 @@ int record(const std::string& file) {
 }
 
 int replay(const std::string& file) {
+  keepSavedDataIn(file + ".replay-data");
   RecordingReader reader;
   if (!openRecordingFile(reader, file.c_str())) return 20;
   ReplayRun run;

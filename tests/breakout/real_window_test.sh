@@ -54,8 +54,10 @@ start_xvfb 1024x768
 export SCREEN_CHECK_CACHE="$work"
 
 start_game() {
-  # From an empty folder: the program finds its pictures itself.
+  # From an empty folder: the program finds its pictures itself. Its saved
+  # data goes to a data folder of the test's, not the user's.
   mkdir -p "$work/cwd"
+  export XDG_DATA_HOME="$work/data"
   (cd "$work/cwd" && exec env ${RECORD:+BRINDLE_RECORD="$RECORD"} "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
   track "$game_pid"

@@ -59,6 +59,7 @@ TEST_F(DataFiles, WritesReadBackWholeAndAReplacedFileKeepsItsMode) {
   ASSERT_FALSE(gameDataFolder("game").empty());
   const std::vector<uint8_t> scores = bytesOf("AAA 1200\nBOB 900\n");
   ASSERT_TRUE(writeDataFile("scores", scores.data(), scores.size()));
+  EXPECT_TRUE(dataFileExists("scores"));
   std::vector<uint8_t> back;
   ASSERT_TRUE(readDataFile("scores", back, 1024));
   EXPECT_EQ(back, scores);
@@ -96,6 +97,7 @@ TEST_F(DataFiles, ReadsRefuseMissingOversizedAndNonRegularFilesWithoutWaiting) {
   const std::string folder = gameDataFolder("game");
   ASSERT_FALSE(folder.empty());
   std::vector<uint8_t> back{1, 2, 3};
+  EXPECT_FALSE(dataFileExists("missing"));
   EXPECT_FALSE(readDataFile("missing", back, 16));
   EXPECT_TRUE(back.empty());
   EXPECT_NE(std::string(lastError()).find("missing"), std::string::npos);
