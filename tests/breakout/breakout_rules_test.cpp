@@ -60,6 +60,39 @@ TEST(BreakoutLevels, LayoutsCountTheirBricksAndIgnoreWhatIsNotABrick) {
   EXPECT_EQ(&layoutForLevel({}, 1), &builtinLevels()[0]);
 }
 
+// Ten layouts or more, each of them well formed and playable to its end: a
+// paddle that follows the ball, meeting it at a spot that wanders, clears
+// every one within ten minutes of play without losing a ball.
+TEST(BreakoutLevels, EveryBuiltInLayoutIsWellFormedAndCanBeCleared) {
+  ASSERT_GE(builtinLevels().size(), 10u);
+  for (size_t index = 0; index < builtinLevels().size(); ++index) {
+    const std::string& layout = builtinLevels()[index];
+    size_t lines = 0, start = 0;
+    for (size_t end; (end = layout.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_EQ(end - start, static_cast<size_t>(kBrickColumns)) << "layout " << index;
+      lines += 1;
+    }
+    EXPECT_LE(lines, static_cast<size_t>(kBrickRows)) << "layout " << index;
+
+    PlayState play;
+    startGame(play, layout);
+    Controls controls;
+    uint32_t wander = 12345;
+    int32_t steps = 0;
+    while (play.bricksLeft > 0 && steps < 120 * 600) {
+      if (play.ball.onPaddle) controls.launch = kTrue;
+      if (steps % 240 == 0) wander = wander * 1103515245u + 12345u;
+      controls.mouseMoved = kTrue;
+      controls.mouseX = play.ball.x - static_cast<double>(wander >> 16 & 63) + 32;
+      StepEvents events;
+      stepPlay(play, controls, 1.0 / 120, events);
+      steps += 1;
+    }
+    EXPECT_EQ(play.bricksLeft, 0) << "layout " << index << " not cleared";
+    EXPECT_EQ(play.lives, kStartLives) << "layout " << index;
+  }
+}
+
 TEST(BreakoutLevels, BricksLieInsideTheFieldWithoutTouching) {
   for (int32_t row = 0; row < kBrickRows; ++row) {
     for (int32_t column = 0; column < kBrickColumns; ++column) {
