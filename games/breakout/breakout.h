@@ -115,6 +115,8 @@ struct BreakoutState {
   HudShown hudShown;
   Image canvas;  // a menu scene's whole screen, drawn when it changes
   Button titlePlay, titleQuit;
+  Button pauseResume, pauseRestart, pauseQuit;
+  Button overPlayAgain, overTitle;
   PlayDecor decor;
   Image banner;  // the serve banner's picture
   Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in

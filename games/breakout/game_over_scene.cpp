@@ -2,8 +2,9 @@
 // table. A game that earns a place asks for the player's initials first:
 // letters typed (or picked with the pad's d-pad and A), Backspace (the pad's
 // B) takes one back, Enter (Start) keeps three, Escape skips; the table is
-// then written to the game's data folder. After that Enter, a click, Escape
-// or the pad's A, Start or Back go to the title.
+// then written to the game's data folder. After that the buttons Play again
+// (lit first) and Title take Enter, Space, the pad's A or a click, the keys
+// and d-pad move the light, and Escape or the pad's Back go to the title.
 #include <string>
 
 #include "engine/image/draw.h"
@@ -22,6 +23,16 @@ namespace {
 // Keys pressed this soon after the game ended still belong to play.
 constexpr double kGameOverGrace = 0.8;
 constexpr int32_t kTableTop = 236, kTableLine = 19;
+
+enum GameOverButton : int32_t { kPlayAgain = 0, kToTitle = 1 };
+
+ButtonColumn gameOverButtons() {
+  BreakoutState& s = breakoutState();
+  static Button* buttons[2];
+  buttons[kPlayAgain] = &s.overPlayAgain;
+  buttons[kToTitle] = &s.overTitle;
+  return ButtonColumn{buttons, 2};
+}
 
 void renderTable(Image& c, const HighScoreTable& table, int32_t placed) {
   for (size_t i = 0; i < table.entries.size(); ++i) {
@@ -60,8 +71,10 @@ void renderGameOver() {
     drawUiTextCentred(c, 320, 176, "A new best!", 0xFF80FFB0, kTextMedium);
   }
   renderTable(c, s.highScores, entry.placed);
-  if (entry.open == kFalse)
-    drawUiTextCentred(c, 320, 450, "Enter or a click for the title", 0xFFB8C8F0, kTextSmall);
+  if (entry.open == kFalse) {
+    drawButton(c, s.overPlayAgain);
+    drawButton(c, s.overTitle);
+  }
 }
 
 void keepInitials() {
@@ -118,6 +131,10 @@ void gameOverEnter() {
   s.gameOverSeconds = 0.0;
   s.initials = InitialsEntry{};
   s.initials.open = toTruth(s.lastGameFinished != kFalse && earnsPlace(s.highScores, s.lastScore));
+  s.overPlayAgain = Button{Rect{166, 416, 146, 40}, "Play again", kFalse};
+  s.overTitle = Button{Rect{328, 416, 146, 40}, "Title", kFalse};
+  const Engine& e = engine();
+  hoverColumn(gameOverButtons(), e.mouseX, e.mouseY);
   renderGameOver();
   showMenuCursor();
 }
@@ -136,13 +153,24 @@ void gameOverUpdate(float frameTime, int32_t type, InputEvent& event) {
     }
     return;
   }
-  if (mutedChanged) {
+  const ButtonColumn buttons = gameOverButtons();
+  if (mutedChanged || (type == kMouseMove && hoverColumn(buttons, event.x, event.y)) ||
+      moveHighlight(buttons, type, event)) {
     renderGameOver();
     queueWholeScreen();
+    return;
   }
-  if (anyConfirm(type, event) || keyPressed(type, event, kKeyEscape) ||
-      padPressed(type, event, kPadBack))
+  int32_t taken = clickedButton(buttons, type, event);
+  if (taken < 0 && (confirmPressed(type, event, s.controls) || padPressed(type, event, kPadA) ||
+                    padPressed(type, event, kPadStart)))
+    taken = litButton(buttons);
+  if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) taken = kToTitle;
+  if (taken == kPlayAgain) {
+    s.newGameOnEnter = kTrue;
+    switchScene(s.scenes.play);
+  } else if (taken == kToTitle) {
     switchScene(s.scenes.title);
+  }
 }
 
 }  // namespace brindle::breakout

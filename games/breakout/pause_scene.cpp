@@ -1,6 +1,9 @@
-// Pause: the field as it stood, dimmed, with a word on it. Nothing moves.
-// Pause goes back to play (P, Enter, Space, a click, the pad's Start or A),
-// or asks whether to quit (Escape, the pad's Back), as play does.
+// Pause: the field as it stood, dimmed, with a menu on it. Nothing moves.
+// Resume (P, the pad's Start) plays on; Restart gives the game up and
+// begins a new one; Quit gives it up for the title. Up, Down and Tab (the
+// d-pad) move the light, Enter, Space or the pad's A take the lit button, a
+// click takes the one under it. Escape (the pad's Back) asks whether to
+// quit, as in play.
 #include "engine/image/draw.h"
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
@@ -13,34 +16,82 @@ namespace brindle::breakout {
 
 namespace {
 
+enum PauseButton : int32_t { kResume = 0, kRestart = 1, kQuit = 2 };
+
+ButtonColumn pauseButtons() {
+  BreakoutState& s = breakoutState();
+  static Button* buttons[3];
+  buttons[kResume] = &s.pauseResume;
+  buttons[kRestart] = &s.pauseRestart;
+  buttons[kQuit] = &s.pauseQuit;
+  return ButtonColumn{buttons, 3};
+}
+
 void renderPause() {
+  BreakoutState& s = breakoutState();
   renderFrozenField();
-  Image& c = breakoutState().canvas;
-  drawUiTextCentred(c, 320, 236, "PAUSED", 0xFFFFFFFF, kTextLarge);
-  drawUiTextCentred(c, 320, 280, "P, Space or a click to play on", 0xFFB8C8F0, kTextMedium);
-  drawUiTextCentred(c, 320, 308, "Esc: quit this game", 0xFFB8C8F0, kTextSmall);
+  Image& c = s.canvas;
+  drawUiTextCentred(c, 320, 170, "PAUSED", 0xFFFFFFFF, kTextLarge);
+  drawButton(c, s.pauseResume);
+  drawButton(c, s.pauseRestart);
+  drawButton(c, s.pauseQuit);
+  drawUiTextCentred(c, 320, 400, "P: play on    Esc: quit this game", 0xFFB8C8F0, kTextSmall);
+}
+
+void showPause() {
+  renderPause();
+  queueWholeScreen();
+}
+
+void take(int32_t button) {
+  BreakoutState& s = breakoutState();
+  if (button == kRestart) {
+    giveUpGame();
+    s.newGameOnEnter = kTrue;
+    switchScene(s.scenes.play);
+  } else if (button == kQuit) {
+    giveUpGame();
+    switchScene(s.scenes.title);
+  } else {
+    switchScene(s.scenes.play);
+  }
 }
 
 }  // namespace
 
 void pauseEnter() {
+  BreakoutState& s = breakoutState();
+  s.pauseResume = Button{Rect{230, 200, 180, 46}, "Resume", kFalse};
+  s.pauseRestart = Button{Rect{230, 258, 180, 46}, "Restart", kFalse};
+  s.pauseQuit = Button{Rect{230, 316, 180, 46}, "Quit", kFalse};
+  const Engine& e = engine();
+  hoverColumn(pauseButtons(), e.mouseX, e.mouseY);
   renderPause();
   showMenuCursor();
 }
 
 void pauseUpdate(float, int32_t type, InputEvent& event) {
-  const BreakoutState& s = breakoutState();
+  BreakoutState& s = breakoutState();
   keepCursorDrawn(type);
-  if (globalKeys(type, event)) {
-    renderPause();
-    queueWholeScreen();
+  if (globalKeys(type, event)) showPause();
+  const ButtonColumn buttons = pauseButtons();
+  if (type == kMouseMove) {
+    if (hoverColumn(buttons, event.x, event.y)) showPause();
+    return;
   }
-  if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {
+  const int32_t clicked = clickedButton(buttons, type, event);
+  if (clicked >= 0) {
+    take(clicked);
+  } else if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {
     // Back to the field, where leaving for the title asks first.
     switchScene(s.scenes.play);
     switchScene(s.scenes.title);
-  } else if (keyPressed(type, event, kKeyP) || anyConfirm(type, event)) {
-    switchScene(s.scenes.play);
+  } else if (keyPressed(type, event, kKeyP) || padPressed(type, event, kPadStart)) {
+    take(kResume);
+  } else if (moveHighlight(buttons, type, event)) {
+    showPause();
+  } else if (confirmPressed(type, event, s.controls) || padPressed(type, event, kPadA)) {
+    take(litButton(buttons));
   }
 }
 

@@ -37,6 +37,15 @@ void recordScore() {
   if (s.play.score > s.highScore) s.highScore = s.play.score;
 }
 
+}  // namespace
+
+void giveUpGame() {
+  recordScore();
+  breakoutState().lastGameFinished = kFalse;
+}
+
+namespace {
+
 void endGame() {
   recordScore();
   breakoutState().lastGameFinished = kTrue;
@@ -140,10 +149,7 @@ void playLeave(int32_t nextScene, int32_t& veto) {
     if (s.prompt.open == kFalse) openPrompt();
     return;
   }
-  if (nextScene == s.scenes.title) {
-    recordScore();
-    s.lastGameFinished = kFalse;
-  }
+  if (nextScene == s.scenes.title) giveUpGame();
   stopTune();
 }
 

@@ -21,6 +21,9 @@ void playLeave(int32_t nextScene, int32_t& veto);
 void playUpdate(float frameTime, int32_t eventType, InputEvent& event);
 void playDraw(Image& target, Rect& rect);
 
+// Counts the game in play as given up: its score may still be the best.
+void giveUpGame();
+
 void pauseEnter();
 void pauseUpdate(float frameTime, int32_t eventType, InputEvent& event);
 
@@ -58,5 +61,21 @@ void renderFrozenField();
 bool anyConfirm(int32_t eventType, const InputEvent& event);
 // Sets a button's hover from the pointer; yields whether it changed.
 bool updateHover(struct Button& button, int32_t x, int32_t y);
+
+// A column of menu buttons, first to last. The lit one is the one hovered
+// or moved to with the keys; with none lit the first counts as lit.
+struct ButtonColumn {
+  struct Button* const* buttons;
+  int32_t count;
+};
+// Up or Left and Down or Right (keys or d-pad) move the light, Tab moves it
+// round; yields whether it moved.
+bool moveHighlight(const ButtonColumn& column, int32_t eventType, const InputEvent& event);
+// The lit button, the first when none is.
+int32_t litButton(const ButtonColumn& column);
+// Lights the buttons under the pointer; yields whether any changed.
+bool hoverColumn(const ButtonColumn& column, int32_t x, int32_t y);
+// The button under a left click, or -1.
+int32_t clickedButton(const ButtonColumn& column, int32_t eventType, const InputEvent& event);
 
 }  // namespace brindle::breakout

@@ -56,20 +56,23 @@ void renderTitle() {
   if (muted() != kFalse) drawUiTextCentred(c, 320, 466, kSoundOffText, 0xFFFF9070, kTextSmall);
 }
 
-// The keys move the highlight between the buttons; Enter, Space and the
-// pad's A take the one lit (Play when none is).
-void highlight(Button& lit, Button& other) {
-  if (lit.hover != kFalse && other.hover == kFalse) return;
-  lit.hover = kTrue;
-  other.hover = kFalse;
-  renderTitle();
-  queueArea(lit.rect);
-  queueArea(other.rect);
+ButtonColumn titleButtons() {
+  BreakoutState& s = breakoutState();
+  static Button* buttons[2];
+  buttons[0] = &s.titlePlay;
+  buttons[1] = &s.titleQuit;
+  return ButtonColumn{buttons, 2};
 }
 
-void takeHighlighted() {
+void showButtons() {
   BreakoutState& s = breakoutState();
-  if (s.titleQuit.hover != kFalse) engineQuit(kFalse);
+  renderTitle();
+  queueArea(s.titlePlay.rect);
+  queueArea(s.titleQuit.rect);
+}
+
+void take(int32_t button) {
+  if (button == 1) engineQuit(kFalse);
   else beginGame();
 }
 
@@ -81,8 +84,7 @@ void titleEnter() {
   s.titleQuit = Button{Rect{230, 290, 180, 46}, "Quit", kFalse};
   showMenuCursor();
   const Engine& e = engine();
-  updateHover(s.titlePlay, e.mouseX, e.mouseY);
-  updateHover(s.titleQuit, e.mouseX, e.mouseY);
+  hoverColumn(titleButtons(), e.mouseX, e.mouseY);
   renderTitle();
 }
 
@@ -93,31 +95,18 @@ void titleUpdate(float, int32_t type, InputEvent& event) {
     renderTitle();
     queueWholeScreen();
   }
+  const ButtonColumn buttons = titleButtons();
   if (type == kMouseMove) {
-    const bool changed = updateHover(s.titlePlay, event.x, event.y) |
-                         updateHover(s.titleQuit, event.x, event.y);
-    if (changed) {
-      renderTitle();
-      queueArea(s.titlePlay.rect);
-      queueArea(s.titleQuit.rect);
-    }
+    if (hoverColumn(buttons, event.x, event.y)) showButtons();
     return;
   }
-  if (leftClick(type, event)) {
-    const Engine& e = engine();
-    if (inside(s.titlePlay.rect, e.mouseX, e.mouseY)) beginGame();
-    else if (inside(s.titleQuit.rect, e.mouseX, e.mouseY)) engineQuit(kFalse);
-    return;
-  }
-  if (keyPressed(type, event, kKeyUp) || padPressed(type, event, kPadUp)) {
-    highlight(s.titlePlay, s.titleQuit);
-  } else if (keyPressed(type, event, kKeyDown) || padPressed(type, event, kPadDown)) {
-    highlight(s.titleQuit, s.titlePlay);
-  } else if (keyPressed(type, event, kKeyTab)) {
-    if (s.titlePlay.hover != kFalse) highlight(s.titleQuit, s.titlePlay);
-    else highlight(s.titlePlay, s.titleQuit);
+  const int32_t clicked = clickedButton(buttons, type, event);
+  if (clicked >= 0) {
+    take(clicked);
+  } else if (moveHighlight(buttons, type, event)) {
+    showButtons();
   } else if (confirmPressed(type, event, s.controls) || padPressed(type, event, kPadA)) {
-    takeHighlighted();
+    take(litButton(buttons));
   } else if (padPressed(type, event, kPadStart)) {
     beginGame();
   } else if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {

@@ -51,7 +51,10 @@ int main() {
       play.type("mem");
       play.press(kKeyEnter);
     }
-    if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);
+    if (overAt != 0 && f == overAt + 60) {
+      play.press(kKeyDown);  // from Play again to Title
+      play.press(kKeyEnter);
+    }
     if (overAt != 0 && f == overAt + 70) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
       play.press(kKeyEscape);

@@ -106,7 +106,7 @@ TEST_F(BreakoutMenus, AGameGivenUpKeepsItsScoreAsTheBest) {
       play.type(games == 1 ? "zed" : "abc");
       play.press(kKeyEnter);
     }
-    if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);
+    if (overAt != 0 && f == overAt + 60) play.press(kKeyEscape);
     if (overAt != 0 && f == overAt + 62) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
       overAt = 0;
@@ -188,6 +188,85 @@ TEST_F(BreakoutMenus, EscapeInPauseAsksWhetherToQuit) {
       default: break;
     }
   }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// The pause menu: Enter takes Resume when nothing is lit; Down and Enter
+// restart (the game given up still counts for the best); a click on Quit
+// leaves for the title.
+TEST_F(BreakoutMenus, ThePauseMenuResumesRestartsAndQuits) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    static int64_t steps = 0;
+    play.setNextFrameTime(1.0 / 60.0);
+    switch (play.frame) {
+      case 2: play.movePointer(40, 440); break;  // away from every button
+      case 3: play.press(kKeyEnter); break;
+      case 5:
+        play.press(kKeySpace);
+        s.play.score = 77;
+        break;
+      case 20: play.press(kKeyP); break;
+      case 22:
+        play.expect(play.inScene(s.scenes.pause), "P did not pause");
+        steps = s.play.steps;
+        play.press(kKeyEnter);
+        break;
+      case 24:
+        play.expect(play.inScene(s.scenes.play) && s.play.steps >= steps &&
+                        s.play.steps <= steps + 3 && s.play.ball.onPaddle == kFalse,
+                    "Enter in pause did not resume the same game");
+        play.press(kKeyP);
+        break;
+      case 26:
+        play.press(kKeyDown);
+        play.press(kKeyEnter);
+        break;
+      case 29:
+        play.expect(s.pauseRestart.hover != kFalse || play.inScene(s.scenes.play),
+                    "Down did not light Restart");
+        play.expect(play.inScene(s.scenes.play) && s.play.score == 0 &&
+                        s.play.lives == kStartLives && s.play.ball.onPaddle != kFalse,
+                    "Restart did not begin a new game");
+        play.expect(s.highScore >= 77, "the restarted game's score was lost");
+        play.press(kKeyP);
+        break;
+      case 31: play.movePointer(320, 339); break;  // over Quit
+      case 33: play.click(); break;
+      case 36:
+        play.expect(play.inScene(s.scenes.title), "a click on Quit did not lead to the title");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// A game without a place in the table ends on Play again and Title: Enter
+// takes Play again, a fresh game.
+TEST_F(BreakoutMenus, GameOverOffersToPlayAgain) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    static int32_t overAt = 0;
+    play.setNextFrameTime(1.0 / 60.0);
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (play.frame == 4) {
+      for (int32_t i = 0; i < kHighScoreCount; ++i) addHighScore(s.highScores, "TOP", 999999);
+      s.play.lives = 1;
+      play.press(kKeySpace);
+    }
+    if (play.inScene(s.scenes.play) && overAt == 0)
+      play.movePointer(s.play.ball.x < 320 ? 600 : 40, 300);
+    if (play.inScene(s.scenes.gameOver) && overAt == 0) {
+      overAt = play.frame;
+      play.expect(s.initials.open == kFalse, "initials asked without a place");
+    }
+    if (overAt != 0 && play.frame == overAt + 50) play.press(kKeyEnter);
+    if (overAt != 0 && play.frame == overAt + 53) {
+      play.expect(play.inScene(s.scenes.play) && s.play.lives == kStartLives && s.play.score == 0,
+                  "Enter on game over did not play again");
+      engineQuit(kTrue);
+    }
+  }, 3000), ::testing::ExitedWithCode(0), kPassed);
 }
 
 // M shows: the score band in play, and the title, say the sound is off, and

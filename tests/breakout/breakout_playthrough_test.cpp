@@ -181,7 +181,7 @@ TEST_F(BreakoutPlaythrough, LosingEveryBallEndsTheGameAndLeadsBackToTheTitle) {
       play.expect(s.initials.open == kFalse && s.highScores.entries.size() == 1 &&
                       s.highScores.entries[0].initials == "KID",
                   "the initials were not kept");
-      play.press(kKeyEnter);
+      play.press(kKeyEscape);
     }
     if (overAt != 0 && play.frame == overAt + 63) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");

@@ -59,7 +59,7 @@ void script(HeadlessBackend& backend, void*) {
     for (char c : {'r', 'e', 'c'}) backend.queueEvent(kKeyPress, 0, c);
     backend.queueEvent(kKeyPress, kKeyEnter);
   }
-  if (session.overAt != 0 && f == session.overAt + 60) backend.queueEvent(kKeyPress, kKeyEnter);
+  if (session.overAt != 0 && f == session.overAt + 60) backend.queueEvent(kKeyPress, kKeyEscape);
   if (session.overAt != 0 && f == session.overAt + 70) backend.queueEvent(kKeyPress, kKeyEscape);
   if (f > 5000) engineQuit(kTrue);
 }
