@@ -40,6 +40,7 @@ struct BreakoutOptions {
 
 struct Pictures {
   Image background, bricks, paddle, ball, glow, shadow, paddleShadow, cursor;
+  Image powerUps;  // drawn at start, one row a kind
 };
 
 struct SceneIds {
@@ -120,6 +121,7 @@ struct BreakoutState {
   PlayDecor decor;
   Image banner;  // the serve banner's picture
   Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in
+  std::vector<Rect> drawnMovers;  // the extra balls' and power-ups' areas, as last drawn
   RedrawMeter meter;
   int32_t highScore = 0;
   int32_t lastScore = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "games/breakout/assets.h"
+#include "games/breakout/drawing.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
@@ -38,6 +39,7 @@ void breakoutSetup() {
     return;
   }
   s.fontFromFile = loadUiFonts(s.options.fontFile);
+  renderPowerUpSheet(s.pictures.powerUps);
   loadSavedData();
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");

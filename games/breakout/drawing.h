@@ -38,6 +38,9 @@ void queueMove(const Rect& before, const Rect& after);
 // Where the ball (with glow and shadow) and the paddle (with shadow) draw.
 Rect ballExtent(const Ball& ball);
 Rect paddleExtent(const Paddle& paddle);
+Rect powerUpExtent(const PowerUp& powerUp);
+// Draws the falling power-ups' pictures, one row a kind (needs the fonts).
+void renderPowerUpSheet(Image& sheet);
 
 // Draws the part (sx, sy, w, h) of `image` placed with its corner at (x, y)
 // of `target`, only where it falls inside `clip`.

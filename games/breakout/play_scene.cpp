@@ -23,7 +23,8 @@ void playSounds(const StepEvents& events) {
   if (events.paddleHits > 0) playEffect(kSoundPaddle, events.lastPan);
   if (events.wallHits > 0) playEffect(kSoundWall, events.lastPan);
   if (events.bricksBroken > 0) playEffect(kSoundBrick, events.lastPan);
-  if (events.bricksCracked > 0) playEffect(kSoundBrickStrong, events.lastPan);
+  if (events.bricksCracked > 0 || events.powerUpsCaught > 0)
+    playEffect(kSoundBrickStrong, events.lastPan);
   if (events.lifeLost != kFalse) playEffect(kSoundLifeLost, 0.0);
   if (events.levelCleared != kFalse) playEffect(kSoundLevelClear, 0.0);
 }
@@ -109,6 +110,17 @@ void queueChanges() {
   const Rect paddle = paddleExtent(s.play.paddle);
   queueMove(s.drawnPaddle, paddle);
   s.drawnPaddle = paddle;
+  // Extra balls and power-ups come and go: every old area and every new one
+  // is queued, pairs by place in the lists, which mostly follow one thing.
+  std::vector<Rect> movers;
+  for (const Ball& extra : s.play.extraBalls) movers.push_back(ballExtent(extra));
+  for (const PowerUp& powerUp : s.play.powerUps) movers.push_back(powerUpExtent(powerUp));
+  const size_t pairs = std::max(movers.size(), s.drawnMovers.size());
+  for (size_t i = 0; i < pairs; ++i) {
+    if (i < movers.size() && i < s.drawnMovers.size()) queueMove(s.drawnMovers[i], movers[i]);
+    else queueArea(i < movers.size() ? movers[i] : s.drawnMovers[i]);
+  }
+  s.drawnMovers = std::move(movers);
   if (refreshHud()) queueArea(Rect{0, 0, kScreenWidth, kHudHeight});
   const Truth banner = s.play.ball.onPaddle;
   if (banner != s.decor.bannerShown) {
@@ -139,6 +151,9 @@ void playEnter() {
   refreshHud();
   s.drawnBall = ballExtent(s.play.ball);
   s.drawnPaddle = paddleExtent(s.play.paddle);
+  s.drawnMovers.clear();
+  for (const Ball& extra : s.play.extraBalls) s.drawnMovers.push_back(ballExtent(extra));
+  for (const PowerUp& powerUp : s.play.powerUps) s.drawnMovers.push_back(powerUpExtent(powerUp));
   if (s.options.sound != kFalse) startTune();
 }
 

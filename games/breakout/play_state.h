@@ -49,6 +49,30 @@ constexpr double kMaxSpeed = 620.0;
 constexpr double kKeyPaddleSpeed = 560.0;  // pixels per second with a key held
 constexpr double kPadPaddleSpeed = 640.0;  // at full stick
 
+// Power-ups: every kPowerUpEvery-th brick broken lets one fall, the kinds in
+// turn; the paddle catches it or it falls out of the field.
+enum PowerUpKind : int32_t {
+  kPowerWide = 0,   // a wider paddle for a while
+  kPowerMultiball,  // two more balls beside each flying one
+  kPowerSlow,       // every ball slower
+  kPowerLife,       // one more life
+  kPowerKinds,
+};
+constexpr int32_t kPowerUpEvery = 6;
+constexpr double kPowerUpFallSpeed = 150.0;  // pixels per second
+constexpr int32_t kPowerUpWidth = 30, kPowerUpHeight = 14;
+constexpr double kWidePaddleWidth = 132.0;
+constexpr double kWideSeconds = 20.0;
+constexpr double kSlowFactor = 0.75;      // of the speed, never below kSlowestSpeed
+constexpr double kSlowestSpeed = 250.0;
+constexpr int32_t kMaxBalls = 9;          // the served ball and the extra ones
+constexpr int32_t kMaxLives = 8;
+
+struct PowerUp {
+  int32_t kind = kPowerWide;
+  double x = 0, y = 0;  // centre
+};
+
 struct Brick {
   int32_t kind = 0;      // 0-6 colours, 7 silver
   int32_t hitsLeft = 0;  // 0: gone
@@ -63,6 +87,8 @@ struct Ball {
 
 struct Paddle {
   double x = kScreenWidth / 2.0;  // centre
+  double width = kPaddleWidth;
+  double wideSecondsLeft = 0.0;  // a caught wide paddle lasts this much longer
 };
 
 // What the player asks for, gathered from keyboard, mouse and pad events.
@@ -82,6 +108,7 @@ struct StepEvents {
   int32_t wallHits = 0;
   int32_t bricksBroken = 0;
   int32_t bricksCracked = 0;
+  int32_t powerUpsCaught = 0;
   Truth lifeLost = kFalse;
   Truth levelCleared = kFalse;
   double lastPan = 0.0;           // -1 left to 1 right, where the last sound came from
@@ -91,7 +118,11 @@ struct StepEvents {
 struct PlayState {
   Brick bricks[kBrickRows][kBrickColumns];
   int32_t bricksLeft = 0;
-  Ball ball;
+  Ball ball;                    // the served ball, or the one waiting to be
+  std::vector<Ball> extraBalls;  // more flying balls (multiball); lost without cost
+  std::vector<PowerUp> powerUps;  // falling
+  int32_t bricksBroken = 0;      // in this game: every kPowerUpEvery-th drops a power-up
+  int32_t powerUpsDropped = 0;   // in this game: the next kind in turn
   Paddle paddle;
   int32_t score = 0;
   int32_t lives = kStartLives;

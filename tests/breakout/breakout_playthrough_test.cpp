@@ -374,34 +374,90 @@ TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
   EXPECT_EQ(seen[0].rbegin()->second.back(), '0');
 }
 
+// Compares each play frame's screen with a full redraw of the state it was
+// drawn from: the state at the end of the frame before. Frames in which the
+// score band changed are left out (the band is drawn before the state it shows).
+struct StaleCheck {
+  PlayState drawnFrom;
+  PlayDecor decorBefore;
+  HudShown hudBefore;
+  int32_t compared = 0;
+
+  // Whether this frame was compared (a difference is a failure of `play`).
+  bool compare(Play& play) {
+    const BreakoutState& s = play.game();
+    if (s.hudShown.score != hudBefore.score || s.hudShown.lives != hudBefore.lives ||
+        s.hudShown.level != hudBefore.level)
+      return false;
+    const std::string difference = fieldDifference(play, drawnFrom, decorBefore);
+    if (!difference.empty()) play.fail(difference);
+    compared += 1;
+    return true;
+  }
+  void remember(const BreakoutState& s) {
+    drawnFrom = s.play;
+    decorBefore = s.decor;
+    hudBefore = s.hudShown;
+  }
+};
+
+// With power-ups falling, a wide paddle and several balls at once, play
+// still redraws only what changed and leaves nothing stale.
+TEST_F(BreakoutPlaythrough, PowerUpsAndMultiballLeaveNothingStale) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    static StaleCheck check;
+    static int32_t manyBalls = 0, falling = 0;
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (!play.inScene(s.scenes.play)) return;
+    if (play.frame == 4) play.press(kKeySpace);
+    if (play.frame > 4 && check.compare(play)) {
+      if (!check.drawnFrom.extraBalls.empty()) manyBalls += 1;
+      if (!check.drawnFrom.powerUps.empty()) falling += 1;
+    }
+    check.remember(s);
+    // Power-ups put above the paddle here are part of the next frame's state:
+    // the screen shows them from the frame after.
+    if (play.frame == 30 || play.frame == 200) {
+      for (int32_t kind : {kPowerMultiball, kPowerWide, kPowerMultiball})
+        s.play.powerUps.push_back(PowerUp{kind, s.play.paddle.x, kPaddleTop - 40.0 * (kind + 1)});
+    }
+    autopilot(play);
+    if (play.frame == 900) {
+      const RedrawMeter& m = s.meter;
+      const double perFrame = static_cast<double>(m.pixels) / m.frames / (640.0 * 480.0);
+      play.expect(check.compared > 500,
+                  "only " + std::to_string(check.compared) + " frames compared");
+      play.expect(manyBalls > 100 && falling > 20, "too few frames with several balls or power-ups");
+      play.expect(perFrame < 0.10, "a frame redraws " + std::to_string(perFrame * 100) +
+                                       "% of the screen on average");
+      std::fprintf(stderr, "with multiball, play redrew %.2f%% of the screen per frame\n",
+                   perFrame * 100);
+      engineQuit(kTrue);
+    }
+  }, 2000), ::testing::ExitedWithCode(0), kPassed);
+}
+
 // Play redraws only what changed, and what it redraws is right: the screen
 // equals a full redraw of what the frame drew from, frame after frame.
 TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStale) {
   EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
-    static PlayState drawnFrom;
-    static PlayDecor decorBefore;
+    static StaleCheck check;
     static int32_t flashesSeen = 0, bannersSeen = 0;
-    static HudShown hudBefore;
-    static int32_t compared = 0;
     if (play.frame == 2) play.press(kKeyEnter);
     if (!play.inScene(s.scenes.play)) return;
-    if (play.frame > 4 && s.hudShown.score == hudBefore.score &&
-        s.hudShown.lives == hudBefore.lives && s.hudShown.level == hudBefore.level) {
-      const std::string difference = fieldDifference(play, drawnFrom, decorBefore);
-      if (!difference.empty()) play.fail(difference);
-      compared += 1;
-      if (!decorBefore.flashes.empty()) flashesSeen += 1;
-      if (decorBefore.bannerShown) bannersSeen += 1;
+    if (play.frame > 4 && check.compare(play)) {
+      if (!check.decorBefore.flashes.empty()) flashesSeen += 1;
+      if (check.decorBefore.bannerShown) bannersSeen += 1;
     }
-    drawnFrom = s.play;
-    decorBefore = s.decor;
-    hudBefore = s.hudShown;
+    check.remember(s);
     autopilot(play);
     if (play.frame == 1500) {
       const RedrawMeter& m = s.meter;
       const double perFrame = static_cast<double>(m.pixels) / m.frames / (640.0 * 480.0);
-      play.expect(compared > 1000, "only " + std::to_string(compared) + " frames compared");
+      play.expect(check.compared > 1000,
+                  "only " + std::to_string(check.compared) + " frames compared");
       play.expect(flashesSeen > 0 && bannersSeen > 0, "no brick flash or serve banner compared");
       play.expect(s.play.bricksLeft < 60, "no brick broken");
       play.expect(perFrame < 0.05, "a frame redraws " + std::to_string(perFrame * 100) +

@@ -89,7 +89,7 @@ TEST(BreakoutLevels, EveryBuiltInLayoutIsWellFormedAndCanBeCleared) {
       steps += 1;
     }
     EXPECT_EQ(play.bricksLeft, 0) << "layout " << index << " not cleared";
-    EXPECT_EQ(play.lives, kStartLives) << "layout " << index;
+    EXPECT_GE(play.lives, kStartLives) << "layout " << index;  // extra lives may come
   }
 }
 
@@ -376,6 +376,131 @@ TEST(BreakoutDataFolder, InstalledBesideTheProgramElseTheFallback) {
             0);
   EXPECT_EQ(findDataDir(program, "/built/here"), prefix + "/bin/../share/brindlecore/breakout");
   std::system(("rm -rf " + prefix).c_str());
+}
+
+// Every sixth brick broken drops a power-up, the kinds in turn, from the
+// brick's middle; the level's last brick drops none.
+TEST(BreakoutPowerUps, EverySixthBrokenBrickDropsTheNextKind) {
+  PlayState play;
+  startGame(play, "rrrrrrrrrr\nrrrrrrrrrr\nrr\n");  // 22 bricks
+  std::vector<int32_t> kinds;
+  for (int32_t broken = 1; broken <= 22; ++broken) {
+    const int32_t cell = broken - 1;
+    const Rect r = brickRect(cell / kBrickColumns, cell % kBrickColumns);
+    play.ball.onPaddle = kFalse;
+    play.ball.x = r.x + r.width / 2.0;
+    play.ball.y = r.y + r.height / 2.0;  // inside it, touching no other
+    play.ball.vx = 0;
+    play.ball.vy = -1;
+    play.powerUps.clear();
+    step(play);
+    ASSERT_EQ(play.bricksBroken, broken);
+    if (!play.powerUps.empty()) {
+      kinds.push_back(play.powerUps[0].kind);
+      EXPECT_EQ(broken % kPowerUpEvery, 0) << broken;
+      EXPECT_NEAR(play.powerUps[0].x, r.x + r.width / 2.0, 1e-9);
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kPowerWide, kPowerMultiball, kPowerSlow}));
+  EXPECT_EQ(play.bricksLeft, 0);
+}
+
+// A power-up falls, is caught by the paddle where it meets it, or is lost
+// below the field.
+PlayState withPowerUp(int32_t kind, double x) {
+  PlayState play = flying(320, 200, 0, -300);
+  play.paddle.x = 320;
+  play.powerUps.push_back(PowerUp{kind, x, kPaddleTop - 60});
+  return play;
+}
+
+int32_t stepsUntilGone(PlayState& play) {
+  int32_t steps = 0;
+  while (!play.powerUps.empty() && steps < 1000) {
+    step(play);
+    steps += 1;
+  }
+  return steps;
+}
+
+TEST(BreakoutPowerUps, EachKindDoesItsPartWhenCaughtAndNothingWhenMissed) {
+  PlayState missed = withPowerUp(kPowerLife, 320 + kPaddleWidth / 2 + kPowerUpWidth / 2 + 2);
+  stepsUntilGone(missed);
+  EXPECT_EQ(missed.lives, kStartLives);
+
+  PlayState life = withPowerUp(kPowerLife, 320 + kPaddleWidth / 2 + kPowerUpWidth / 2 - 1);
+  const int32_t steps = stepsUntilGone(life);
+  EXPECT_NEAR(steps / 120.0, (60 - kPowerUpHeight / 2.0) / kPowerUpFallSpeed, 2 / 120.0);
+  EXPECT_EQ(life.lives, kStartLives + 1);
+  life.lives = kMaxLives;
+  life.powerUps.push_back(PowerUp{kPowerLife, 320, kPaddleTop});
+  step(life);
+  EXPECT_EQ(life.lives, kMaxLives);
+
+  PlayState wide = withPowerUp(kPowerWide, 320);
+  stepsUntilGone(wide);
+  EXPECT_EQ(wide.paddle.width, kWidePaddleWidth);
+  Controls left;
+  left.mouseMoved = kTrue;
+  left.mouseX = 0;
+  step(wide, left);
+  EXPECT_EQ(wide.paddle.x, kFieldLeft + kWidePaddleWidth / 2);  // kept in the field whole
+  for (int32_t i = 0; i < static_cast<int32_t>(kWideSeconds * 120) + 2; ++i) step(wide);
+  EXPECT_EQ(wide.paddle.width, kPaddleWidth);
+
+  PlayState slow = withPowerUp(kPowerSlow, 320);
+  slow.ball.vy = -600;
+  slow.ball.speed = 600;
+  stepsUntilGone(slow);
+  EXPECT_NEAR(slow.ball.speed, 450, 1e-9);
+  EXPECT_NEAR(std::hypot(slow.ball.vx, slow.ball.vy), 450, 1e-9);
+  slow.powerUps.push_back(PowerUp{kPowerSlow, 320, kPaddleTop});
+  slow.ball.speed = 260;
+  slow.ball.vy = -260;
+  step(slow);
+  EXPECT_NEAR(slow.ball.speed, kSlowestSpeed, 1e-9);  // never slower than that
+}
+
+TEST(BreakoutPowerUps, MultiballAddsTwoBallsAndOnlyTheLastBallCostsALife) {
+  PlayState play = withPowerUp(kPowerMultiball, 320);
+  stepsUntilGone(play);
+  ASSERT_EQ(play.extraBalls.size(), 2u);
+  for (const Ball& ball : play.extraBalls) {
+    EXPECT_LT(ball.vy, 0);
+    EXPECT_NEAR(std::hypot(ball.vx, ball.vy), play.ball.speed, 1e-9);
+    EXPECT_NE(ball.vx, play.ball.vx);
+  }
+  // More multiballs stop at the most balls there may be.
+  for (int32_t i = 0; i < 5; ++i) {
+    play.powerUps.push_back(PowerUp{kPowerMultiball, play.paddle.x, kPaddleTop});
+    step(play);
+  }
+  EXPECT_EQ(1 + play.extraBalls.size(), static_cast<size_t>(kMaxBalls));
+  // Balls falling out: the extra ones go for nothing, the last one costs a life.
+  play.powerUps.push_back(PowerUp{kPowerWide, play.paddle.x + 200, kPaddleTop - 100});
+  play.paddle.width = kWidePaddleWidth;
+  play.paddle.wideSecondsLeft = 5;
+  auto drop = [](Ball& ball) {
+    ball.y = kScreenHeight + kBallRadius;
+    ball.vy = 100;
+  };
+  drop(play.ball);
+  const StepEvents events = step(play);
+  EXPECT_FALSE(events.lifeLost);  // an extra ball took the served ball's place
+  EXPECT_EQ(play.lives, kStartLives);
+  EXPECT_FALSE(play.ball.onPaddle);
+  EXPECT_EQ(play.extraBalls.size(), static_cast<size_t>(kMaxBalls - 2));
+  drop(play.extraBalls[0]);
+  EXPECT_FALSE(step(play).lifeLost);
+  EXPECT_EQ(play.extraBalls.size(), static_cast<size_t>(kMaxBalls - 3));
+  drop(play.ball);
+  for (Ball& ball : play.extraBalls) drop(ball);
+  const StepEvents last = step(play);
+  EXPECT_TRUE(last.lifeLost);
+  EXPECT_EQ(play.lives, kStartLives - 1);
+  EXPECT_TRUE(play.ball.onPaddle);
+  EXPECT_TRUE(play.powerUps.empty());           // what fell is gone with the ball
+  EXPECT_EQ(play.paddle.width, kPaddleWidth);   // and so is the wide paddle
 }
 
 }  // namespace
