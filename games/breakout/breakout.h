@@ -84,6 +84,7 @@ struct BrickFlash {
 struct PlayDecor {
   std::vector<BrickFlash> flashes;
   Truth bannerShown = kFalse;  // "level n: serve" while the ball waits
+  int32_t clearedLevel = 0;    // the level just cleared, said on the banner until the serve
 };
 
 // What the score band shows now, so that it is redrawn only on a change.

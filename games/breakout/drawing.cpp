@@ -280,9 +280,14 @@ bool refreshHud() {
 void renderBanner() {
   BreakoutState& s = breakoutState();
   createImage(s.banner, kBannerRect.width, kBannerRect.height, 0x00000000, 32);
+  if (s.decor.clearedLevel > 0) {
+    const std::string cleared = "Level " + std::to_string(s.decor.clearedLevel) + " cleared!";
+    drawUiTextCentred(s.banner, kBannerRect.width / 2, 24, cleared.c_str(), 0xFF80FFB0,
+                      kTextMedium);
+  }
   const std::string level = "Level " + std::to_string(s.play.level);
-  drawUiTextCentred(s.banner, kBannerRect.width / 2, 28, level.c_str(), 0xFFFFE08A, kTextMedium);
-  drawUiTextCentred(s.banner, kBannerRect.width / 2, 52, "Space or a click to serve",
+  drawUiTextCentred(s.banner, kBannerRect.width / 2, 52, level.c_str(), 0xFFFFE08A, kTextMedium);
+  drawUiTextCentred(s.banner, kBannerRect.width / 2, 76, "Space or a click to serve",
                     0xFFC8D4F0, kTextSmall);
 }
 

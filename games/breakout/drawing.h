@@ -62,7 +62,7 @@ bool inside(const Rect& rect, int32_t x, int32_t y);
 void drawField(Image& target, const Rect& clip);
 
 // Where the serve banner stands, and how long a broken brick lights up.
-constexpr Rect kBannerRect{170, 300, 300, 64};
+constexpr Rect kBannerRect{170, 276, 300, 88};
 constexpr double kFlashSeconds = 0.12;
 constexpr int32_t kFlashMode = 33;  // additive
 

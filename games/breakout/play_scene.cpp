@@ -78,6 +78,7 @@ bool runSteps(double frameTime) {
   for (int32_t i = 0; i < steps; ++i) {
     stepPlay(play, s.controls, s.fixedStep.step, events);
     if (events.levelCleared != kFalse) {
+      s.decor.clearedLevel = play.level;
       startLevel(play, layoutForLevel(s.options.levels, play.level + 1), play.level + 1);
       s.decor.flashes.clear();
       renderBanner();
@@ -126,6 +127,10 @@ void queueChanges() {
   if (banner != s.decor.bannerShown) {
     s.decor.bannerShown = banner;
     queueArea(kBannerRect);
+    if (banner == kFalse && s.decor.clearedLevel > 0) {  // served: said enough
+      s.decor.clearedLevel = 0;
+      renderBanner();
+    }
   }
 }
 

@@ -137,12 +137,18 @@ TEST_F(BreakoutPlaythrough, AScriptedPaddleClearsASeededLevelAndTheNextBegins) {
             return;
           }
           autopilot(play);
-          if (s.play.level == 2) {
+          static bool levelTwo = false;
+          if (s.play.level == 2 && !levelTwo) {
+            levelTwo = true;
             // One red (70), the silver twice (50 + 50), one green (40).
             play.expect(s.play.score == 210, "score " + std::to_string(s.play.score));
             play.expect(s.play.bricksLeft == 3, "level 2 not laid out");
             play.expect(s.play.ball.onPaddle != kFalse, "level 2 does not start on a serve");
             play.expect(s.play.ball.speed == levelSpeed(2), "level 2 is not faster");
+            play.expect(s.decor.clearedLevel == 1, "the banner does not say level 1 was cleared");
+          }
+          if (levelTwo && s.play.ball.onPaddle == kFalse && s.decor.bannerShown == kFalse) {
+            play.expect(s.decor.clearedLevel == 0, "the cleared level is still said after the serve");
             engineQuit(kTrue);
           }
         }, 30000);
