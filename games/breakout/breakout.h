@@ -14,6 +14,7 @@
 #include "engine/fixed_step.h"
 #include "games/breakout/high_scores.h"
 #include "games/breakout/play_state.h"
+#include "games/breakout/settings.h"
 #include "games/breakout/ui_text.h"
 
 namespace brindle::breakout {
@@ -44,7 +45,7 @@ struct Pictures {
 };
 
 struct SceneIds {
-  int32_t title = -1, play = -1, pause = -1, gameOver = -1;
+  int32_t title = -1, play = -1, pause = -1, gameOver = -1, settings = -1;
 };
 
 // A clickable box with a label.
@@ -102,6 +103,13 @@ struct InitialsEntry {
   int32_t placed = -1;     // the table row the game took, once kept
 };
 
+// The settings screen: the row lit, and a paddle key being chosen.
+struct SettingsScreen {
+  int32_t row = 0;
+  Truth waitingForKey = kFalse;  // the next key pressed becomes the lit row's key
+  int32_t returnTo = -1;         // the scene it was opened from
+};
+
 struct BreakoutState {
   BreakoutOptions options;
   SceneIds scenes;
@@ -116,8 +124,8 @@ struct BreakoutState {
   Image hud;     // the score band, 640 x 32
   HudShown hudShown;
   Image canvas;  // a menu scene's whole screen, drawn when it changes
-  Button titlePlay, titleQuit;
-  Button pauseResume, pauseRestart, pauseQuit;
+  Button titlePlay, titleSettings, titleQuit;
+  Button pauseResume, pauseRestart, pauseSettings, pauseQuit;
   Button overPlayAgain, overTitle;
   PlayDecor decor;
   Image banner;  // the serve banner's picture
@@ -129,6 +137,8 @@ struct BreakoutState {
   Truth lastScoreWasBest = kFalse;  // the last game beat every one before it
   Truth lastGameFinished = kFalse;  // played to its end, not given up
   HighScoreTable highScores;        // kept in the game's data folder
+  Settings settings;                // kept there too
+  SettingsScreen settingsScreen;
   Truth dataFolderReady = kFalse;   // the data folder exists: the table can be saved
   InitialsEntry initials;
   double gameOverSeconds = 0.0;  // time on the game-over screen

@@ -40,7 +40,7 @@ void breakoutSetup() {
   }
   s.fontFromFile = loadUiFonts(s.options.fontFile);
   renderPowerUpSheet(s.pictures.powerUps);
-  loadSavedData();
+  applySettings();
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");
   buildScenes();
@@ -69,6 +69,7 @@ void buildScenes() {
   ids.play = newScene();
   ids.pause = newScene();
   ids.gameOver = newScene();
+  ids.settings = newScene();
   Scene& title = engine().scenes[ids.title];
   add(title.onEnter, &titleEnter);
   add(title.onUpdate, &titleUpdate);
@@ -86,13 +87,21 @@ void buildScenes() {
   add(over.onEnter, &gameOverEnter);
   add(over.onUpdate, &gameOverUpdate);
   add(over.onDraw, &canvasDraw);
+  Scene& settings = engine().scenes[ids.settings];
+  add(settings.onEnter, &settingsEnter);
+  add(settings.onUpdate, &settingsUpdate);
+  add(settings.onDraw, &canvasDraw);
 }
 
 int breakoutMain(const BreakoutOptions& options) {
   state.options = options;
   setWindowTitle(kWindowTitle);
   setFrameLimit(options.frameLimit);
-  if (engineStart(kScreenWidth, kScreenHeight, kFalse, kScreenFlags) == kFalse) {
+  // The settings say how the window opens.
+  loadSavedData();
+  const Settings& settings = state.settings;
+  const int32_t flags = kScreenFlags | (settings.wholeNumberScaling ? kScreenIntegerScale : 0);
+  if (engineStart(kScreenWidth, kScreenHeight, settings.fullScreen, flags) == kFalse) {
     const std::string why = options.windowProblem ? options.windowProblem() : std::string();
     std::fprintf(stderr, "brindle_breakout: cannot open a %dx%d window%s%s\n", kScreenWidth,
                  kScreenHeight, why.empty() ? "" : ": ", why.c_str());

@@ -12,9 +12,10 @@ namespace {
 
 constexpr double kPadAxisMax = 32767.0;
 
+// The keys set in the settings, and A / D beside them.
 void holdKey(Controls& controls, int32_t scancode, Truth held) {
-  if (scancode == kKeyLeft || scancode == kKeyA) controls.keyLeft = held;
-  if (scancode == kKeyRight || scancode == kKeyD) controls.keyRight = held;
+  if (scancode == controls.boundLeft || scancode == kKeyA) controls.keyLeft = held;
+  if (scancode == controls.boundRight || scancode == kKeyD) controls.keyRight = held;
 }
 
 void holdPadButton(Controls& controls, int32_t button, Truth held) {

@@ -1,6 +1,7 @@
 // Pause: the field as it stood, dimmed, with a menu on it. Nothing moves.
 // Resume (P, the pad's Start) plays on; Restart gives the game up and
-// begins a new one; Quit gives it up for the title. Up, Down and Tab (the
+// begins a new one; Settings opens the settings; Quit gives the game up for
+// the title. Up, Down and Tab (the
 // d-pad) move the light, Enter, Space or the pad's A take the lit button, a
 // click takes the one under it. Escape (the pad's Back) asks whether to
 // quit, as in play.
@@ -16,15 +17,16 @@ namespace brindle::breakout {
 
 namespace {
 
-enum PauseButton : int32_t { kResume = 0, kRestart = 1, kQuit = 2 };
+enum PauseButton : int32_t { kResume = 0, kRestart = 1, kSettings = 2, kQuit = 3 };
 
 ButtonColumn pauseButtons() {
   BreakoutState& s = breakoutState();
-  static Button* buttons[3];
+  static Button* buttons[4];
   buttons[kResume] = &s.pauseResume;
   buttons[kRestart] = &s.pauseRestart;
+  buttons[kSettings] = &s.pauseSettings;
   buttons[kQuit] = &s.pauseQuit;
-  return ButtonColumn{buttons, 3};
+  return ButtonColumn{buttons, 4};
 }
 
 void renderPause() {
@@ -34,8 +36,9 @@ void renderPause() {
   drawUiTextCentred(c, 320, 170, "PAUSED", 0xFFFFFFFF, kTextLarge);
   drawButton(c, s.pauseResume);
   drawButton(c, s.pauseRestart);
+  drawButton(c, s.pauseSettings);
   drawButton(c, s.pauseQuit);
-  drawUiTextCentred(c, 320, 400, "P: play on    Esc: quit this game", 0xFFB8C8F0, kTextSmall);
+  drawUiTextCentred(c, 320, 440, "P: play on    Esc: quit this game", 0xFFB8C8F0, kTextSmall);
 }
 
 void showPause() {
@@ -49,6 +52,8 @@ void take(int32_t button) {
     giveUpGame();
     s.newGameOnEnter = kTrue;
     switchScene(s.scenes.play);
+  } else if (button == kSettings) {
+    openSettings();
   } else if (button == kQuit) {
     giveUpGame();
     switchScene(s.scenes.title);
@@ -61,9 +66,10 @@ void take(int32_t button) {
 
 void pauseEnter() {
   BreakoutState& s = breakoutState();
-  s.pauseResume = Button{Rect{230, 200, 180, 46}, "Resume", kFalse};
-  s.pauseRestart = Button{Rect{230, 258, 180, 46}, "Restart", kFalse};
-  s.pauseQuit = Button{Rect{230, 316, 180, 46}, "Quit", kFalse};
+  s.pauseResume = Button{Rect{230, 196, 180, 46}, "Resume", kFalse};
+  s.pauseRestart = Button{Rect{230, 250, 180, 46}, "Restart", kFalse};
+  s.pauseSettings = Button{Rect{230, 304, 180, 46}, "Settings", kFalse};
+  s.pauseQuit = Button{Rect{230, 358, 180, 46}, "Quit", kFalse};
   const Engine& e = engine();
   hoverColumn(pauseButtons(), e.mouseX, e.mouseY);
   renderPause();

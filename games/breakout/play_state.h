@@ -100,6 +100,7 @@ struct Controls {
   double mouseX = 0.0;
   Truth launch = kFalse;  // serve the ball at the next step
   Truth leftAlt = kFalse, rightAlt = kFalse;  // held, whatever the scene
+  int32_t boundLeft = 0xCB, boundRight = 0xCD;  // the settings' paddle keys (the arrows)
 };
 
 // What one step did, for sounds, score display and redraws.

@@ -27,6 +27,11 @@ void giveUpGame();
 void pauseEnter();
 void pauseUpdate(float frameTime, int32_t eventType, InputEvent& event);
 
+// Opens the settings screen from the current scene, which it goes back to.
+void openSettings();
+void settingsEnter();
+void settingsUpdate(float frameTime, int32_t eventType, InputEvent& event);
+
 void gameOverEnter();
 void gameOverUpdate(float frameTime, int32_t eventType, InputEvent& event);
 

@@ -1,4 +1,4 @@
-// The title: the game's name, Play and Quit buttons, the controls and the
+// The title: the game's name, Play, Settings and Quit buttons, the controls and the
 // best score, over a still field. Up, Down and Tab move the highlight; Enter,
 // Space or the pad's A take it (Play when none is lit), as does a click;
 // the pad's Start begins a game; Escape, Quit or the pad's Back end the program.
@@ -45,6 +45,7 @@ void renderTitle() {
   drawUiTextCentred(c, 320, 130, "BRINDLE BREAKOUT", 0xFFFFD36A, kTextLarge);
   drawUiTextCentred(c, 320, 170, "Clear the wall. Keep the ball.", 0xFFB8C8F0, kTextMedium);
   drawButton(c, s.titlePlay);
+  drawButton(c, s.titleSettings);
   drawButton(c, s.titleQuit);
   drawUiTextCentred(c, 320, 380, "Mouse, arrow keys, A / D or a pad move the paddle",
                     0xFFA0B0D8, kTextSmall);
@@ -58,21 +59,24 @@ void renderTitle() {
 
 ButtonColumn titleButtons() {
   BreakoutState& s = breakoutState();
-  static Button* buttons[2];
+  static Button* buttons[3];
   buttons[0] = &s.titlePlay;
-  buttons[1] = &s.titleQuit;
-  return ButtonColumn{buttons, 2};
+  buttons[1] = &s.titleSettings;
+  buttons[2] = &s.titleQuit;
+  return ButtonColumn{buttons, 3};
 }
 
 void showButtons() {
   BreakoutState& s = breakoutState();
   renderTitle();
   queueArea(s.titlePlay.rect);
+  queueArea(s.titleSettings.rect);
   queueArea(s.titleQuit.rect);
 }
 
 void take(int32_t button) {
-  if (button == 1) engineQuit(kFalse);
+  if (button == 2) engineQuit(kFalse);
+  else if (button == 1) openSettings();
   else beginGame();
 }
 
@@ -80,8 +84,9 @@ void take(int32_t button) {
 
 void titleEnter() {
   BreakoutState& s = breakoutState();
-  s.titlePlay = Button{Rect{230, 230, 180, 46}, "Play", kFalse};
-  s.titleQuit = Button{Rect{230, 290, 180, 46}, "Quit", kFalse};
+  s.titlePlay = Button{Rect{230, 206, 180, 46}, "Play", kFalse};
+  s.titleSettings = Button{Rect{230, 260, 180, 46}, "Settings", kFalse};
+  s.titleQuit = Button{Rect{230, 314, 180, 46}, "Quit", kFalse};
   showMenuCursor();
   const Engine& e = engine();
   hoverColumn(titleButtons(), e.mouseX, e.mouseY);

@@ -83,7 +83,7 @@ TEST(BreakoutGolden, EveryScene) {
     static int32_t overAt = 0;
     play.setNextFrameTime(1.0 / 60.0);
     const int32_t f = play.frame;
-    if (f == 1) play.movePointer(300, 262);  // over Play
+    if (f == 1) play.movePointer(300, 228);  // over Play
     if (f == 4) golden(play, "title");
     if (f == 5) play.press(kKeyEnter);
     if (f == 10) golden(play, "play_serve");

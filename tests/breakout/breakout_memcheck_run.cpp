@@ -37,7 +37,7 @@ int main() {
     if (f == 460) play.press(kKeyY);
     if (f == 470) {
       play.expect(play.inScene(s.scenes.title), "yes did not lead to the title");
-      play.movePointer(320, 250);
+      play.movePointer(320, 228);
     }
     if (f == 472) play.click();
     if (f > 480 && play.inScene(s.scenes.play)) {

@@ -121,8 +121,8 @@ TEST_F(BreakoutMenus, AGameGivenUpKeepsItsScoreAsTheBest) {
   }, 20000), ::testing::ExitedWithCode(0), kPassed);
 }
 
-// Alt+Enter starts nothing; Down lights Quit, and Enter then quits, as a
-// click on it would; Up lights Play again.
+// Alt+Enter starts nothing; Down twice lights Quit, and Enter then quits, as
+// a click on it would; Up lights the button above.
 TEST_F(BreakoutMenus, TheTitlesKeysTakeTheHighlightedButtonAndIgnoreAltEnter) {
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
@@ -136,19 +136,21 @@ TEST_F(BreakoutMenus, TheTitlesKeysTakeTheHighlightedButtonAndIgnoreAltEnter) {
         play.release(kKeyEnter);
         play.release(kKeyLeftAlt);
         play.press(kKeyDown);
-        break;
-      case 9:
-        play.expect(s.titleQuit.hover != kFalse && s.titlePlay.hover == kFalse,
-                    "Down did not light Quit");
-        play.press(kKeyUp);
-        break;
-      case 11:
-        play.expect(s.titlePlay.hover != kFalse && s.titleQuit.hover == kFalse,
-                    "Up did not light Play");
         play.press(kKeyDown);
         break;
-      case 13: play.press(kKeyEnter); break;
-      case 16: play.fail("Enter on Quit did not end the program"); break;
+      case 10:
+        play.expect(s.titleQuit.hover != kFalse && s.titlePlay.hover == kFalse &&
+                        s.titleSettings.hover == kFalse,
+                    "Down twice did not light Quit");
+        play.press(kKeyUp);
+        break;
+      case 12:
+        play.expect(s.titleSettings.hover != kFalse && s.titleQuit.hover == kFalse,
+                    "Up did not light Settings");
+        play.press(kKeyDown);
+        break;
+      case 14: play.press(kKeyEnter); break;
+      case 17: play.fail("Enter on Quit did not end the program"); break;
       default:
         if (play.frame > 2) play.expect(!play.inScene(s.scenes.play), "a game started");
         break;
@@ -230,7 +232,7 @@ TEST_F(BreakoutMenus, ThePauseMenuResumesRestartsAndQuits) {
         play.expect(s.highScore >= 77, "the restarted game's score was lost");
         play.press(kKeyP);
         break;
-      case 31: play.movePointer(320, 339); break;  // over Quit
+      case 31: play.movePointer(320, 380); break;  // over Quit
       case 33: play.click(); break;
       case 36:
         play.expect(play.inScene(s.scenes.title), "a click on Quit did not lead to the title");
@@ -376,6 +378,58 @@ TEST_F(BreakoutSavedData, HighScoresSurviveARestart) {
                             s.highScores.entries[0].score == score,
                         "the table did not come back");
             play.expect(s.highScore == score, "the title's best is not the saved one");
+            engineQuit(kTrue);
+          }
+        }, 100);
+      },
+      ::testing::ExitedWithCode(0), kPassed);
+}
+
+// Settings chosen on the settings screen (from the title) are kept and come
+// back at the next start: the window opens full screen, the paddle answers
+// to the key chosen for it.
+TEST_F(BreakoutSavedData, SettingsAreChosenKeptAndTakenAtTheNextStart) {
+  EXPECT_EXIT(
+      {
+        keepSavedDataIn(folder);
+        playAndExit(testOptions(), [](Play& play) {
+          const BreakoutState& s = play.game();
+          const int32_t keys[] = {kKeyDown, kKeyEnter,                  // Settings
+                                  kKeyLeft, kKeyLeft,                   // music 8 -> 6
+                                  kKeyDown, kKeyRight,                  // effects stay 10
+                                  kKeyDown, kKeyEnter,                  // full screen on
+                                  kKeyDown, kKeyDown, kKeyEnter, 0x24,  // left key: J
+                                  kKeyEscape};                          // back, kept
+          if (play.frame == 2)
+            for (int32_t key : keys) play.press(key);
+          if (play.frame == 6)
+            play.expect(play.inScene(s.scenes.settings), "Settings did not open");
+          if (play.frame == 20) {
+            play.expect(play.inScene(s.scenes.title), "Escape did not go back to the title");
+            play.expect(s.settings.musicVolume == 6 && s.settings.effectsVolume == 10 &&
+                            s.settings.fullScreen != kFalse && s.settings.keyLeft == 0x24,
+                        "the settings were not changed");
+            engineQuit(kTrue);
+          }
+        }, 100);
+      },
+      ::testing::ExitedWithCode(0), kPassed);
+  EXPECT_EXIT(
+      {
+        keepSavedDataIn(folder);
+        playAndExit(testOptions(), [](Play& play) {
+          const BreakoutState& s = play.game();
+          if (play.frame == 1) {
+            const auto& calls = play.backend.screenModeCalls;
+            play.expect(!calls.empty() && (calls[0].flags & kScreenFullScreen) != 0,
+                        "the window did not open full screen");
+            play.expect(s.settings.musicVolume == 6 && s.settings.keyLeft == 0x24,
+                        "the settings did not come back");
+            play.press(kKeyEnter);
+          }
+          if (play.frame == 3) play.queue(kKeyPress, 0x24);
+          if (play.frame == 4) {
+            play.expect(s.controls.keyLeft != kFalse, "the chosen key does not move the paddle");
             engineQuit(kTrue);
           }
         }, 100);

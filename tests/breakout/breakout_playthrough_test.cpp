@@ -99,7 +99,7 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     switch (play.frame) {
-      case 2: play.movePointer(320, 250); break;  // over Play
+      case 2: play.movePointer(320, 228); break;  // over Play
       case 3:
         play.expect(s.titlePlay.hover != kFalse, "Play is not lit under the pointer");
         play.click();
@@ -116,7 +116,7 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
       case 12: play.press(kKeyY); break;
       case 14:
         play.expect(play.inScene(s.scenes.title), "yes did not lead to the title");
-        play.movePointer(320, 312);  // over Quit
+        play.movePointer(320, 336);  // over Quit
         break;
       case 16: play.click(); break;
       default: break;

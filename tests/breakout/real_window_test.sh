@@ -152,7 +152,7 @@ cat "$work/replay.out"
 
 # --- Run 2: the mouse answers. Play is the upper button, Yes the left one.
 start_game
-pointer 320 252
+pointer 320 228
 xdotool click 1
 shot_until play2 background SHOT "$images" 4 300 || fail "a click on Play did not start"
 key Escape
@@ -160,7 +160,7 @@ shot_until question2 colour SHOT 170 240 232 192 96 || fail "Escape did not ask"
 pointer 255 278
 xdotool click 1
 shot_until title2 differs SHOT "$images" 4 300 || fail "a click on Yes did not lead to the title"
-pointer 320 312
+pointer 320 336
 xdotool click 1
 expect_exit_status_0 "a click on Quit"
 
