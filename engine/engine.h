@@ -70,6 +70,7 @@ struct Engine {
   // an exponential mean of weight 1/32. Frames whose frame time is not above
   // 0 leave it as it is.
   float framesPerSecond = 0.0f;
+  int32_t frameLimit = 0;  // frames a second the loop keeps to; 0: no limit
   Image* cursorImage = nullptr;  // not owned
   int32_t cursorOffsetX = 0;
   int32_t cursorOffsetY = 0;
@@ -134,6 +135,14 @@ void switchScene(int32_t index, int32_t unused1 = 0, int32_t unused2 = 0);
 
 // The main loop; runs at most once per program, called by the first switch.
 void runMainLoop();
+
+// Keeps the main loop to at most `framesPerSecond` frames a second: each
+// frame's sleep lasts the rest of its period (at least the usual 1 ms), timed
+// with the clock the loop reads anyway, so the order of a frame's work and
+// what every handler sees stay the same and a recording replays alike. 0 (the
+// default) or less: no limit, the loop runs as fast as its 1 ms sleep lets it.
+// A still menu at 60 costs a small part of what it costs unlimited.
+void setFrameLimit(int32_t framesPerSecond);
 
 // Normalises `rect` in place (a width or height below 1 reaches the screen's
 // right or bottom edge) and queues a copy; the all-zero rectangle replaces

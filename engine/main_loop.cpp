@@ -2,6 +2,7 @@
 // event, dispatches window events to the global lists, redraws the queued
 // rectangles, draws the software cursor and runs the update handlers.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -135,6 +136,18 @@ void drawCursor(int32_t eventType) {
             saturate(static_cast<int64_t>(e.mouseY) + e.cursorOffsetY), 0, 0, 0, 0, kDrawAlpha);
 }
 
+// The sleep that ends a frame begun at `frameStart`: the rest of the frame
+// limit's period rounded to the millisecond, never under the 1 ms every frame
+// sleeps. The clock is read only under a limit, so a game without one reads
+// it exactly as often as before.
+int32_t frameSleepMs(double frameStart) {
+  const int32_t limit = engine().frameLimit;
+  if (limit <= 0) return 1;
+  const double rest = 1.0 / limit - (timerSeconds() - frameStart);
+  if (!(rest > 0.0015)) return 1;
+  return static_cast<int32_t>(std::lround(std::min(rest, 1.0) * 1000.0));
+}
+
 void countFrame(double frameTime) {
   Engine& e = engine();
   if (e.frameCount < INT32_MAX) e.frameCount += 1;
@@ -147,6 +160,10 @@ void countFrame(double frameTime) {
 }
 
 }  // namespace
+
+void setFrameLimit(int32_t framesPerSecond) {
+  engine().frameLimit = std::max(framesPerSecond, 0);
+}
 
 void runMainLoop() {
   Engine& e = engine();
@@ -181,7 +198,7 @@ void runMainLoop() {
       fire(currentScene().onUpdate, static_cast<float>(frameTime), eventType, event);
 
       unlockScreen(-1, -1);
-      sleepMs(1, 1);
+      sleepMs(frameSleepMs(timeStamp), 1);
       lockScreen();
     } while (e.running);
     unlockScreen(-1, -1);

@@ -21,10 +21,14 @@ void applyEvent(Controls& controls, int32_t eventType, const InputEvent& event);
 // Forgets held keys and stick (when play is left or resumes).
 void releaseControls(Controls& controls);
 
+// Follows the Alt keys from every event, in every scene.
+void trackModifiers(Controls& controls, int32_t eventType, const InputEvent& event);
+
 // Whether the event is a press (not a repeat) of the key.
 bool keyPressed(int32_t eventType, const InputEvent& event, int32_t scancode);
-// Enter on either keyboard block, or Space.
-bool confirmPressed(int32_t eventType, const InputEvent& event);
+// Enter on either keyboard block, or Space; not Alt+Enter, which is the
+// window's full-screen key everywhere.
+bool confirmPressed(int32_t eventType, const InputEvent& event, const Controls& controls);
 // Whether the event is a press of the pad button.
 bool padPressed(int32_t eventType, const InputEvent& event, int32_t button);
 // A left click.

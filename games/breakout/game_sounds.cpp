@@ -15,6 +15,7 @@ constexpr float kEffectVolume = 0.8f;
 constexpr float kTuneVolume = 0.45f;
 
 Truth mutedNow = kFalse;
+float effectsShare = 1.0f, tuneShare = 1.0f;  // the settings' volumes, 0 to 1
 int32_t tuneVoice = 0;  // the tune's voice; 0 while it does not play
 Sound* effects[kSoundEffectCount] = {};
 Sound* tune = nullptr;
@@ -46,18 +47,27 @@ void releaseGameSounds() {
 
 void playEffect(SoundEffect effect, double pan) {
   if (effect < 0 || effect >= kSoundEffectCount || !effects[effect]) return;
-  playSound(*effects[effect], kEffectVolume, static_cast<float>(pan), kFalse);
+  playSound(*effects[effect], kEffectVolume * effectsShare, static_cast<float>(pan), kFalse);
 }
 
 void startTune() {
   if (tuneVoice > 0 || !tune) return;
-  tuneVoice = playSound(*tune, kTuneVolume, 0.0f, kTrue);
+  tuneVoice = playSound(*tune, kTuneVolume * tuneShare, 0.0f, kTrue);
 }
 
 void stopTune() {
   if (tuneVoice > 0) stopVoice(tuneVoice);
   tuneVoice = 0;
 }
+
+void setVolumes(float effects, float tune) {
+  effectsShare = effects;
+  tuneShare = tune;
+  if (tuneVoice > 0) setVoiceVolume(tuneVoice, kTuneVolume * tuneShare);
+}
+
+float effectsVolume() { return effectsShare; }
+float tuneVolume() { return tuneShare; }
 
 void setMuted(Truth value) {
   mutedNow = value != kFalse ? kTrue : kFalse;

@@ -31,6 +31,11 @@ void playEffect(SoundEffect effect, double pan);
 void startTune();
 void stopTune();
 Truth tunePlaying();
+// The settings' volumes of effects and of the tune, 0 to 1 of their own
+// levels; the tune playing follows at once.
+void setVolumes(float effects, float tune);
+float effectsVolume();
+float tuneVolume();
 // Silences every sound, or lets them be heard again.
 void setMuted(Truth muted);
 Truth muted();

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
   const char* report = std::getenv("BRINDLE_BREAKOUT_REDRAWS");
   if (report && report[0] == '1') options.reportRedraws = brindle::kTrue;
   options.windowProblem = windowProblem;
+  // A replay shows the games again; it must not put them in the table again.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--replay") == 0) options.saveData = brindle::kFalse;
   const int replayed = brindle::replayFromArguments(argc, argv, runGame, "brindle_breakout");
   if (replayed >= 0) return replayed;
   if (argc != 1) {
