@@ -23,6 +23,7 @@ shift 4
 
 start_xvfb 1024x768
 recording="$work/session.rec"
+export XDG_DATA_HOME="$work/data"  # a game's saved data stays out of the user's
 if [ "$style" = environment ]; then
   (cd "$run_dir" && BRINDLE_RECORD="$recording" exec "$game") >"$work/game.log" 2>&1 &
 else
