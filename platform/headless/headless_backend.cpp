@@ -1,8 +1,12 @@
 // The headless backend: everything in memory, nothing shown.
 #include "platform/headless/headless_backend.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
@@ -112,10 +116,12 @@ std::vector<float> HeadlessBackend::pullAudio(int32_t frames) {
 }
 
 Truth HeadlessBackend::addPadMappings(const char* fileName) {
-  std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
-  if (!file) return kFalse;
-  const bool some = std::fgetc(file) != EOF;
-  std::fclose(file);
+  const int fd = openRegularFile(fileName);
+  if (fd < 0) return kFalse;
+  char byte = 0;
+  const bool some = read(fd, &byte, 1) == 1;
+  close(fd);
+  if (!some) setLastError("no pad mappings in %s", fileName);
   return toTruth(some);
 }
 
