@@ -72,6 +72,9 @@ void SdlBackend::closeScreen() {
   window_ = nullptr;
   pixels_.clear();
   pixels_.shrink_to_fit();
+  shown_.clear();
+  shown_.shrink_to_fit();
+  uploadWhole_ = false;
   width_ = height_ = 0;
   windowWidth_ = windowHeight_ = drawableWidth_ = drawableHeight_ = 0;
   placement_ = {};
@@ -117,6 +120,13 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
 
   if (presenterAllowed_) startPresenterThread();
   if (!presenter_) {
+    try {
+      shown_.assign(pixels_.size(), 0);
+    } catch (const std::bad_alloc&) {
+      failureReason_ = "out of memory for the screen";
+      closeScreen();
+      return;
+    }
     // SDL's renderer on this thread, the game's: presenting must never wait
     // for the display, whatever the environment asks.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
@@ -132,6 +142,7 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   // Nothing is shown yet: the first presentation shows every row.
   pendingFirst_ = 0;
   pendingLast_ = height_ - 1;
+  uploadWhole_ = !presenter_;
 }
 
 void SdlBackend::readRefreshRate() {
@@ -192,8 +203,7 @@ void SdlBackend::updatePlacement() {
   if (!buildScaler(scaler_, placement_, width_, height_)) return;
   createTexture(placement_.width, placement_.height);
   // A new texture starts undefined: the next presentation uploads every row.
-  pendingFirst_ = 0;
-  pendingLast_ = height_ - 1;
+  uploadWhole_ = true;
 }
 
 ScreenSurface SdlBackend::screen() {

@@ -14,6 +14,8 @@
 // where the X server offers Present, else at most once per refresh period by
 // a timer. Other windows are presented by SDL's renderer on the screen's
 // thread, paced by the timer: vsync there would hold up the game's thread.
+// Either way a window is presented only when a row differs from the picture
+// it shows (or the window system asks for it again).
 //
 // The screen is scaled by the backend itself into the window's drawable
 // pixels (high-DPI aware), proportions kept and centred with black bars, or
@@ -168,8 +170,8 @@ class SdlBackend : public Backend {
   // Makes the streaming texture the scaled screen is uploaded to, the size
   // of the placement.
   bool createTexture(int32_t width, int32_t height);
-  // Uploads the pending rows, scaled, to the texture.
-  void uploadPendingRows();
+  // Uploads rows first to last of the screen, scaled, to the texture.
+  void uploadRows(int32_t first, int32_t last);
 
   // Event translation (sdl_events.cpp).
   void drainSdlQueue();
@@ -197,6 +199,10 @@ class SdlBackend : public Backend {
   bool presenterAllowed_ = true;
   bool vblankAllowed_ = true;
   std::vector<uint32_t> pixels_;
+  // The picture SDL's renderer shows, to upload only rows that differ; and
+  // whether every row must go up whatever it holds (a new texture).
+  std::vector<uint32_t> shown_;
+  bool uploadWhole_ = false;
   int32_t width_ = 0, height_ = 0;
   bool modeSwitchAllowed_ = true;
   bool wholeMultiples_ = false;

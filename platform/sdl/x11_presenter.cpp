@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/sdl/changed_rows.h"
 #include "platform/sdl/screen_scaler.h"
 #include "platform/sdl/x11_probe.h"
 #include "platform/sdl/x11_vblank.h"
@@ -230,21 +231,10 @@ bool X11Presenter::takeChangedRows(const uint32_t* screen, int32_t* first, int32
                                    bool redisplay) {
   // Only rows that differ from what was shown go over: unlocking every line
   // names many rows nobody drew on.
-  const size_t rowWords = static_cast<size_t>(screenWidth_);
-  auto same = [&](int32_t row) {
-    const size_t at = static_cast<size_t>(row) * rowWords;
-    return std::memcmp(staging_.data() + at, screen + at, rowWords * 4) == 0;
-  };
   if (!shownOnce_) redisplay = true;
-  if (!redisplay) {
-    while (*first <= *last && same(*first)) ++*first;
-    while (*last >= *first && same(*last)) --*last;
-    if (*first > *last) return false;
-  }
-  if (*first <= *last)
-    std::memcpy(staging_.data() + static_cast<size_t>(*first) * rowWords,
-                screen + static_cast<size_t>(*first) * rowWords,
-                static_cast<size_t>(*last - *first + 1) * rowWords * 4);
+  if (!redisplay && !brindle::takeChangedRows(staging_.data(), screen, screenWidth_, first, last))
+    return false;
+  if (redisplay) copyRows(staging_.data(), screen, screenWidth_, *first, *last);
   shownOnce_ = true;
   return true;
 }

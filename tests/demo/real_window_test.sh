@@ -3,7 +3,7 @@
 # xdotool: the window's title and size, the resting ball, grabbing, dragging
 # and throwing it, screenshots checked pixel by pixel, Escape ending the
 # program with status 1, and (second run) a WM_DELETE_WINDOW close request
-# ending it with status 1.
+# ending it with status 1, SDL_VIDEODRIVER set but empty.
 #
 #   real_window_test.sh DEMO_BINARY DEMO_DIR SEND_WM_DELETE_BINARY
 #
@@ -22,8 +22,9 @@ check="$here/window_check.py"
 
 start_xvfb 1024x768
 
+# start_demo [VARIABLE=VALUE...]: the demo with those in its environment.
 start_demo() {
-  (cd "$demo_dir" && exec "$demo") >"$work/demo.log" 2>&1 &
+  (cd "$demo_dir" && exec env "$@" "$demo") >"$work/demo.log" 2>&1 &
   demo_pid=$!
   track "$demo_pid"
   wait_for_window "Brindlecore demo" "$demo_pid" "$work/demo.log"
@@ -117,8 +118,10 @@ xdotool windowfocus "$window" 2>/dev/null; sleep 0.1
 xdotool key Escape
 expect_exit_status_1 "Escape"
 
-# --- Run 2: the close request of the window manager protocol.
-start_demo
+# --- Run 2: the close request of the window manager protocol, with
+# SDL_VIDEODRIVER set but empty: it names no driver, so the window is the
+# same real one.
+start_demo SDL_VIDEODRIVER=
 sleep 0.3
 "$send_wm_delete" "$window" || fail "could not send WM_DELETE_WINDOW"
 expect_exit_status_1 "WM_DELETE_WINDOW"

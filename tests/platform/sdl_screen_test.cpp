@@ -83,7 +83,11 @@ TEST_F(SdlScreen, PresentsAtMostOncePerIntervalAndKeepsTheRowsForLater) {
   backend->present(0, 0);
   const int64_t before = backend->presentCount();
   backend->setPresentInterval(1000.0);
-  for (int i = 0; i < 200; ++i) backend->present(10 + i % 50, 12 + i % 50);
+  uint32_t* pixels = backend->screen().pixels;
+  for (int i = 0; i < 200; ++i) {
+    pixels[(10 + i % 50) * kWidth] = 0xFF000000u + i;
+    backend->present(10 + i % 50, 12 + i % 50);
+  }
   EXPECT_EQ(backend->presentCount(), before);
   EXPECT_EQ(backend->pendingFirstRow(), 10);
   EXPECT_EQ(backend->pendingLastRow(), 61);
@@ -103,6 +107,7 @@ TEST_F(SdlScreen, NothingIsReadFromALockedScreen) {
   backend->present(0, kHeight - 1);
   const int64_t before = backend->presentCount();
   backend->setScreenLocked(true);
+  backend->screen().pixels[3 * kWidth] = 0xFF010203u;
   backend->markRowsChanged(3, 4);
   backend->pollEvent(*std::make_unique<InputEvent>());
   backend->sleepMs(0, 1);
@@ -256,6 +261,32 @@ TEST_F(SdlScreen, PixelsWrittenThroughTheScreenAddressAreShownByUnlockingEveryLi
   pixels[7 * kWidth + 8] = 0xFF708090u;
   unlockScreen(7, 7);
   EXPECT_EQ(windowPixels(*backend, kWidth, kHeight)[7 * kWidth + 8] & 0xFFFFFFu, 0x708090u);
+  installBackend(nullptr);
+}
+
+// The loop names every line at each unlock; only a picture that differs is
+// shown again, whatever the interval allows.
+TEST_F(SdlScreen, AStillScreenIsNotPresentedAgain) {
+  installBackend(backend.get());
+  backend->setPresentInterval(0.0);
+  lockScreen();
+  unlockScreen(-1, -1);
+  const int64_t before = backend->presentCount();
+  for (int i = 0; i < 50; ++i) {
+    lockScreen();
+    unlockScreen(-1, -1);
+    sleepMs(0, 1);
+  }
+  EXPECT_EQ(backend->presentCount(), before);
+  lockScreen();
+  screenAddress()[kWidth * kHeight - 1] = 0xFF0000FFu;
+  unlockScreen(-1, -1);
+  EXPECT_EQ(backend->presentCount(), before + 1);
+  EXPECT_EQ(windowPixels(*backend, kWidth, kHeight).back() & 0xFFFFFFu, 0x0000FFu);
+  // A window shown again (exposed) gets its picture whatever changed.
+  pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  drainEvents();
+  EXPECT_EQ(backend->presentCount(), before + 2);
   installBackend(nullptr);
 }
 

@@ -21,6 +21,7 @@ TEST_F(SdlThreads, AWorkerThatSleepsNeverPresentsNorPolls) {
   backend->present(0, kHeight - 1);
   // Rows waiting for a presentation that is due.
   backend->setPresentInterval(1000.0);
+  backend->screen().pixels[5 * kWidth] = 0xFF112233u;
   backend->present(3, 9);
   backend->setPresentInterval(0.0);
   const int64_t before = backend->presentCount();
