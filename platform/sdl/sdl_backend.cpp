@@ -82,6 +82,8 @@ void SdlBackend::closeScreen() {
   pendingFirst_ = INT32_MAX;
   pendingLast_ = -1;
   redisplay_ = false;
+  std::lock_guard<std::mutex> lock(pointerMutex_);
+  publishedPointer_ = {};
 }
 
 void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t, int32_t flags,
@@ -143,6 +145,7 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   pendingFirst_ = 0;
   pendingLast_ = height_ - 1;
   uploadWhole_ = !presenter_;
+  publishPointer();
 }
 
 void SdlBackend::readRefreshRate() {
@@ -228,14 +231,34 @@ void SdlBackend::pointerInScreen(int32_t* x, int32_t* y) const {
   windowToScreen(wx, wy, x, y);
 }
 
+SdlBackend::PointerState SdlBackend::readPointer() const {
+  PointerState pointer;
+  if (videoReady_) pointerInScreen(&pointer.x, &pointer.y);
+  pointer.wheel = wheel_;
+  pointer.buttons = videoReady_ ? buttonMask(SDL_GetMouseState(nullptr, nullptr)) : 0;
+  pointer.clip = (window_ && SDL_GetWindowMouseGrab(window_)) ? 1 : 0;
+  return pointer;
+}
+
+void SdlBackend::publishPointer() {
+  const PointerState pointer = readPointer();
+  std::lock_guard<std::mutex> lock(pointerMutex_);
+  publishedPointer_ = pointer;
+}
+
 void SdlBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-  int32_t px = 0, py = 0;
-  if (videoReady_) pointerInScreen(&px, &py);
-  if (x) *x = px;
-  if (y) *y = py;
-  if (wheel) *wheel = wheel_;
-  if (buttons) *buttons = videoReady_ ? buttonMask(SDL_GetMouseState(nullptr, nullptr)) : 0;
-  if (clip) *clip = (window_ && SDL_GetWindowMouseGrab(window_)) ? 1 : 0;
+  PointerState pointer;
+  if (onScreenThread() || screenThread_.load() == std::thread::id()) {
+    pointer = readPointer();
+  } else {
+    std::lock_guard<std::mutex> lock(pointerMutex_);
+    pointer = publishedPointer_;
+  }
+  if (x) *x = pointer.x;
+  if (y) *y = pointer.y;
+  if (wheel) *wheel = pointer.wheel;
+  if (buttons) *buttons = pointer.buttons;
+  if (clip) *clip = pointer.clip;
 }
 
 void SdlBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
@@ -252,6 +275,7 @@ void SdlBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
   const int wy =
       windowCoordinate(verticalAxis(placement_, windowHeight_, drawableHeight_, height_), y);
   SDL_WarpMouseInWindow(window_, wx, wy);
+  if (onScreenThread()) publishPointer();
 }
 
 int32_t SdlBackend::nextScreenMode(int32_t depth) {

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +83,10 @@ class SdlBackend : public Backend {
   // thread other than the screen's: false, and nothing is touched.
   Truth pollEvent(InputEvent& event) override;
   // Pointer in screen pixels, the wheel's position, buttons 1/2/4 held, and
-  // clip 1 while the pointer is confined to the window (else 0).
+  // clip 1 while the pointer is confined to the window (else 0). On the
+  // screen's thread as SDL knows them now; on any other thread as the
+  // screen's thread last saw them (its last poll or pointer move), since the
+  // window's size and SDL's pointer change only on that thread.
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;
   // Shows (non-zero) or hides the system pointer and moves it to x, y of the
   // screen; clip 1 confines it to the window, 0 frees it, -1 leaves it.
@@ -187,6 +191,14 @@ class SdlBackend : public Backend {
   bool queue(const InputEvent& event);
   void pointerInScreen(int32_t* x, int32_t* y) const;
 
+  // What getMouse answers, read on the screen's thread and kept for others.
+  struct PointerState {
+    int32_t x = 0, y = 0, wheel = 0, buttons = 0, clip = 0;
+  };
+  PointerState readPointer() const;
+  // Keeps the pointer as the screen's thread sees it now for other threads.
+  void publishPointer();
+
   bool videoReady_ = false;
   std::string failureReason_;
   // The thread that opened the screen: the one that presents.
@@ -221,6 +233,10 @@ class SdlBackend : public Backend {
   // When the last presentation was due (-infinity: none yet).
   double lastPresent_ = -HUGE_VAL;
   int64_t presentCount_ = 0;
+
+  // The pointer for other threads, under pointerMutex_.
+  mutable std::mutex pointerMutex_;
+  PointerState publishedPointer_;
 
   // Event state.
   std::deque<InputEvent> events_;

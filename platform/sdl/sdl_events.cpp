@@ -68,6 +68,7 @@ void SdlBackend::drainSdlQueue() {
     for (int i = 0; i < count; ++i) translate(batch[i]);
     if (count < kDrainBatch) break;
   }
+  if (onScreenThread()) publishPointer();
 }
 
 bool SdlBackend::queue(const InputEvent& event) {
