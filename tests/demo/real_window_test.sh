@@ -13,6 +13,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb_session.sh"
+source "$here/../support/demo_ball_drag.sh"
 require_tools Xvfb xdotool xwd python3
 
 demo=$1
@@ -94,17 +95,11 @@ shot_until rest "$work/rest.xwd" "$demo_dir/images" 288 423 205 100 100 \
 
 # Over the body (the hit point is the pointer plus the cursor offset), press,
 # drag up and left in four moves, and look while the ball is held: it follows
-# the moves and is drawn at full opacity while the pointer is over it. With
+# each move and is drawn at full opacity while the pointer is over it. With
 # frames longer than about 17 ms (slow builds) the resting ball hops a row
 # up now and then, so the drag may start a row or two higher.
-pointer 311 446
-xdotool mousedown 1
-sleep 0.15
-for step in 1 2 3 4; do
-  pointer $((311 - 25 * step)) $((446 - 50 * step))
-done
-shot_until held "$work/held.xwd" "$demo_dir/images" 188 221:223 255 211 246 \
-  || fail "the held ball is not where the drag put it"
+ball_shown() { shot_until held "$work/held.xwd" "$demo_dir/images" "$@"; }
+drag_ball ball_shown
 
 # Release: the ball is thrown (with twice the last move) and falls away.
 xdotool mouseup 1
