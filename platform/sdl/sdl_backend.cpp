@@ -9,6 +9,13 @@
 
 #include "platform/sdl/sdl_video_driver.h"
 #include "platform/sdl/x11_presenter.h"
+#if BRINDLE_X11_PRESENTER
+#include "platform/sdl/x11_display_info.h"
+#else
+namespace brindle {
+class X11ModeWatch {};
+}  // namespace brindle
+#endif
 
 namespace brindle {
 
@@ -64,6 +71,7 @@ void SdlBackend::setWindowTitle(const char* text) {
 void SdlBackend::closeScreen() {
   // The presenter draws into the window: it stops before the window goes.
   presenter_.reset();
+  modeWatch_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -139,6 +147,7 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   }
   updatePlacement();
   if (!presenter_ && !texture_) return fail("SDL_CreateTexture");
+  watchDisplayModes();
   readRefreshRate();
   lastPresent_ = -HUGE_VAL;
   // Nothing is shown yet: the first presentation shows every row.
@@ -146,18 +155,6 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   pendingLast_ = height_ - 1;
   uploadWhole_ = !presenter_;
   publishPointer();
-}
-
-void SdlBackend::readRefreshRate() {
-  // The display's current mode: SDL_GetWindowDisplayMode would give the
-  // full-screen mode nearest the window's size, with that mode's rate.
-  SDL_DisplayMode mode;
-  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
-  refreshHz_ = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-                mode.refresh_rate > 0)
-                   ? mode.refresh_rate
-                   : kFallbackRefreshHz;
-  if (presenter_) presenter_->setInterval(presentInterval(), intervalOverride_ >= 0);
 }
 
 void SdlBackend::setPresentInterval(double seconds) {
@@ -168,6 +165,8 @@ void SdlBackend::setPresentInterval(double seconds) {
 int64_t SdlBackend::presentCount() const {
   return presenter_ ? presenter_->presentCount() : presentCount_;
 }
+
+int64_t SdlBackend::handOverCount() const { return presenter_ ? presenter_->handOverCount() : 0; }
 
 bool SdlBackend::vblankPaced() const { return presenter_ && presenter_->pacedByDisplay(); }
 
@@ -182,6 +181,15 @@ void SdlBackend::toggleFullScreen() {
 void SdlBackend::updatePlacement() {
   if (!window_ || pixels_.empty()) return;
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  // The presenter draws into the X window as the server has it, which is
+  // not always what SDL believes (full screen without a window manager).
+  if (presenter_ && readServerWindowSize(&drawableWidth_, &drawableHeight_)) {
+    windowWidth_ = drawableWidth_;
+    windowHeight_ = drawableHeight_;
+    placement_ = placeScreen(drawableWidth_, drawableHeight_, width_, height_, wholeMultiples_);
+    presenter_->setPlacement(placement_, drawableWidth_, drawableHeight_);
+    return;
+  }
   const int measured = renderer_
                            ? SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_)
                            : (SDL_GetWindowSizeInPixels(window_, &drawableWidth_, &drawableHeight_), 0);

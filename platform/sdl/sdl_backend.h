@@ -47,6 +47,7 @@
 
 namespace brindle {
 
+class X11ModeWatch;
 class X11Presenter;
 
 class SdlBackend : public Backend {
@@ -112,8 +113,10 @@ class SdlBackend : public Backend {
   // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
-  // Times the window was actually presented.
+  // Times the window was actually presented, and frames handed to the
+  // presenter thread (0 without it).
   int64_t presentCount() const;
+  int64_t handOverCount() const;
   // Whether the X11 presenter thread shows this window (else SDL's renderer
   // on the screen's thread does).
   bool presenterThread() const { return presenter_ != nullptr; }
@@ -122,7 +125,8 @@ class SdlBackend : public Backend {
   void allowPresenterThread(bool allowed) { presenterAllowed_ = allowed; }
   // Whether the presenter thread shows frames at the display's vertical
   // blank (X Present), paced by the display, rather than by its own timer.
-  // It can fall back to the timer later, when the server stops answering.
+  // It can fall back to the timer later, when the server stops answering
+  // or its blank keeps another rate than the display's mode.
   bool vblankPaced() const;
   // Off: the presenter thread of windows opened from now on paces itself by
   // its timer even where Present is offered (to compare the two in
@@ -134,8 +138,9 @@ class SdlBackend : public Backend {
   // Why the last setScreenMode failed ("" after a success), in SDL's words.
   const std::string& failureReason() const { return failureReason_; }
   // The refresh rate of the display the window is on (its current mode),
-  // read when the window opens, moves, is resized or changes full screen;
-  // kFallbackRefreshHz when the display does not tell.
+  // read when the window opens, moves, is resized or changes full screen and
+  // when the display's modes change; kFallbackRefreshHz when the display
+  // does not tell.
   int refreshRate() const { return refreshHz_; }
   // Least seconds between presentations: one refresh period, unless a test
   // set its own (a negative value returns to the display's). Kept by the
@@ -157,7 +162,15 @@ class SdlBackend : public Backend {
  private:
   bool ensureVideo();
   void closeScreen();
+  // The display (sdl_display.cpp).
   void readRefreshRate();
+  // Listens for mode changes of the window's display where SDL does not
+  // tell of them (X11), and reads the rate again after one.
+  void watchDisplayModes();
+  void checkDisplayModes();
+  // The window's size as its window system has it (X11 only); false when
+  // SDL's own must do.
+  bool readServerWindowSize(int32_t* width, int32_t* height);
   void toggleFullScreen();
   bool onScreenThread() const { return std::this_thread::get_id() == screenThread_.load(); }
   // Reads the window's sizes and places the screen in it again.
@@ -229,6 +242,8 @@ class SdlBackend : public Backend {
   int32_t pendingFirst_ = INT32_MAX, pendingLast_ = -1;
   bool redisplay_ = false;
   int refreshHz_ = kFallbackRefreshHz;
+  // Notices of the X11 display's mode changes (null elsewhere).
+  std::unique_ptr<X11ModeWatch> modeWatch_;
   double intervalOverride_ = -1.0;
   // When the last presentation was due (-infinity: none yet).
   double lastPresent_ = -HUGE_VAL;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -35,6 +36,11 @@ double secondsNow() {
 // show a window that is off every monitor once a second; past this, Present
 // is taken to have failed and the timer paces from then on.
 constexpr double kShownWithinSeconds = 2.5;
+
+// How long, and how far off the display's rate, Present's blank may be
+// before the timer paces instead.
+constexpr double kBlankRateSeconds = 1.0;
+constexpr double kBlankRateTolerance = 0.05;
 
 }  // namespace
 
@@ -191,11 +197,18 @@ void X11Presenter::setInterval(double seconds, bool evenWhenPaced) {
   strict_ = evenWhenPaced;
 }
 
+void X11Presenter::setDisplayRate(int hz) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  displayHz_ = hz;
+}
+
 bool X11Presenter::wantsFrame() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (busy_ || frameWaiting_) return false;
-  // The display paces by showing the last frame no sooner than its blank.
-  if (paced_ && !strict_) return true;
+  // The display paces by showing the last frame no sooner than its blank;
+  // a still picture is looked at again only once a period, as the timer
+  // would, rather than at every turn of the game's loop.
+  if (paced_ && !strict_ && !unchanged_) return true;
   return secondsNow() >= lastShown_ + interval_;
 }
 
@@ -216,6 +229,7 @@ void X11Presenter::handOver(const uint32_t* screen, int32_t first, int32_t last,
     frameLast_ = std::min(last, screenHeight_ - 1);
     frameRedisplay_ = redisplay;
     frameWaiting_ = true;
+    handOverCount_ += 1;
     reading_.store(true);
   }
   wake_.notify_one();
@@ -244,6 +258,11 @@ int64_t X11Presenter::presentCount() {
   return presentCount_;
 }
 
+int64_t X11Presenter::handOverCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return handOverCount_;
+}
+
 void X11Presenter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -259,6 +278,7 @@ void X11Presenter::run() {
     lock.unlock();
     const bool changed = takeChangedRows(screen, &first, &last, redisplay);
     lock.lock();
+    unchanged_ = !changed;
     // The game may draw again.
     reading_.store(false, std::memory_order_release);
     readDone_.notify_all();
@@ -271,6 +291,8 @@ void X11Presenter::run() {
       if (wait == X11Vblank::Wait::kTimedOut) {
         fallBackToTimer();
         shown = false;
+      } else {
+        checkBlankRate();
       }
     }
     lock.lock();
@@ -286,6 +308,17 @@ void X11Presenter::fallBackToTimer() {
   wholeNext_ = true;
   std::lock_guard<std::mutex> lock(mutex_);
   paced_ = false;
+}
+
+void X11Presenter::checkBlankRate() {
+  const double blankHz = x_->vblank.takeBlankRate(kBlankRateSeconds);
+  int displayHz = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    displayHz = displayHz_;
+  }
+  if (blankHz <= 0 || displayHz <= 0) return;
+  if (std::abs(blankHz - displayHz) > kBlankRateTolerance * displayHz) fallBackToTimer();
 }
 
 bool X11Presenter::showFrame(int32_t first, int32_t last, bool redisplay,
