@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/last_error.h"
+#include "platform/sdl/sdl_video_driver.h"
 #include "sdl_fixture.h"
 
 namespace brindle {
@@ -115,6 +119,28 @@ TEST_F(SdlScreen, NothingIsReadFromALockedScreen) {
   backend->setScreenLocked(false);
   backend->presentChangedRows();
   EXPECT_EQ(backend->presentCount(), before + 1);
+}
+
+// With no display, SDL_VIDEODRIVER set but empty names no driver: SDL must
+// not fall back to one that draws nowhere, and the reason is left for the
+// program to print.
+TEST(SdlVideoDriver, AnEmptyDriverNameWithoutADisplayOpensNoWindowAndSaysWhy) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
+                           "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  setenv("SDL_VIDEODRIVER", "", 1);
+  clearLastError();
+  std::string reason;
+  const bool started = startWindowVideo(reason);
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  unsetenv("SDL_VIDEODRIVER");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_FALSE(started) << SDL_GetCurrentVideoDriver();
+  EXPECT_EQ(reason.rfind("no display (x11: ", 0), 0u) << reason;
+  EXPECT_EQ(reason, lastError());
 }
 
 TEST_F(SdlScreen, RowsOutsideTheScreenAreClipped) {
