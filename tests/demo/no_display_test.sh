@@ -27,7 +27,8 @@ for driver in "-u SDL_VIDEODRIVER" "SDL_VIDEODRIVER="; do
   [ "$status" = 1 ] || { echo "FAIL: exit status $status, want 1"; exit 1; }
   # A sanitized build is slower to start; a plain one takes milliseconds.
   [ "$ms" -lt 5000 ] || { echo "FAIL: took $ms ms"; exit 1; }
-  grep -q '^cannot open a window: no display (x11: ' "$err" || { echo "FAIL: no such message"; exit 1; }
+  grep -q '^cannot open a window: no display (x11: ' "$err" \
+    || { echo "FAIL: no such message"; exit 1; }
   [ "$(grep -c . "$err")" = 1 ] || { echo "FAIL: more than the one line"; exit 1; }
 done
 echo PASS

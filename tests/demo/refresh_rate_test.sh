@@ -86,18 +86,21 @@ for still in 0 1; do
     [ "$presents" -ge 130 ] && [ "$presents" -le 150 ] \
       || { echo "FAIL: $presents presentations a second, want about 144"; exit 1; }
   else
-    [ "$presents" -le 1 ] || { echo "FAIL: a still picture presented $presents times a second"; exit 1; }
+    [ "$presents" -le 1 ] \
+      || { echo "FAIL: a still picture presented $presents times a second"; exit 1; }
     [ "$handovers" -le 150 ] \
       || { echo "FAIL: a still picture handed over $handovers times a second"; exit 1; }
   fi
 done
 
-command -v xrandr >/dev/null || { echo "SKIP: no xrandr (x11-xserver-utils) for the mode change"; exit 77; }
+command -v xrandr >/dev/null \
+  || { echo "SKIP: no xrandr (x11-xserver-utils) for the mode change"; exit 77; }
 output=$(xrandr | awk '/ connected/ {print $1; exit}')
 "$probe" rates 8 >"$work/rates.out" 2>&1 &
 probe_pid=$!
 for _ in $(seq 100); do grep -q '^refresh 144$' "$work/rates.out" && break; sleep 0.1; done
-xrandr --output "$output" --mode 1920x1080 || { echo "FAIL: xrandr could not change the mode"; exit 1; }
+xrandr --output "$output" --mode 1920x1080 \
+  || { echo "FAIL: xrandr could not change the mode"; exit 1; }
 for _ in $(seq 30); do grep -q '^refresh 60$' "$work/rates.out" && break; sleep 0.1; done
 xrandr --output "$output" --mode 1920x1080_144.00
 for _ in $(seq 30); do [ "$(tail -n1 "$work/rates.out")" = "refresh 144" ] && break; sleep 0.1; done

@@ -18,6 +18,7 @@ drag_ball() {
   for step in 1 2 3 4; do
     pointer $((311 - 25 * step)) $((446 - 50 * step))
     "$shown" $((288 - 25 * step)) $((421 - 50 * step)):$((423 - 50 * step)) 255 \
-      $((311 - 25 * step)) $((446 - 50 * step)) || fail "the drag did not hold the ball (move $step)"
+      $((311 - 25 * step)) $((446 - 50 * step)) \
+      || fail "the drag did not hold the ball (move $step)"
   done
 }
