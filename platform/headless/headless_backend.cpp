@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
@@ -116,12 +117,22 @@ std::vector<float> HeadlessBackend::pullAudio(int32_t frames) {
   return samples;
 }
 
+namespace {
+
+// More than any mapping database SDL ships (about 300 KB).
+constexpr int64_t kMaxPadMappingBytes = 16 << 20;
+
+}  // namespace
+
 Truth HeadlessBackend::addPadMappings(const char* fileName) {
-  std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+  // Only whether a regular file holds something is checked here: the SDL
+  // backend is the one that reads mappings.
+  int64_t size = 0;
+  std::FILE* file = openRegularFile(fileName, "pad mappings", kMaxPadMappingBytes, &size);
   if (!file) return kFalse;
-  const bool some = std::fgetc(file) != EOF;
   std::fclose(file);
-  return toTruth(some);
+  if (size == 0) setLastError("no pad mappings in %s", fileName);
+  return toTruth(size > 0);
 }
 
 int32_t HeadlessBackend::padCount() {

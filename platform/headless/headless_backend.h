@@ -109,7 +109,8 @@ class HeadlessBackend : public Backend {
   Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
   void closeAudio() override;
   Truth audioIsOpen() override;
-  // True when the file opens and holds at least one byte.
+  // True when the file is a regular one holding at least one byte; a pipe
+  // or a device is refused at once, never waited on or read.
   Truth addPadMappings(const char* fileName) override;
   int32_t padCount() override;
   const char* padName(int32_t player) override;

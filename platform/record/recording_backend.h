@@ -47,6 +47,7 @@ class RecordingBackend : public Backend {
                      int32_t refresh) override;
   ScreenSurface screen() override;
   std::string screenFailureReason() const override { return inner_.screenFailureReason(); }
+  void screenLocking() override { inner_.screenLocking(); }
   void present(int32_t firstRow, int32_t lastRow) override;
   Truth pollEvent(InputEvent& event) override;
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;
@@ -76,6 +77,11 @@ class RecordingBackend : public Backend {
   RecordingWriter& writer_;
   uint32_t frames_ = 0;
   BackgroundHasher hasher_;
+  // The screen as the inner backend last gave it. The frame's hash starts
+  // from this rather than asking again: a backend that reads the screen on a
+  // thread of its own (the SDL one) would first wait for that read, which
+  // otherwise overlaps the sleep, and both only read.
+  ScreenSurface surface_;
   // The engine's pull while the output is open; set only while the inner
   // output is closed, so the audio thread never sees it change.
   AudioPull pull_ = nullptr;

@@ -68,6 +68,8 @@ void SdlBackend::drainSdlQueue() {
     for (int i = 0; i < count; ++i) translate(batch[i]);
     if (count < kDrainBatch) break;
   }
+  checkDisplayModes();
+  if (onScreenThread()) publishPointer();
 }
 
 bool SdlBackend::queue(const InputEvent& event) {
@@ -103,6 +105,10 @@ void SdlBackend::translate(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       translateWindow(event.window);
+      break;
+    case SDL_DISPLAYEVENT:
+      // A display came, went or turned: the window's may be another now.
+      readRefreshRate();
       break;
     case SDL_RENDER_TARGETS_RESET:
       restoreTexture(false);

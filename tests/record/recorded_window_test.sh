@@ -13,6 +13,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb_session.sh"
+source "$here/../support/demo_ball_drag.sh"
 require_tools Xvfb xdotool xwd python3
 
 demo=$1
@@ -48,19 +49,8 @@ shot_until() {
 
 pointer 100 100
 shot_until "$demo_dir/images" 288 423 205 100 100 || fail "the ball did not come to rest"
-# Each step waits on what the game shows, not on time: the ball lit under
-# the pointer before the button goes down, then the ball under the pointer
-# after every move of the drag.
-pointer 311 446
-shot_until "$demo_dir/images" 288 423 255 311 446 ||
-  fail "the pointer over the ball did not light it"
-xdotool mousedown 1
-sleep 0.15
-for step in 1 2 3 4; do
-  pointer $((311 - 25 * step)) $((446 - 50 * step))
-  shot_until "$demo_dir/images" $((288 - 25 * step)) $((421 - 50 * step)):$((423 - 50 * step)) 255 \
-    $((311 - 25 * step)) $((446 - 50 * step)) || fail "the drag did not hold the ball (step $step)"
-done
+ball_shown() { shot_until "$demo_dir/images" "$@"; }
+drag_ball ball_shown
 echo "the ball was grabbed and dragged"
 xdotool mouseup 1
 sleep 0.15
