@@ -1,0 +1,279 @@
+// The row walk of shape coverage.
+//
+// Segments are clipped once, in long double so that no coordinate a double
+// can hold overflows on the way, to the rows of the box and to one column
+// either side of it: a part left of the box only moves the winding, so it
+// becomes a vertical edge just left of the box; a part right of it changes
+// no pixel of the box and goes.
+//
+// An edge within a row, from x = a to x = b over a height h, leaves in
+// column c the area right of it, g(c) = F(c + 1) - F(c) with F(t) the
+// integral of max(0, t - x) over the row's height: 0 left of the edge,
+// h (t - (a + b) / 2) right of it and h (t - min)^2 / (2 |b - a|) between.
+// Past the edge g is h, which one cell of running cover carries to the end
+// of the row.
+#include "engine/shapes/coverage_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace brindle {
+
+namespace {
+
+// Rows with more edges than this are not searched for every crossing (which
+// costs the square of the count): their edges are summed by direction and the
+// rule is applied to the sum, exact wherever no two edges meet in a pixel.
+constexpr size_t kMaxCrossingSearch = 64;
+
+using Wide = long double;
+
+Wide lerp(Wide a, Wide b, Wide t) { return a + (b - a) * t; }
+
+void addEdge(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir) {
+  if (!(y1 > y0)) return;
+  raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0),
+                          static_cast<double>(x1), static_cast<double>(y1), dir});
+}
+
+// Clips one segment (y0 < y1) to the rows [top, bottom) and the columns
+// [left, right], as described above.
+void clipSegment(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir, Wide left,
+                 Wide top, Wide right, Wide bottom) {
+  if (y1 <= top || y0 >= bottom) return;
+  if (y0 < top) {
+    x0 = lerp(x0, x1, (top - y0) / (y1 - y0));
+    y0 = top;
+  }
+  if (y1 > bottom) {
+    x1 = lerp(x0, x1, (bottom - y0) / (y1 - y0));
+    y1 = bottom;
+  }
+  // Cut where the segment crosses the two columns, then clamp each piece.
+  Wide cuts[4] = {0, 1, 1, 1};
+  int32_t count = 1;
+  for (const Wide x : {left, right}) {
+    if ((x0 < x && x < x1) || (x1 < x && x < x0)) cuts[count++] = (x - x0) / (x1 - x0);
+  }
+  cuts[count++] = 1;
+  std::sort(cuts, cuts + count);
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const Wide ta = cuts[i], tb = cuts[i + 1];
+    if (!(tb > ta)) continue;
+    Wide xa = lerp(x0, x1, ta), xb = lerp(x0, x1, tb);
+    const Wide ya = i == 0 ? y0 : lerp(y0, y1, ta);
+    const Wide yb = i + 2 == count ? y1 : lerp(y0, y1, tb);
+    const Wide middle = (xa + xb) / 2;
+    if (middle >= right) continue;
+    if (middle <= left) xa = xb = left;
+    addEdge(raster, std::clamp(xa, left, right), ya, std::clamp(xb, left, right), yb, dir);
+  }
+}
+
+double edgeX(double x0, double y0, double x1, double y1, double y) {
+  if (y <= y0) return x0;
+  if (y >= y1) return x1;
+  return x0 + (x1 - x0) * ((y - y0) / (y1 - y0));
+}
+
+// Adds s x the area right of the edge from (xa, ·) to (xb, ·), h high, to
+// the cells (x relative to the box, from -1 to width + 1).
+inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, double h) {
+  float* area = raster.area.data();
+  float* cover = raster.cover.data();
+  const int32_t width = raster.width;
+  const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+  const auto c0 = static_cast<int32_t>(std::floor(lo));
+  const auto c1 = static_cast<int32_t>(std::floor(hi));
+  if (c0 == c1) {
+    if (c0 >= width) return;
+    if (c0 >= 0) area[c0] += static_cast<float>(s * h * ((c0 + 1) - (lo + hi) / 2));
+    cover[c0 + 1] += static_cast<float>(s * h);
+    return;
+  }
+  const double middle = (lo + hi) / 2, scale = h / (2 * (hi - lo));
+  auto f = [&](double t) {
+    if (t <= lo) return 0.0;
+    if (t >= hi) return h * (t - middle);
+    return (t - lo) * (t - lo) * scale;
+  };
+  const int32_t first = std::max(c0, 0), last = std::min(c1, width - 1);
+  double before = f(first);
+  for (int32_t c = first; c <= last; ++c) {
+    const double after = f(c + 1);
+    area[c] += static_cast<float>(s * (after - before));
+    before = after;
+  }
+  if (c1 + 1 <= width) cover[c1 + 1] += static_cast<float>(s * h);
+}
+
+bool insideByRule(PathInside rule, int32_t winding) {
+  return rule == PathInside::kEvenOdd ? (winding & 1) != 0 : winding != 0;
+}
+
+// The edges of the row [y, y + 1) as pieces.
+void collectPieces(ShapeRaster& raster, double y) {
+  raster.pieces.clear();
+  for (const uint32_t index : raster.active) {
+    const RasterEdge& e = raster.edges[index];
+    const double ya = std::max(e.y0, y), yb = std::min(e.y1, y + 1);
+    if (!(yb > ya)) continue;
+    raster.pieces.push_back({ya, yb, edgeX(e.x0, e.y0, e.x1, e.y1, ya),
+                             edgeX(e.x0, e.y0, e.x1, e.y1, yb), e.dir});
+  }
+}
+
+double pieceX(const RowPiece& p, double y) { return edgeX(p.xa, p.ya, p.xb, p.yb, y); }
+
+// Band by band: within a band no two pieces cross, so their order by x is
+// fixed, and the rule gives each the sign of the step it makes between
+// outside and inside.
+void resolveBands(ShapeRaster& raster, double y) {
+  std::vector<RowPiece>& pieces = raster.pieces;
+  std::vector<double>& bands = raster.bands;
+  bands.clear();
+  bands.push_back(y);
+  bands.push_back(y + 1);
+  for (const RowPiece& p : pieces) {
+    bands.push_back(p.ya);
+    bands.push_back(p.yb);
+  }
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j) {
+      const RowPiece &p = pieces[i], &q = pieces[j];
+      const double top = std::max(p.ya, q.ya), bottom = std::min(p.yb, q.yb);
+      if (!(bottom > top)) continue;
+      const double d0 = pieceX(p, top) - pieceX(q, top);
+      const double d1 = pieceX(p, bottom) - pieceX(q, bottom);
+      if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0))
+        bands.push_back(top + (bottom - top) * (d0 / (d0 - d1)));
+    }
+  std::sort(bands.begin(), bands.end());
+  bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+
+  std::vector<uint32_t>& order = raster.order;
+  std::vector<double>& keys = raster.keys;
+  keys.resize(pieces.size());
+  for (size_t b = 0; b + 1 < bands.size(); ++b) {
+    const double b0 = bands[b], b1 = bands[b + 1];
+    if (b0 < y || b1 > y + 1 || !(b1 > b0)) continue;
+    order.clear();
+    for (uint32_t i = 0; i < pieces.size(); ++i) {
+      if (pieces[i].ya <= b0 && pieces[i].yb >= b1) {
+        order.push_back(i);
+        keys[i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
+      }
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t c) { return keys[a] < keys[c]; });
+    int32_t winding = 0;
+    for (const uint32_t i : order) {
+      const bool before = insideByRule(raster.inside, winding);
+      winding += pieces[i].dir > 0 ? 1 : -1;
+      const bool after = insideByRule(raster.inside, winding);
+      if (before == after) continue;
+      const double x0 = pieceX(pieces[i], b0) - static_cast<double>(raster.left);
+      const double x1 = pieceX(pieces[i], b1) - static_cast<double>(raster.left);
+      accumulate(raster, after ? 1.0 : -1.0, x0, x1, b1 - b0);
+    }
+  }
+}
+
+void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage) {
+  const auto cells = static_cast<size_t>(raster.width) + 2;
+  std::fill_n(raster.area.data(), cells, 0.0f);
+  std::fill_n(raster.cover.data(), cells, 0.0f);
+  collectPieces(raster, y);
+  const bool summed =
+      raster.inside == PathInside::kSimple || raster.pieces.size() > kMaxCrossingSearch;
+  if (summed) {
+    const double left = static_cast<double>(raster.left);
+    for (const RowPiece& p : raster.pieces)
+      accumulate(raster, p.dir, p.xa - left, p.xb - left, p.yb - p.ya);
+  } else {
+    resolveBands(raster, y);
+  }
+  const bool evenOdd = summed && raster.inside == PathInside::kEvenOdd;
+  float running = 0;
+  for (int32_t c = 0; c < raster.width; ++c) {
+    running += raster.cover[c];
+    float v = running + raster.area[c];
+    if (summed) v = std::fabs(v);
+    // The even-odd rule folds a summed winding: 1.5 covers half, 2 nothing.
+    if (evenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
+    v = std::clamp(v, 0.0f, 1.0f);
+    coverage[c] = static_cast<uint8_t>(v * 255.0f + 0.5f);
+  }
+}
+
+// Centres inside: crossings of the row's centre line in x order, the rule
+// deciding between them; a centre exactly on a crossing belongs to the span
+// on its right, so left edges take it and right edges do not.
+void aliasedRow(ShapeRaster& raster, double y, uint8_t* coverage) {
+  std::memset(coverage, 0, static_cast<size_t>(raster.width));
+  const double centre = y + 0.5;
+  auto& crossings = raster.crossings;
+  crossings.clear();
+  for (const uint32_t index : raster.active) {
+    const RasterEdge& e = raster.edges[index];
+    if (e.y0 <= centre && centre < e.y1)
+      crossings.emplace_back(edgeX(e.x0, e.y0, e.x1, e.y1, centre), e.dir);
+  }
+  std::sort(crossings.begin(), crossings.end());
+  const PathInside rule =
+      raster.inside == PathInside::kEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
+  const double left = static_cast<double>(raster.left);
+  int32_t winding = 0;
+  for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+    winding += crossings[i].second > 0 ? 1 : -1;
+    if (!insideByRule(rule, winding)) continue;
+    const double from = std::ceil(crossings[i].first - left - 0.5);
+    const double to = std::ceil(crossings[i + 1].first - left - 0.5);
+    const auto start = static_cast<int32_t>(std::clamp(from, 0.0, double(raster.width)));
+    const auto end = static_cast<int32_t>(std::clamp(to, 0.0, double(raster.width)));
+    if (end > start) std::memset(coverage + start, 255, static_cast<size_t>(end - start));
+  }
+}
+
+}  // namespace
+
+void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int64_t top,
+                   int32_t width, int32_t height, bool antialias) {
+  raster.left = left;
+  raster.top = top;
+  raster.width = width;
+  raster.height = height;
+  raster.inside = path.inside;
+  raster.antialias = antialias;
+  raster.edges.clear();
+  raster.active.clear();
+  raster.nextEdge = 0;
+  const Wide l = static_cast<Wide>(left) - 1, r = static_cast<Wide>(left) + width + 1;
+  const Wide t = static_cast<Wide>(top), b = static_cast<Wide>(top) + height;
+  for (const ShapeSegment& s : path.segments) {
+    if (s.y0 < s.y1)
+      clipSegment(raster, s.x0, s.y0, s.x1, s.y1, 1.0, l, t, r, b);
+    else if (s.y1 < s.y0)
+      clipSegment(raster, s.x1, s.y1, s.x0, s.y0, -1.0, l, t, r, b);
+  }
+  std::sort(raster.edges.begin(), raster.edges.end(),
+            [](const RasterEdge& a, const RasterEdge& c) { return a.y0 < c.y0; });
+  raster.area.resize(static_cast<size_t>(width) + 2);
+  raster.cover.resize(static_cast<size_t>(width) + 2);
+}
+
+void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage) {
+  const double y = static_cast<double>(raster.top + row);
+  // Edges that reach this row join; those that ended above it leave.
+  while (raster.nextEdge < raster.edges.size() && raster.edges[raster.nextEdge].y0 < y + 1)
+    raster.active.push_back(static_cast<uint32_t>(raster.nextEdge++));
+  raster.active.erase(std::remove_if(raster.active.begin(), raster.active.end(),
+                                     [&](uint32_t i) { return raster.edges[i].y1 <= y; }),
+                      raster.active.end());
+  if (raster.antialias)
+    antialiasedRow(raster, y, coverage);
+  else
+    aliasedRow(raster, y, coverage);
+}
+
+}  // namespace brindle

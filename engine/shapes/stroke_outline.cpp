@@ -1,0 +1,114 @@
+// Stroke pieces. At a join the outer side is the one the path turns away
+// from; the bevel fills the triangle between the two segments' outer
+// corners, the miter goes on to where their outer edges meet while that
+// point lies within limit x width / 2 of the vertex (the miter length over
+// the width is 1 / sin(half the angle between the segments)), and the round
+// join is a disc of the stroke's half width, as is the round cap.
+#include "engine/shapes/stroke_outline.h"
+
+#include <cmath>
+#include <vector>
+
+namespace brindle {
+
+namespace {
+
+struct Vec {
+  double x, y;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, double k) { return {a.x * k, a.y * k}; }
+
+void addQuad(ShapePath& path, Vec a, Vec b, Vec c, Vec d) {
+  const double xy[8] = {a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y};
+  addClockwisePolygon(path, xy, 4);
+}
+
+void addTriangle(ShapePath& path, Vec a, Vec b, Vec c) {
+  const double xy[6] = {a.x, a.y, b.x, b.y, c.x, c.y};
+  addClockwisePolygon(path, xy, 3);
+}
+
+// `direction` is the unit direction leaving the end, outwards.
+void addCap(ShapePath& path, Vec end, Vec direction, double half, int32_t cap) {
+  if (cap == kCapRound) {
+    addCircleContour(path, end.x, end.y, half);
+  } else if (cap == kCapSquare) {
+    const Vec side{-direction.y * half, direction.x * half};
+    const Vec ahead = direction * half;
+    addQuad(path, end + side, end + side + ahead, end - side + ahead, end - side);
+  }
+}
+
+void addJoin(ShapePath& path, Vec at, Vec in, Vec out, double half, int32_t join,
+             double miterLimit) {
+  const double cross = in.x * out.y - in.y * out.x;
+  if (join == kJoinRound) {
+    addCircleContour(path, at.x, at.y, half);
+    return;
+  }
+  if (cross == 0) return;  // straight on, or a reversal, where a bevel is empty
+  const double side = cross > 0 ? -1 : 1;
+  const Vec outerIn = Vec{-in.y, in.x} * (side * half);
+  const Vec outerOut = Vec{-out.y, out.x} * (side * half);
+  const Vec a = at + outerIn, b = at + outerOut;
+  if (join == kJoinMiter) {
+    // cos of half the angle between the outer normals is |n1 + n2| / 2.
+    const Vec sum = Vec{-in.y - out.y, in.x + out.x};
+    const double halfCos = std::sqrt(sum.x * sum.x + sum.y * sum.y) / 2;
+    if (halfCos > 0 && 1 / halfCos <= miterLimit) {
+      const double reach = half / halfCos;
+      const double length = 2 * halfCos;
+      const Vec tip = at + Vec{sum.x * side, sum.y * side} * (reach / length);
+      addQuad(path, at, a, tip, b);
+      return;
+    }
+  }
+  addTriangle(path, at, a, b);
+}
+
+}  // namespace
+
+void addPolylineStroke(ShapePath& path, const ShapePoint* points, int32_t count, double width,
+                       int32_t join, bool closed, int32_t cap, double miterLimit) {
+  path.inside = PathInside::kNonZero;
+  std::vector<Vec> p;
+  p.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const Vec v{points[i].x, points[i].y};
+    if (p.empty() || v.x != p.back().x || v.y != p.back().y) p.push_back(v);
+  }
+  if (closed && p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y)
+    p.pop_back();
+  const double half = width / 2;
+  if (p.size() == 1) {
+    if (closed) return;
+    addCap(path, p[0], Vec{1, 0}, half, cap);
+    if (cap == kCapSquare) addCap(path, p[0], Vec{-1, 0}, half, cap);
+    return;
+  }
+  const size_t n = p.size();
+  const size_t segments = closed ? n : n - 1;
+  auto direction = [&](size_t i) {
+    const Vec d = p[(i + 1) % n] - p[i];
+    const double length = std::hypot(d.x, d.y);
+    return d * (1 / length);
+  };
+  for (size_t i = 0; i < segments; ++i) {
+    const Vec a = p[i], b = p[(i + 1) % n], u = direction(i);
+    const Vec side{-u.y * half, u.x * half};
+    addQuad(path, a + side, b + side, b - side, a - side);
+  }
+  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+    const size_t before = (i + segments - 1) % segments;
+    addJoin(path, p[i], direction(before), direction(i), half, join, miterLimit);
+  }
+  if (!closed) {
+    addCap(path, p[0], direction(0) * -1, half, cap);
+    addCap(path, p[n - 1], direction(n - 2), half, cap);
+  }
+}
+
+}  // namespace brindle
