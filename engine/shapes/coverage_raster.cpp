@@ -34,7 +34,8 @@ Wide lerp(Wide a, Wide b, Wide t) { return a + (b - a) * t; }
 void addEdge(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir) {
   if (!(y1 > y0)) return;
   raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0),
-                          static_cast<double>(x1), static_cast<double>(y1), dir});
+                          static_cast<double>(x1), static_cast<double>(y1), dir,
+                          static_cast<double>((x1 - x0) / (y1 - y0))});
 }
 
 // Clips one segment (y0 < y1) to the rows [top, bottom) and the columns
@@ -71,6 +72,22 @@ void clipSegment(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double
   }
 }
 
+// Floor of a value well inside the 32-bit range (the clipped coordinates
+// are), without the library call a build without SSE4.1 makes of std::floor.
+inline int32_t floorToInt(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i - (v < i ? 1 : 0);
+}
+
+// x of the edge at y, from its slope; clamped between its ends, as a slope
+// that rounding made a little steep could step past them.
+inline double edgeAt(const RasterEdge& e, double y) {
+  if (y <= e.y0) return e.x0;
+  if (y >= e.y1) return e.x1;
+  const double x = e.x0 + (y - e.y0) * e.slope;
+  return e.x0 < e.x1 ? std::clamp(x, e.x0, e.x1) : std::clamp(x, e.x1, e.x0);
+}
+
 double edgeX(double x0, double y0, double x1, double y1, double y) {
   if (y <= y0) return x0;
   if (y >= y1) return x1;
@@ -84,12 +101,12 @@ inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, doub
   float* cover = raster.cover.data();
   const int32_t width = raster.width;
   const double lo = std::min(xa, xb), hi = std::max(xa, xb);
-  const auto c0 = static_cast<int32_t>(std::floor(lo));
-  const auto c1 = static_cast<int32_t>(std::floor(hi));
+  const int32_t c0 = floorToInt(lo), c1 = floorToInt(hi);
   if (c0 == c1) {
     if (c0 >= width) return;
     if (c0 >= 0) area[c0] += static_cast<float>(s * h * ((c0 + 1) - (lo + hi) / 2));
-    cover[c0 + 1] += static_cast<float>(s * h);
+    if (c0 + 1 < width) cover[c0 + 1] += static_cast<float>(s * h);
+    raster.touched.emplace_back(std::max(c0, 0), std::min(c0 + 1, width - 1));
     return;
   }
   const double middle = (lo + hi) / 2, scale = h / (2 * (hi - lo));
@@ -105,7 +122,8 @@ inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, doub
     area[c] += static_cast<float>(s * (after - before));
     before = after;
   }
-  if (c1 + 1 <= width) cover[c1 + 1] += static_cast<float>(s * h);
+  if (c1 + 1 < width) cover[c1 + 1] += static_cast<float>(s * h);
+  if (first <= width - 1) raster.touched.emplace_back(first, std::min(c1 + 1, width - 1));
 }
 
 bool insideByRule(PathInside rule, int32_t winding) {
@@ -119,8 +137,7 @@ void collectPieces(ShapeRaster& raster, double y) {
     const RasterEdge& e = raster.edges[index];
     const double ya = std::max(e.y0, y), yb = std::min(e.y1, y + 1);
     if (!(yb > ya)) continue;
-    raster.pieces.push_back({ya, yb, edgeX(e.x0, e.y0, e.x1, e.y1, ya),
-                             edgeX(e.x0, e.y0, e.x1, e.y1, yb), e.dir});
+    raster.pieces.push_back({ya, yb, edgeAt(e, ya), edgeAt(e, yb), e.dir});
   }
 }
 
@@ -179,10 +196,25 @@ void resolveBands(ShapeRaster& raster, double y) {
   }
 }
 
-void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage) {
-  const auto cells = static_cast<size_t>(raster.width) + 2;
-  std::fill_n(raster.area.data(), cells, 0.0f);
-  std::fill_n(raster.cover.data(), cells, 0.0f);
+// The byte of a summed or resolved coverage.
+inline uint8_t coverageByte(float v, bool summed, bool evenOdd) {
+  if (summed) v = std::fabs(v);
+  // The even-odd rule folds a summed winding: 1.5 covers half, 2 nothing.
+  if (evenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
+  v = std::clamp(v, 0.0f, 1.0f);
+  return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+
+void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32_t value) {
+  if (end > start && value != 0) spans.push_back({start, end, value});
+}
+
+// Cells no edge reached hold the running cover alone, so the row is walked
+// cell by cell only where edges were, and in constant runs between; the
+// cells walked are cleared for the next row on the way.
+void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
+                    std::vector<CoverageSpan>& spans) {
+  raster.touched.clear();
   collectPieces(raster, y);
   const bool summed =
       raster.inside == PathInside::kSimple || raster.pieces.size() > kMaxCrossingSearch;
@@ -194,30 +226,47 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage) {
     resolveBands(raster, y);
   }
   const bool evenOdd = summed && raster.inside == PathInside::kEvenOdd;
+  auto& touched = raster.touched;
+  std::sort(touched.begin(), touched.end());
+  float* area = raster.area.data();
+  float* cover = raster.cover.data();
   float running = 0;
-  for (int32_t c = 0; c < raster.width; ++c) {
-    running += raster.cover[c];
-    float v = running + raster.area[c];
-    if (summed) v = std::fabs(v);
-    // The even-odd rule folds a summed winding: 1.5 covers half, 2 nothing.
-    if (evenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
-    v = std::clamp(v, 0.0f, 1.0f);
-    coverage[c] = static_cast<uint8_t>(v * 255.0f + 0.5f);
+  int32_t at = 0;
+  for (size_t i = 0; i < touched.size();) {
+    const int32_t start = touched[i].first;
+    int32_t end = touched[i].second + 1;
+    for (++i; i < touched.size() && touched[i].first <= end; ++i)
+      end = std::max(end, touched[i].second + 1);
+    addSpan(spans, at, start, coverageByte(running, summed, evenOdd));
+    int32_t runStart = start;
+    for (int32_t c = start; c < end; ++c) {
+      running += cover[c];
+      coverage[c] = coverageByte(running + area[c], summed, evenOdd);
+      cover[c] = 0;
+      area[c] = 0;
+      // Split the walked cells at their clear ones, which are not drawn.
+      if (coverage[c] == 0) {
+        addSpan(spans, runStart, c, -1);
+        runStart = c + 1;
+      }
+    }
+    addSpan(spans, runStart, end, -1);
+    at = end;
   }
+  addSpan(spans, at, raster.width, coverageByte(running, summed, evenOdd));
 }
 
 // Centres inside: crossings of the row's centre line in x order, the rule
 // deciding between them; a centre exactly on a crossing belongs to the span
 // on its right, so left edges take it and right edges do not.
-void aliasedRow(ShapeRaster& raster, double y, uint8_t* coverage) {
-  std::memset(coverage, 0, static_cast<size_t>(raster.width));
+void aliasedRow(ShapeRaster& raster, double y, std::vector<CoverageSpan>& spans) {
   const double centre = y + 0.5;
   auto& crossings = raster.crossings;
   crossings.clear();
   for (const uint32_t index : raster.active) {
     const RasterEdge& e = raster.edges[index];
     if (e.y0 <= centre && centre < e.y1)
-      crossings.emplace_back(edgeX(e.x0, e.y0, e.x1, e.y1, centre), e.dir);
+      crossings.emplace_back(edgeAt(e, centre), e.dir);
   }
   std::sort(crossings.begin(), crossings.end());
   const PathInside rule =
@@ -231,7 +280,7 @@ void aliasedRow(ShapeRaster& raster, double y, uint8_t* coverage) {
     const double to = std::ceil(crossings[i + 1].first - left - 0.5);
     const auto start = static_cast<int32_t>(std::clamp(from, 0.0, double(raster.width)));
     const auto end = static_cast<int32_t>(std::clamp(to, 0.0, double(raster.width)));
-    if (end > start) std::memset(coverage + start, 255, static_cast<size_t>(end - start));
+    addSpan(spans, start, end, 255);
   }
 }
 
@@ -258,11 +307,14 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
   }
   std::sort(raster.edges.begin(), raster.edges.end(),
             [](const RasterEdge& a, const RasterEdge& c) { return a.y0 < c.y0; });
-  raster.area.resize(static_cast<size_t>(width) + 2);
-  raster.cover.resize(static_cast<size_t>(width) + 2);
+  // Clear cells: each row clears the cells it used.
+  raster.area.assign(static_cast<size_t>(width) + 2, 0.0f);
+  raster.cover.assign(static_cast<size_t>(width) + 2, 0.0f);
 }
 
-void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage) {
+void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
+               std::vector<CoverageSpan>& spans) {
+  spans.clear();
   const double y = static_cast<double>(raster.top + row);
   // Edges that reach this row join; those that ended above it leave.
   while (raster.nextEdge < raster.edges.size() && raster.edges[raster.nextEdge].y0 < y + 1)
@@ -271,9 +323,9 @@ void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage) {
                                      [&](uint32_t i) { return raster.edges[i].y1 <= y; }),
                       raster.active.end());
   if (raster.antialias)
-    antialiasedRow(raster, y, coverage);
+    antialiasedRow(raster, y, coverage, spans);
   else
-    aliasedRow(raster, y, coverage);
+    aliasedRow(raster, y, spans);
 }
 
 }  // namespace brindle

@@ -20,6 +20,13 @@ namespace brindle {
 struct RasterEdge {
   double x0, y0, x1, y1;  // y0 < y1
   double dir;             // +1 downwards, -1 upwards
+  double slope;           // x per y
+};
+
+// A run of a row: pixels start..end-1 all of coverage `value`, or, with a
+// value below 0, each of the coverage in its byte of the row.
+struct CoverageSpan {
+  int32_t start, end, value;
 };
 
 // A piece of an edge within one row.
@@ -41,6 +48,7 @@ struct ShapeRaster {
   std::vector<uint32_t> order;
   std::vector<double> keys;
   std::vector<std::pair<double, double>> crossings;
+  std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
 };
 
 // Prepares `raster` for the box (left, top, width, height) of whole pixels:
@@ -50,8 +58,11 @@ struct ShapeRaster {
 void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int64_t top,
                    int32_t width, int32_t height, bool antialias);
 
-// The coverage of row `row` (0 = the box's top) into width bytes. Rows must
-// come in increasing order after prepareRaster.
-void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage);
+// The coverage of row `row` (0 = the box's top) as spans in x order, none
+// of coverage 0; the bytes of per-pixel spans go to their places in
+// `coverage` (width bytes). Rows must come in increasing order after
+// prepareRaster.
+void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
+               std::vector<CoverageSpan>& spans);
 
 }  // namespace brindle

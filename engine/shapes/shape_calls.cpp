@@ -68,8 +68,7 @@ void addEllipseContour(ShapePath& path, double cx, double cy, double rx, double 
 void fillRectangle(Image& target, double x, double y, double width, double height,
                    uint32_t colour, int32_t mode) {
   if (!allFinite({x, y, width, height}) || width <= 0 || height <= 0) return skipShape();
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addRectangleContour(path, x, y, width, height, true);
   finishShape(target, path, colour, mode);
 }
@@ -80,8 +79,7 @@ void strokeRectangle(Image& target, double x, double y, double width, double hei
       lineWidth <= 0)
     return skipShape();
   const double half = lineWidth / 2;
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addRectangleContour(path, x - half, y - half, width + lineWidth, height + lineWidth, true);
   if (width > lineWidth && height > lineWidth)
     addRectangleContour(path, x + half, y + half, width - lineWidth, height - lineWidth, false);
@@ -93,8 +91,7 @@ void fillRoundedRectangle(Image& target, double x, double y, double width, doubl
   if (!allFinite({x, y, width, height, radius}) || width <= 0 || height <= 0)
     return skipShape();
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addRoundedContour(path, x, y, width, height, radius, true);
   finishShape(target, path, colour, mode);
 }
@@ -106,8 +103,7 @@ void strokeRoundedRectangle(Image& target, double x, double y, double width, dou
     return skipShape();
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
   const double half = lineWidth / 2;
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addRoundedContour(path, x - half, y - half, width + lineWidth, height + lineWidth,
                     radius + half, true);
   if (width > lineWidth && height > lineWidth)
@@ -130,8 +126,7 @@ void fillEllipse(Image& target, double centreX, double centreY, double radiusX, 
                  uint32_t colour, int32_t mode) {
   if (!allFinite({centreX, centreY, radiusX, radiusY}) || radiusX <= 0 || radiusY <= 0)
     return skipShape();
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addEllipseContour(path, centreX, centreY, radiusX, radiusY, 0, true);
   finishShape(target, path, colour, mode);
 }
@@ -143,8 +138,7 @@ void strokeEllipse(Image& target, double centreX, double centreY, double radiusX
     return skipShape();
   const double half = lineWidth / 2;
   const double shorter = std::min(radiusX, radiusY), longer = std::max(radiusX, radiusY);
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addEllipseContour(path, centreX, centreY, radiusX, radiusY, half, true);
   if (half < shorter) {
     addEllipseContour(path, centreX, centreY, radiusX, radiusY, -half, false);
@@ -159,8 +153,7 @@ void drawLine(Image& target, double x0, double y0, double x1, double y1, double 
               int32_t cap, uint32_t colour, int32_t mode) {
   if (!allFinite({x0, y0, x1, y1, width}) || width <= 0) return skipShape();
   const double half = width / 2;
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
   if (!(length > 0) || !std::isfinite(length)) {
     if (length > 0) return skipShape();
@@ -193,8 +186,7 @@ void fillPolygon(Image& target, const ShapePoint* points, int32_t count, int32_t
                  uint32_t colour, int32_t mode) {
   if (!points || count < 3 || (rule != kFillNonZero && rule != kFillEvenOdd))
     return skipShape();
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   path.inside = rule == kFillEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
   path.segments.reserve(static_cast<size_t>(count));
   moveTo(path, points[0].x, points[0].y);
@@ -208,8 +200,7 @@ void strokePolyline(Image& target, const ShapePoint* points, int32_t count, doub
   if (!points || count < 1 || !std::isfinite(width) || width <= 0) return skipShape();
   for (int32_t i = 0; i < count; ++i)
     if (!allFinite({points[i].x, points[i].y})) return skipShape();
-  ShapePath path;
-  beginShape(target, path);
+  ShapePath& path = beginShape(target);
   addPolylineStroke(path, points, count, width, join, closed != kFalse, cap, shapeMiterLimit());
   finishShape(target, path, colour, mode);
 }

@@ -10,6 +10,7 @@
 #include "engine/shapes/coverage_raster.h"
 #include "engine/shapes/shapes.h"
 #include "engine/text/coverage_draw.h"
+#include "engine/text/coverage_rows.h"
 
 namespace brindle {
 
@@ -18,7 +19,7 @@ namespace {
 // Curves this far outside the target are flattened coarsely.
 constexpr double kCullMargin = 2;
 // Bounds are kept inside this range so that width and height fit 32 bits.
-constexpr double kBoundsLimit = 1 << 30;
+constexpr double kBoundsLimit = (1 << 30) - 1;
 
 struct ShapeSettings {
   Truth antialias = kTrue;
@@ -34,26 +35,44 @@ struct ShapeScratch {
   std::vector<uint32_t> sourceWords;  // the header blitRows places
   std::vector<uint8_t> coverage;
   std::vector<uint32_t> pixels;
+  std::vector<uint32_t> solid;
+  std::vector<CoverageSpan> spans;
 };
 
 thread_local ShapeScratch scratch;
 
 struct ShapeRowContext {
   ShapeRaster* raster;
+  std::vector<CoverageSpan>* spans;
   const uint32_t* rows;
   int32_t width;
   uint8_t* coverage;
   uint32_t* pixels;
+  uint32_t* solid;  // a row of one pixel, for runs of one coverage
+  uint32_t* solidPixel;
   uint32_t colour;
   CoverageModeKernel kernel;
 };
 
-void drawShapeRow(uint32_t* destination, const uint32_t* source, int32_t count,
-                  const void* context) {
+void drawShapeRow(uint32_t* destination, const uint32_t* source, int32_t, const void* context) {
   const auto& row = *static_cast<const ShapeRowContext*>(context);
   const auto index = static_cast<int32_t>((source - row.rows) / row.width);
-  rasterRow(*row.raster, index, row.coverage);
-  drawCoverageRow(row.kernel, destination, row.coverage, count, row.colour, row.pixels, true);
+  rasterRow(*row.raster, index, row.coverage, *row.spans);
+  for (const CoverageSpan& span : *row.spans) {
+    const int32_t count = span.end - span.start;
+    if (span.value < 0) {
+      // Walked cells hold no clear pixel: the rasteriser split them there.
+      colourCoverageRow(row.pixels, row.coverage + span.start, count, row.colour);
+      row.kernel.run(destination + span.start, row.pixels, count);
+      continue;
+    }
+    const uint32_t pixel = colourCoveragePixel(static_cast<uint8_t>(span.value), row.colour);
+    if (*row.solidPixel != pixel) {
+      std::fill_n(row.solid, row.width, pixel);
+      *row.solidPixel = pixel;
+    }
+    row.kernel.run(destination + span.start, row.solid, count);
+  }
 }
 
 struct FillRowContext {
@@ -82,7 +101,14 @@ Rect shapeBounds() { return settings.lastBounds; }
 
 void skipShape() { settings.lastBounds = Rect{}; }
 
-void beginShape(const Image& target, ShapePath& path) {
+ShapePath& beginShape(const Image& target) {
+  // One path per thread, its segments' memory kept from shape to shape.
+  thread_local ShapePath kept;
+  ShapePath& path = kept;
+  std::vector<ShapeSegment> segments = std::move(path.segments);
+  segments.clear();
+  path = ShapePath{};
+  path.segments = std::move(segments);
   DrawBox box{0, 0, 0, 0};
   if (!coverageTargetBox(target, box)) box = {0, 0, 0, 0};
   path.cullLeft = static_cast<double>(box.left) - kCullMargin;
@@ -90,6 +116,7 @@ void beginShape(const Image& target, ShapePath& path) {
   path.cullRight = static_cast<double>(box.right) + kCullMargin;
   path.cullBottom = static_cast<double>(box.bottom) + kCullMargin;
   if (box.empty()) path.cullRight = path.cullLeft - 1;
+  return path;
 }
 
 void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t mode) {
@@ -123,8 +150,20 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
     scratch.coverage.resize(static_cast<size_t>(width) + 16);
   if (scratch.pixels.size() < static_cast<size_t>(width))
     scratch.pixels.resize(static_cast<size_t>(width));
-  ShapeRowContext context{&raster, reinterpret_cast<const uint32_t*>(source->rows()), width,
-                          scratch.coverage.data(), scratch.pixels.data(), colour, kernel};
+  scratch.solid.resize(static_cast<size_t>(width));
+  const uint32_t full = colourCoveragePixel(255, colour);
+  std::fill(scratch.solid.begin(), scratch.solid.end(), full);
+  uint32_t solidPixel = full;
+  ShapeRowContext context{&raster,
+                          &scratch.spans,
+                          reinterpret_cast<const uint32_t*>(source->rows()),
+                          width,
+                          scratch.coverage.data(),
+                          scratch.pixels.data(),
+                          scratch.solid.data(),
+                          &solidPixel,
+                          colour,
+                          kernel};
   blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
            source, 0, 0, width, height, drawShapeRow, &context);
 }

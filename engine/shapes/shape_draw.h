@@ -10,10 +10,11 @@
 
 namespace brindle {
 
-// Sets the path's cull box from the target (the whole target with a margin;
-// with no drawable target, an empty box, so curves are flattened coarsely:
-// nothing of them will be drawn).
-void beginShape(const Image& target, ShapePath& path);
+// The thread's path, emptied, its cull box set from the target (the whole
+// target with a margin; with no drawable target, an empty box, so curves are
+// flattened coarsely: nothing of them will be drawn). Valid until the next
+// beginShape.
+ShapePath& beginShape(const Image& target);
 
 // Records the path's bounds for shapeBounds and draws it: `colour` with
 // alpha x coverage, coverage 0 skipped, in `mode` 0..37. A path with a
