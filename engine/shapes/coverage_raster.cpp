@@ -26,6 +26,7 @@ namespace {
 // costs the square of the count): their edges are summed by direction and the
 // rule is applied to the sum, exact wherever no two edges meet in a pixel.
 constexpr size_t kMaxCrossingSearch = 64;
+constexpr size_t kMaxSortedCells = 256;
 
 using Wide = long double;
 
@@ -88,10 +89,19 @@ inline double edgeAt(const RasterEdge& e, double y) {
   return e.x0 < e.x1 ? std::clamp(x, e.x0, e.x1) : std::clamp(x, e.x1, e.x0);
 }
 
-double edgeX(double x0, double y0, double x1, double y1, double y) {
-  if (y <= y0) return x0;
-  if (y >= y1) return x1;
-  return x0 + (x1 - x0) * ((y - y0) / (y1 - y0));
+
+void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32_t value) {
+  if (end <= start || value == 0) return;
+  CoverageSpan& span = spans.emplace_back();  // in place, as the pieces are
+  span.start = start;
+  span.end = end;
+  span.value = value;
+}
+
+void touch(ShapeRaster& raster, int32_t first, int32_t last) {
+  auto& cells = raster.touched.emplace_back();
+  cells.first = first;
+  cells.second = last;
 }
 
 // Adds s x the area right of the edge from (xa, ·) to (xb, ·), h high, to
@@ -106,7 +116,7 @@ inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, doub
     if (c0 >= width) return;
     if (c0 >= 0) area[c0] += static_cast<float>(s * h * ((c0 + 1) - (lo + hi) / 2));
     if (c0 + 1 < width) cover[c0 + 1] += static_cast<float>(s * h);
-    raster.touched.emplace_back(std::max(c0, 0), std::min(c0 + 1, width - 1));
+    touch(raster, std::max(c0, 0), std::min(c0 + 1, width - 1));
     return;
   }
   const double middle = (lo + hi) / 2, scale = h / (2 * (hi - lo));
@@ -123,7 +133,7 @@ inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, doub
     before = after;
   }
   if (c1 + 1 < width) cover[c1 + 1] += static_cast<float>(s * h);
-  if (first <= width - 1) raster.touched.emplace_back(first, std::min(c1 + 1, width - 1));
+  if (first <= width - 1) touch(raster, first, std::min(c1 + 1, width - 1));
 }
 
 bool insideByRule(PathInside rule, int32_t winding) {
@@ -137,11 +147,24 @@ void collectPieces(ShapeRaster& raster, double y) {
     const RasterEdge& e = raster.edges[index];
     const double ya = std::max(e.y0, y), yb = std::min(e.y1, y + 1);
     if (!(yb > ya)) continue;
-    raster.pieces.push_back({ya, yb, edgeAt(e, ya), edgeAt(e, yb), e.dir});
+    // Filled in place: a temporary copied in makes the compiler store it in
+    // halves and load it whole, which the processor cannot forward.
+    RowPiece& piece = raster.pieces.emplace_back();
+    piece.ya = ya;
+    piece.yb = yb;
+    piece.xa = edgeAt(e, ya);
+    piece.xb = edgeAt(e, yb);
+    piece.dir = e.dir;
+    piece.slope = e.slope;
   }
 }
 
-double pieceX(const RowPiece& p, double y) { return edgeX(p.xa, p.ya, p.xb, p.yb, y); }
+double pieceX(const RowPiece& p, double y) {
+  if (y <= p.ya) return p.xa;
+  if (y >= p.yb) return p.xb;
+  const double x = p.xa + (y - p.ya) * p.slope;
+  return p.xa < p.xb ? std::clamp(x, p.xa, p.xb) : std::clamp(x, p.xb, p.xa);
+}
 
 // Band by band: within a band no two pieces cross, so their order by x is
 // fixed, and the rule gives each the sign of the step it makes between
@@ -149,6 +172,8 @@ double pieceX(const RowPiece& p, double y) { return edgeX(p.xa, p.ya, p.xb, p.yb
 void resolveBands(ShapeRaster& raster, double y) {
   std::vector<RowPiece>& pieces = raster.pieces;
   std::vector<double>& bands = raster.bands;
+  std::vector<uint32_t>& order = raster.order;
+  std::vector<double>& keys = raster.keys;
   bands.clear();
   bands.push_back(y);
   bands.push_back(y + 1);
@@ -156,22 +181,38 @@ void resolveBands(ShapeRaster& raster, double y) {
     bands.push_back(p.ya);
     bands.push_back(p.yb);
   }
-  for (size_t i = 0; i < pieces.size(); ++i)
-    for (size_t j = i + 1; j < pieces.size(); ++j) {
-      const RowPiece &p = pieces[i], &q = pieces[j];
-      const double top = std::max(p.ya, q.ya), bottom = std::min(p.yb, q.yb);
-      if (!(bottom > top)) continue;
-      const double d0 = pieceX(p, top) - pieceX(q, top);
-      const double d1 = pieceX(p, bottom) - pieceX(q, bottom);
-      if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0))
-        bands.push_back(top + (bottom - top) * (d0 / (d0 - d1)));
+  std::sort(bands.begin(), bands.end());
+  bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+  // Between end points, two pieces cross exactly when their order by x at
+  // the top is not their order at the bottom: sorting the top order by the
+  // bottom x with adjacent swaps meets each such pair once, at little cost
+  // when few cross.
+  keys.resize(2 * pieces.size());
+  const size_t ends = bands.size();
+  for (size_t b = 0; b + 1 < ends; ++b) {
+    const double e0 = bands[b], e1 = bands[b + 1];
+    order.clear();
+    for (uint32_t i = 0; i < pieces.size(); ++i) {
+      if (pieces[i].ya <= e0 && pieces[i].yb >= e1) {
+        order.push_back(i);
+        keys[2 * i] = pieceX(pieces[i], e0);
+        keys[2 * i + 1] = pieceX(pieces[i], e1);
+      }
     }
+    std::sort(order.begin(), order.end(), [&](uint32_t p, uint32_t q) {
+      return keys[2 * p] < keys[2 * q] || (keys[2 * p] == keys[2 * q] && keys[2 * p + 1] < keys[2 * q + 1]);
+    });
+    for (size_t i = 1; i < order.size(); ++i)
+      for (size_t j = i; j > 0 && keys[2 * order[j - 1] + 1] > keys[2 * order[j] + 1]; --j) {
+        const uint32_t p = order[j - 1], q = order[j];
+        const double d0 = keys[2 * p] - keys[2 * q], d1 = keys[2 * p + 1] - keys[2 * q + 1];
+        if (d0 < 0) bands.push_back(e0 + (e1 - e0) * (d0 / (d0 - d1)));
+        std::swap(order[j - 1], order[j]);
+      }
+  }
   std::sort(bands.begin(), bands.end());
   bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
 
-  std::vector<uint32_t>& order = raster.order;
-  std::vector<double>& keys = raster.keys;
-  keys.resize(pieces.size());
   for (size_t b = 0; b + 1 < bands.size(); ++b) {
     const double b0 = bands[b], b1 = bands[b + 1];
     if (b0 < y || b1 > y + 1 || !(b1 > b0)) continue;
@@ -179,10 +220,11 @@ void resolveBands(ShapeRaster& raster, double y) {
     for (uint32_t i = 0; i < pieces.size(); ++i) {
       if (pieces[i].ya <= b0 && pieces[i].yb >= b1) {
         order.push_back(i);
-        keys[i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
+        keys[2 * i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
       }
     }
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t c) { return keys[a] < keys[c]; });
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t p, uint32_t q) { return keys[2 * p] < keys[2 * q]; });
     int32_t winding = 0;
     for (const uint32_t i : order) {
       const bool before = insideByRule(raster.inside, winding);
@@ -205,9 +247,6 @@ inline uint8_t coverageByte(float v, bool summed, bool evenOdd) {
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
-void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32_t value) {
-  if (end > start && value != 0) spans.push_back({start, end, value});
-}
 
 // Cells no edge reached hold the running cover alone, so the row is walked
 // cell by cell only where edges were, and in constant runs between; the
@@ -227,7 +266,12 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
   }
   const bool evenOdd = summed && raster.inside == PathInside::kEvenOdd;
   auto& touched = raster.touched;
-  std::sort(touched.begin(), touched.end());
+  // Many edges in a row: walking all of it costs less than sorting them.
+  if (touched.size() > kMaxSortedCells) {
+    touched.assign(1, {0, raster.width - 1});
+  } else {
+    std::sort(touched.begin(), touched.end());
+  }
   float* area = raster.area.data();
   float* cover = raster.cover.data();
   float running = 0;
@@ -256,31 +300,36 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
   addSpan(spans, at, raster.width, coverageByte(running, summed, evenOdd));
 }
 
-// Centres inside: crossings of the row's centre line in x order, the rule
-// deciding between them; a centre exactly on a crossing belongs to the span
-// on its right, so left edges take it and right edges do not.
+// Centres inside: each crossing of the row's centre line steps the winding
+// of every pixel whose centre is at or right of it, so a centre exactly on
+// a crossing takes the span on its right: left edges take it, right edges
+// do not.
 void aliasedRow(ShapeRaster& raster, double y, std::vector<CoverageSpan>& spans) {
   const double centre = y + 0.5;
-  auto& crossings = raster.crossings;
-  crossings.clear();
+  std::vector<int32_t>& steps = raster.windingSteps;
+  steps.assign(static_cast<size_t>(raster.width) + 1, 0);
+  const double left = static_cast<double>(raster.left);
+  bool any = false;
   for (const uint32_t index : raster.active) {
     const RasterEdge& e = raster.edges[index];
-    if (e.y0 <= centre && centre < e.y1)
-      crossings.emplace_back(edgeAt(e, centre), e.dir);
+    if (!(e.y0 <= centre && centre < e.y1)) continue;
+    const double first = std::ceil(edgeAt(e, centre) - left - 0.5);
+    const auto at = static_cast<size_t>(std::clamp(first, 0.0, double(raster.width)));
+    steps[at] += e.dir > 0 ? 1 : -1;
+    any = true;
   }
-  std::sort(crossings.begin(), crossings.end());
+  if (!any) return;
   const PathInside rule =
       raster.inside == PathInside::kEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
-  const double left = static_cast<double>(raster.left);
-  int32_t winding = 0;
-  for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-    winding += crossings[i].second > 0 ? 1 : -1;
-    if (!insideByRule(rule, winding)) continue;
-    const double from = std::ceil(crossings[i].first - left - 0.5);
-    const double to = std::ceil(crossings[i + 1].first - left - 0.5);
-    const auto start = static_cast<int32_t>(std::clamp(from, 0.0, double(raster.width)));
-    const auto end = static_cast<int32_t>(std::clamp(to, 0.0, double(raster.width)));
-    addSpan(spans, start, end, 255);
+  int32_t winding = 0, start = -1;
+  for (int32_t c = 0; c <= raster.width; ++c) {
+    winding += steps[static_cast<size_t>(c)];
+    const bool in = c < raster.width && insideByRule(rule, winding);
+    if (in && start < 0) start = c;
+    if (!in && start >= 0) {
+      addSpan(spans, start, c, 255);
+      start = -1;
+    }
   }
 }
 

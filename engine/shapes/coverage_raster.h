@@ -31,7 +31,7 @@ struct CoverageSpan {
 
 // A piece of an edge within one row.
 struct RowPiece {
-  double ya, yb, xa, xb, dir;
+  double ya, yb, xa, xb, dir, slope;
 };
 
 struct ShapeRaster {
@@ -47,7 +47,7 @@ struct ShapeRaster {
   std::vector<double> bands;
   std::vector<uint32_t> order;
   std::vector<double> keys;
-  std::vector<std::pair<double, double>> crossings;
+  std::vector<int32_t> windingSteps;
   std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
 };
 

@@ -47,31 +47,46 @@ struct ShapeRowContext {
   const uint32_t* rows;
   int32_t width;
   uint8_t* coverage;
-  uint32_t* pixels;
-  uint32_t* solid;  // a row of one pixel, for runs of one coverage
-  uint32_t* solidPixel;
+  uint32_t* solid;  // the pixel of full coverage all along, between rows
+  uint32_t full;
   uint32_t colour;
   CoverageModeKernel kernel;
 };
 
+// Puts the span's pixels into the solid row, or puts the full pixel back.
+void placeSpan(const ShapeRowContext& row, const CoverageSpan& span, bool restore) {
+  uint32_t* at = row.solid + span.start;
+  const int32_t count = span.end - span.start;
+  if (restore) {
+    std::fill_n(at, count, row.full);
+  } else if (span.value >= 0) {
+    std::fill_n(at, count, colourCoveragePixel(static_cast<uint8_t>(span.value), row.colour));
+  } else if (count < 8) {
+    for (int32_t i = 0; i < count; ++i)
+      at[i] = colourCoveragePixel(row.coverage[span.start + i], row.colour);
+  } else {
+    colourCoverageRow(at, row.coverage + span.start, count, row.colour);
+  }
+}
+
+// Spans that touch go to the kernel in one call, their pixels laid into the
+// solid row in place (and the full pixel put back after), so a convex
+// shape's row is one kernel call however its edges fall.
 void drawShapeRow(uint32_t* destination, const uint32_t* source, int32_t, const void* context) {
   const auto& row = *static_cast<const ShapeRowContext*>(context);
   const auto index = static_cast<int32_t>((source - row.rows) / row.width);
   rasterRow(*row.raster, index, row.coverage, *row.spans);
-  for (const CoverageSpan& span : *row.spans) {
-    const int32_t count = span.end - span.start;
-    if (span.value < 0) {
-      // Walked cells hold no clear pixel: the rasteriser split them there.
-      colourCoverageRow(row.pixels, row.coverage + span.start, count, row.colour);
-      row.kernel.run(destination + span.start, row.pixels, count);
-      continue;
-    }
-    const uint32_t pixel = colourCoveragePixel(static_cast<uint8_t>(span.value), row.colour);
-    if (*row.solidPixel != pixel) {
-      std::fill_n(row.solid, row.width, pixel);
-      *row.solidPixel = pixel;
-    }
-    row.kernel.run(destination + span.start, row.solid, count);
+  const std::vector<CoverageSpan>& spans = *row.spans;
+  for (size_t first = 0; first < spans.size();) {
+    size_t last = first;
+    while (last + 1 < spans.size() && spans[last + 1].start == spans[last].end) ++last;
+    for (size_t i = first; i <= last; ++i)
+      if (spans[i].value != 255) placeSpan(row, spans[i], false);
+    const int32_t start = spans[first].start;
+    row.kernel.run(destination + start, row.solid + start, spans[last].end - start);
+    for (size_t i = first; i <= last; ++i)
+      if (spans[i].value != 255) placeSpan(row, spans[i], true);
+    first = last + 1;
   }
 }
 
@@ -148,20 +163,16 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
   PixelBuffer* source = coverageScratchBuffer(scratch.sourceWords, width, height);
   if (scratch.coverage.size() < static_cast<size_t>(width) + 16)
     scratch.coverage.resize(static_cast<size_t>(width) + 16);
-  if (scratch.pixels.size() < static_cast<size_t>(width))
-    scratch.pixels.resize(static_cast<size_t>(width));
   scratch.solid.resize(static_cast<size_t>(width));
   const uint32_t full = colourCoveragePixel(255, colour);
   std::fill(scratch.solid.begin(), scratch.solid.end(), full);
-  uint32_t solidPixel = full;
   ShapeRowContext context{&raster,
                           &scratch.spans,
                           reinterpret_cast<const uint32_t*>(source->rows()),
                           width,
                           scratch.coverage.data(),
-                          scratch.pixels.data(),
                           scratch.solid.data(),
-                          &solidPixel,
+                          full,
                           colour,
                           kernel};
   blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
