@@ -213,18 +213,22 @@ void resolveBands(ShapeRaster& raster, double y) {
   std::sort(bands.begin(), bands.end());
   bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
 
+  // The order of one band is nearly that of the band above: kept, with the
+  // pieces that end dropped and those that start added, and sorted again by
+  // insertion.
+  order.clear();
   for (size_t b = 0; b + 1 < bands.size(); ++b) {
     const double b0 = bands[b], b1 = bands[b + 1];
     if (b0 < y || b1 > y + 1 || !(b1 > b0)) continue;
-    order.clear();
-    for (uint32_t i = 0; i < pieces.size(); ++i) {
-      if (pieces[i].ya <= b0 && pieces[i].yb >= b1) {
-        order.push_back(i);
-        keys[2 * i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
-      }
-    }
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t p, uint32_t q) { return keys[2 * p] < keys[2 * q]; });
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [&](uint32_t i) { return pieces[i].yb < b1; }),
+                order.end());
+    for (uint32_t i = 0; i < pieces.size(); ++i)
+      if (pieces[i].ya == b0 && pieces[i].yb >= b1) order.push_back(i);
+    for (const uint32_t i : order) keys[2 * i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
+    for (size_t i = 1; i < order.size(); ++i)
+      for (size_t j = i; j > 0 && keys[2 * order[j - 1]] > keys[2 * order[j]]; --j)
+        std::swap(order[j - 1], order[j]);
     int32_t winding = 0;
     for (const uint32_t i : order) {
       const bool before = insideByRule(raster.inside, winding);

@@ -69,6 +69,78 @@ void addJoin(ShapePath& path, Vec at, Vec in, Vec out, double half, int32_t join
   addTriangle(path, at, a, b);
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
+// A closed convex polygon's stroke is the ring between its outer outline
+// (joined as asked) and its inner one, the polygon moved in by half the
+// width: two contours that never overlap, drawn as a simple path. False,
+// with nothing added, when the polygon is not convex or is too small for
+// the inner outline to keep every side.
+bool addConvexRing(ShapePath& path, const std::vector<Vec>& p, double half, int32_t join,
+                   double miterLimit) {
+  const size_t n = p.size();
+  if (n < 3) return false;
+  std::vector<Vec> direction(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec d = p[(i + 1) % n] - p[i];
+    direction[i] = d * (1 / std::hypot(d.x, d.y));
+  }
+  double turn = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec in = direction[(i + n - 1) % n], out = direction[i];
+    const double cross = in.x * out.y - in.y * out.x;
+    if (cross == 0 && in.x * out.x + in.y * out.y < 0) return false;  // a reversal
+    if (cross == 0) continue;
+    if (turn != 0 && (cross > 0) != (turn > 0)) return false;
+    turn = cross;
+  }
+  if (turn == 0) return false;
+  // The outer side of every edge: away from the turns.
+  const double side = turn > 0 ? -1 : 1;
+  auto outerNormal = [&](size_t i) {
+    return Vec{-direction[i].y * side, direction[i].x * side};
+  };
+  std::vector<Vec> inner(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec a = outerNormal((i + n - 1) % n), b = outerNormal(i);
+    const double k = half / (1 + a.x * b.x + a.y * b.y);
+    inner[i] = p[i] - (a + b) * k;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Vec d = inner[(i + 1) % n] - inner[i];
+    if (d.x * direction[i].x + d.y * direction[i].y <= 0) return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Vec a = outerNormal((i + n - 1) % n), b = outerNormal(i);
+    const double dot = a.x * b.x + a.y * b.y;
+    const double halfCos = std::sqrt((1 + dot) / 2);
+    if (join == kJoinRound && dot < 1) {
+      const double from = std::atan2(a.y, a.x);
+      double sweep = std::atan2(b.y, b.x) - from;
+      if (sweep > kPi) sweep -= 2 * kPi;
+      if (sweep < -kPi) sweep += 2 * kPi;
+      arcTo(path, p[i].x, p[i].y, half, half, 0, from, from + sweep);
+    } else if (dot >= 1 || (join == kJoinMiter && 1 / halfCos <= miterLimit)) {
+      const Vec tip = p[i] + (a + b) * (half / (1 + dot));
+      lineTo(path, tip.x, tip.y);
+    } else {
+      lineTo(path, p[i].x + a.x * half, p[i].y + a.y * half);
+      lineTo(path, p[i].x + b.x * half, p[i].y + b.y * half);
+    }
+  }
+  closeContour(path);
+  for (size_t k = 0; k < n; ++k) {
+    const Vec q = inner[n - 1 - k];
+    if (k == 0)
+      moveTo(path, q.x, q.y);
+    else
+      lineTo(path, q.x, q.y);
+  }
+  closeContour(path);
+  path.inside = PathInside::kSimple;
+  return true;
+}
+
 }  // namespace
 
 void addPolylineStroke(ShapePath& path, const ShapePoint* points, int32_t count, double width,
@@ -89,6 +161,7 @@ void addPolylineStroke(ShapePath& path, const ShapePoint* points, int32_t count,
     if (cap == kCapSquare) addCap(path, p[0], Vec{-1, 0}, half, cap);
     return;
   }
+  if (closed && addConvexRing(path, p, half, join, miterLimit)) return;
   const size_t n = p.size();
   const size_t segments = closed ? n : n - 1;
   auto direction = [&](size_t i) {

@@ -239,6 +239,8 @@ TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
       {{10, 80}, {30, 20.5}, {52.3, 70}, {60, 12}, {88, 40}},  // sharp and wide turns
       {{10, 50}, {80, 50.25}, {12, 55}},                        // a very sharp turn: limit
       {{20.5, 20}, {70, 20}, {70, 70.5}, {20.5, 70.5}},          // right angles
+      {{10, 80}, {85, 70}, {20, 60}},        // convex, closed: a ring; its sharp corner bevels
+      {{40, 40}, {44, 40.5}, {42, 43}},      // too small for a ring: its inside is all stroke
   };
   for (const double d : {0.0, 0.4})
     for (size_t li = 0; li < lines.size(); ++li)
