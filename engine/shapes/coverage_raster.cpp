@@ -350,6 +350,8 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
   raster.edges.clear();
   raster.active.clear();
   raster.nextEdge = 0;
+  raster.lastRepeats = false;
+  raster.lastRow = -2;
   const Wide l = static_cast<Wide>(left) - 1, r = static_cast<Wide>(left) + width + 1;
   const Wide t = static_cast<Wide>(top), b = static_cast<Wide>(top) + height;
   for (const ShapeSegment& s : path.segments) {
@@ -367,14 +369,35 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
 
 void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
                std::vector<CoverageSpan>& spans) {
-  spans.clear();
   const double y = static_cast<double>(raster.top + row);
   // Edges that reach this row join; those that ended above it leave.
-  while (raster.nextEdge < raster.edges.size() && raster.edges[raster.nextEdge].y0 < y + 1)
+  const size_t before = raster.active.size();
+  bool changed = false;
+  while (raster.nextEdge < raster.edges.size() && raster.edges[raster.nextEdge].y0 < y + 1) {
     raster.active.push_back(static_cast<uint32_t>(raster.nextEdge++));
+    changed = true;
+  }
   raster.active.erase(std::remove_if(raster.active.begin(), raster.active.end(),
                                      [&](uint32_t i) { return raster.edges[i].y1 <= y; }),
                       raster.active.end());
+  changed = changed || raster.active.size() != before;
+  // A row crossed whole by the same vertical edges as the row above (the
+  // sides of a rectangle) is that row again: its spans and bytes stand.
+  bool repeats = true;
+  for (const uint32_t index : raster.active) {
+    const RasterEdge& e = raster.edges[index];
+    if (e.x0 != e.x1 || e.y0 > y || e.y1 < y + 1) {
+      repeats = false;
+      break;
+    }
+  }
+  if (repeats && !changed && raster.lastRepeats && row == raster.lastRow + 1) {
+    raster.lastRow = row;
+    return;
+  }
+  raster.lastRepeats = repeats;
+  raster.lastRow = row;
+  spans.clear();
   if (raster.antialias)
     antialiasedRow(raster, y, coverage, spans);
   else

@@ -42,6 +42,9 @@ struct ShapeRaster {
   std::vector<RasterEdge> edges;  // by y0
   size_t nextEdge = 0;
   std::vector<uint32_t> active;
+  // Whether the last row drawn was crossed whole by vertical edges only.
+  bool lastRepeats = false;
+  int32_t lastRow = -2;
   std::vector<float> area, cover;  // width + 2 cells each
   std::vector<RowPiece> pieces;
   std::vector<double> bands;
@@ -61,7 +64,8 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
 // The coverage of row `row` (0 = the box's top) as spans in x order, none
 // of coverage 0; the bytes of per-pixel spans go to their places in
 // `coverage` (width bytes). Rows must come in increasing order after
-// prepareRaster.
+// prepareRaster, with the same `coverage` and `spans` each time: a row that
+// is the one above again leaves both as they are.
 void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
                std::vector<CoverageSpan>& spans);
 
