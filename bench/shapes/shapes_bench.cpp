@@ -143,9 +143,7 @@ void brindleCall(Image& target, Test test, const Call& c, int32_t size, int32_t 
       rotatedCorners(c, size, corners);
       fillPolygon(target, corners, 4, kFillNonZero, c.colour, mode);
       break;
-    case Test::kRounded:
-      fillRoundedRectangle(target, c.x, c.y, s, s, s / 4, c.colour, mode);
-      break;
+    case Test::kRounded: fillRoundedRectangle(target, c.x, c.y, s, s, s / 4, c.colour, mode); break;
     case Test::kCircle: fillCircle(target, c.x + s / 2, c.y + s / 2, s / 2, c.colour, mode); break;
     case Test::kPolygon:
       for (int32_t i = 0; i < 10; ++i) polygon[i] = {c.x + c.polygon[i].x, c.y + c.polygon[i].y};
@@ -205,8 +203,7 @@ void runCopyYardstick(benchmark::State& state, int32_t size, bool blit) {
 // --- cairo -----------------------------------------------------------------
 
 struct CairoSide {
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   CairoSide() {
     cairo_set_source_rgb(cr, 0.125, 0.19, 0.25);
@@ -252,7 +249,8 @@ void cairoCall(cairo_t* cr, Test test, const Call& c, int32_t size) {
     case Test::kPolygon:
     case Test::kStrokePolygon:
       cairo_move_to(cr, c.x + c.polygon[0].x, c.y + c.polygon[0].y);
-      for (int32_t i = 1; i < 10; ++i) cairo_line_to(cr, c.x + c.polygon[i].x, c.y + c.polygon[i].y);
+      for (int32_t i = 1; i < 10; ++i)
+        cairo_line_to(cr, c.x + c.polygon[i].x, c.y + c.polygon[i].y);
       cairo_close_path(cr);
       break;
     case Test::kStrokeRectangle: cairo_rectangle(cr, c.x + 1, c.y + 1, s - 2, s - 2); break;
@@ -284,8 +282,8 @@ void runCairo(benchmark::State& state, Test test, int32_t size) {
 
 struct PixmanSide {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight, 0xFF203040);
-  pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                    pixels.data(), kWidth * 4);
+  pixman_image_t* target =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
 };
 
 PixmanSide& pixmanSide() {
@@ -303,10 +301,11 @@ pixman_color_t pixmanColour(uint32_t colour) {
 
 // A trapezoid between two horizontal lines with straight left and right
 // sides, in doubles.
-pixman_trapezoid_t trapezoid(double top, double bottom, ShapePoint l0, ShapePoint l1,
-                             ShapePoint r0, ShapePoint r1) {
+pixman_trapezoid_t trapezoid(double top, double bottom, ShapePoint l0, ShapePoint l1, ShapePoint r0,
+                             ShapePoint r1) {
   auto fixed = [](double v) { return pixman_double_to_fixed(v); };
-  return {fixed(top), fixed(bottom),
+  return {fixed(top),
+          fixed(bottom),
           {{fixed(l0.x), fixed(l0.y)}, {fixed(l1.x), fixed(l1.y)}},
           {{fixed(r0.x), fixed(r0.y)}, {fixed(r1.x), fixed(r1.y)}}};
 }
@@ -429,8 +428,9 @@ void registerAll() {
         benchmark::RegisterBenchmark((name + "/sdl" + tail).c_str(),
                                      [=](benchmark::State& s) { runSdl(s, test, size); });
       if (test == Test::kFillRect) {
-        benchmark::RegisterBenchmark(("fillRect/fillcopy" + tail).c_str(),
-                                     [=](benchmark::State& s) { runCopyYardstick(s, size, false); });
+        benchmark::RegisterBenchmark(
+            ("fillRect/fillcopy" + tail).c_str(),
+            [=](benchmark::State& s) { runCopyYardstick(s, size, false); });
         benchmark::RegisterBenchmark(("fillRect/blitcopy" + tail).c_str(),
                                      [=](benchmark::State& s) { runCopyYardstick(s, size, true); });
       }

@@ -34,8 +34,8 @@ Wide lerp(Wide a, Wide b, Wide t) { return a + (b - a) * t; }
 
 void addEdge(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir) {
   if (!(y1 > y0)) return;
-  raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0),
-                          static_cast<double>(x1), static_cast<double>(y1), dir,
+  raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                          static_cast<double>(y1), dir,
                           static_cast<double>((x1 - x0) / (y1 - y0))});
 }
 
@@ -88,7 +88,6 @@ inline double edgeAt(const RasterEdge& e, double y) {
   const double x = e.x0 + (y - e.y0) * e.slope;
   return e.x0 < e.x1 ? std::clamp(x, e.x0, e.x1) : std::clamp(x, e.x1, e.x0);
 }
-
 
 void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32_t value) {
   if (end <= start || value == 0) return;
@@ -200,7 +199,8 @@ void resolveBands(ShapeRaster& raster, double y) {
       }
     }
     std::sort(order.begin(), order.end(), [&](uint32_t p, uint32_t q) {
-      return keys[2 * p] < keys[2 * q] || (keys[2 * p] == keys[2 * q] && keys[2 * p + 1] < keys[2 * q + 1]);
+      return keys[2 * p] < keys[2 * q] ||
+             (keys[2 * p] == keys[2 * q] && keys[2 * p + 1] < keys[2 * q + 1]);
     });
     for (size_t i = 1; i < order.size(); ++i)
       for (size_t j = i; j > 0 && keys[2 * order[j - 1] + 1] > keys[2 * order[j] + 1]; --j) {
@@ -220,9 +220,9 @@ void resolveBands(ShapeRaster& raster, double y) {
   for (size_t b = 0; b + 1 < bands.size(); ++b) {
     const double b0 = bands[b], b1 = bands[b + 1];
     if (b0 < y || b1 > y + 1 || !(b1 > b0)) continue;
-    order.erase(std::remove_if(order.begin(), order.end(),
-                               [&](uint32_t i) { return pieces[i].yb < b1; }),
-                order.end());
+    order.erase(
+        std::remove_if(order.begin(), order.end(), [&](uint32_t i) { return pieces[i].yb < b1; }),
+        order.end());
     for (uint32_t i = 0; i < pieces.size(); ++i)
       if (pieces[i].ya == b0 && pieces[i].yb >= b1) order.push_back(i);
     for (const uint32_t i : order) keys[2 * i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
@@ -250,7 +250,6 @@ inline uint8_t coverageByte(float v, bool summed, bool evenOdd) {
   v = std::clamp(v, 0.0f, 1.0f);
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
-
 
 // Cells no edge reached hold the running cover alone, so the row is walked
 // cell by cell only where edges were, and in constant runs between; the

@@ -54,8 +54,8 @@ void addRoundedContour(ShapePath& path, double x, double y, double width, double
   closeContour(path);
 }
 
-void addEllipseContour(ShapePath& path, double cx, double cy, double rx, double ry,
-                       double offset, bool clockwise) {
+void addEllipseContour(ShapePath& path, double cx, double cy, double rx, double ry, double offset,
+                       bool clockwise) {
   if (clockwise)
     arcTo(path, cx, cy, rx, ry, offset, 0, 2 * kPi);
   else
@@ -65,8 +65,8 @@ void addEllipseContour(ShapePath& path, double cx, double cy, double rx, double 
 
 }  // namespace
 
-void fillRectangle(Image& target, double x, double y, double width, double height,
-                   uint32_t colour, int32_t mode) {
+void fillRectangle(Image& target, double x, double y, double width, double height, uint32_t colour,
+                   int32_t mode) {
   if (!allFinite({x, y, width, height}) || width <= 0 || height <= 0) return skipShape();
   ShapePath& path = beginShape(target);
   addRectangleContour(path, x, y, width, height, true);
@@ -75,8 +75,7 @@ void fillRectangle(Image& target, double x, double y, double width, double heigh
 
 void strokeRectangle(Image& target, double x, double y, double width, double height,
                      double lineWidth, uint32_t colour, int32_t mode) {
-  if (!allFinite({x, y, width, height, lineWidth}) || width < 0 || height < 0 ||
-      lineWidth <= 0)
+  if (!allFinite({x, y, width, height, lineWidth}) || width < 0 || height < 0 || lineWidth <= 0)
     return skipShape();
   const double half = lineWidth / 2;
   ShapePath& path = beginShape(target);
@@ -88,8 +87,7 @@ void strokeRectangle(Image& target, double x, double y, double width, double hei
 
 void fillRoundedRectangle(Image& target, double x, double y, double width, double height,
                           double radius, uint32_t colour, int32_t mode) {
-  if (!allFinite({x, y, width, height, radius}) || width <= 0 || height <= 0)
-    return skipShape();
+  if (!allFinite({x, y, width, height, radius}) || width <= 0 || height <= 0) return skipShape();
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
   ShapePath& path = beginShape(target);
   addRoundedContour(path, x, y, width, height, radius, true);
@@ -104,8 +102,8 @@ void strokeRoundedRectangle(Image& target, double x, double y, double width, dou
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
   const double half = lineWidth / 2;
   ShapePath& path = beginShape(target);
-  addRoundedContour(path, x - half, y - half, width + lineWidth, height + lineWidth,
-                    radius + half, true);
+  addRoundedContour(path, x - half, y - half, width + lineWidth, height + lineWidth, radius + half,
+                    true);
   if (width > lineWidth && height > lineWidth)
     addRoundedContour(path, x + half, y + half, width - lineWidth, height - lineWidth,
                       std::max(0.0, radius - half), false);
@@ -117,8 +115,8 @@ void fillCircle(Image& target, double centreX, double centreY, double radius, ui
   fillEllipse(target, centreX, centreY, radius, radius, colour, mode);
 }
 
-void strokeCircle(Image& target, double centreX, double centreY, double radius,
-                  double lineWidth, uint32_t colour, int32_t mode) {
+void strokeCircle(Image& target, double centreX, double centreY, double radius, double lineWidth,
+                  uint32_t colour, int32_t mode) {
   strokeEllipse(target, centreX, centreY, radius, radius, lineWidth, colour, mode);
 }
 
@@ -131,10 +129,10 @@ void fillEllipse(Image& target, double centreX, double centreY, double radiusX, 
   finishShape(target, path, colour, mode);
 }
 
-void strokeEllipse(Image& target, double centreX, double centreY, double radiusX,
-                   double radiusY, double lineWidth, uint32_t colour, int32_t mode) {
-  if (!allFinite({centreX, centreY, radiusX, radiusY, lineWidth}) || radiusX <= 0 ||
-      radiusY <= 0 || lineWidth <= 0)
+void strokeEllipse(Image& target, double centreX, double centreY, double radiusX, double radiusY,
+                   double lineWidth, uint32_t colour, int32_t mode) {
+  if (!allFinite({centreX, centreY, radiusX, radiusY, lineWidth}) || radiusX <= 0 || radiusY <= 0 ||
+      lineWidth <= 0)
     return skipShape();
   const double half = lineWidth / 2;
   const double shorter = std::min(radiusX, radiusY), longer = std::max(radiusX, radiusY);
@@ -149,8 +147,8 @@ void strokeEllipse(Image& target, double centreX, double centreY, double radiusX
   finishShape(target, path, colour, mode);
 }
 
-void drawLine(Image& target, double x0, double y0, double x1, double y1, double width,
-              int32_t cap, uint32_t colour, int32_t mode) {
+void drawLine(Image& target, double x0, double y0, double x1, double y1, double width, int32_t cap,
+              uint32_t colour, int32_t mode) {
   if (!allFinite({x0, y0, x1, y1, width}) || width <= 0) return skipShape();
   const double half = width / 2;
   ShapePath& path = beginShape(target);
@@ -184,8 +182,7 @@ void drawLine(Image& target, double x0, double y0, double x1, double y1, double 
 
 void fillPolygon(Image& target, const ShapePoint* points, int32_t count, int32_t rule,
                  uint32_t colour, int32_t mode) {
-  if (!points || count < 3 || (rule != kFillNonZero && rule != kFillEvenOdd))
-    return skipShape();
+  if (!points || count < 3 || (rule != kFillNonZero && rule != kFillEvenOdd)) return skipShape();
   ShapePath& path = beginShape(target);
   path.inside = rule == kFillEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
   path.segments.reserve(static_cast<size_t>(count));

@@ -142,16 +142,16 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
   const double left = std::floor(clampBound(path.left)), top = std::floor(clampBound(path.top));
   const double right = std::ceil(clampBound(path.right));
   const double bottom = std::ceil(clampBound(path.bottom));
-  settings.lastBounds = Rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                             static_cast<int32_t>(right - left),
-                             static_cast<int32_t>(bottom - top)};
+  settings.lastBounds =
+      Rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+           static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
   if (mode < kDrawCopy || mode > kDrawLastBlender) return;
   const CoverageModeKernel kernel = coverageModeKernel(mode);
   DrawBox bounds;
   if (!kernel.draws() || !coverageTargetBox(target, bounds)) return;
-  const DrawBox visible = bounds.intersect(
-      {static_cast<int64_t>(left), static_cast<int64_t>(top), static_cast<int64_t>(right),
-       static_cast<int64_t>(bottom)});
+  const DrawBox visible =
+      bounds.intersect({static_cast<int64_t>(left), static_cast<int64_t>(top),
+                        static_cast<int64_t>(right), static_cast<int64_t>(bottom)});
   if (visible.empty() || path.segments.empty()) return;
   const auto width = static_cast<int32_t>(visible.right - visible.left);
   const auto height = static_cast<int32_t>(visible.bottom - visible.top);
@@ -175,8 +175,8 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
                           full,
                           colour,
                           kernel};
-  blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
-           source, 0, 0, width, height, drawShapeRow, &context);
+  blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top), source,
+           0, 0, width, height, drawShapeRow, &context);
 }
 
 void fillRect(Image& target, const Rect& rect, uint32_t colour, int32_t mode) {
@@ -199,8 +199,8 @@ void fillRect(Image& target, const Rect& rect, uint32_t colour, int32_t mode) {
     scratch.pixels.resize(static_cast<size_t>(width));
   std::fill_n(scratch.pixels.data(), width, colour);
   FillRowContext context{scratch.pixels.data(), kernel};
-  blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
-           source, 0, 0, width, height, fillRow, &context);
+  blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top), source,
+           0, 0, width, height, fillRow, &context);
 }
 
 }  // namespace brindle

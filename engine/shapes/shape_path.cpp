@@ -183,7 +183,8 @@ void arcTo(ShapePath& path, double centreX, double centreY, double radiusX, doub
   else
     moveTo(path, x0, y0);
   // Pieces of at most a quarter turn, each split further as it needs.
-  const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(std::fabs(t1 - t0) / (kPi / 2))));
+  const int32_t pieces =
+      std::max(1, static_cast<int32_t>(std::ceil(std::fabs(t1 - t0) / (kPi / 2))));
   double ta = t0, xa = x0, ya = y0;
   for (int32_t i = 1; i <= pieces; ++i) {
     const double tb = i == pieces ? t1 : t0 + (t1 - t0) * i / pieces;

@@ -31,7 +31,8 @@ enum FillRule : int32_t { kFillNonZero = 0, kFillEvenOdd = 1 };
 enum LineCap : int32_t { kCapButt = 0, kCapSquare = 1, kCapRound = 2 };
 enum LineJoin : int32_t { kJoinMiter = 0, kJoinBevel = 1, kJoinRound = 2 };
 
-// A miter longer than this many half widths becomes a bevel.
+// Miter length over stroke width beyond which a miter join is drawn as a
+// bevel (SVG's default).
 constexpr double kDefaultMiterLimit = 4.0;
 
 struct ShapePoint {
@@ -58,37 +59,45 @@ Rect shapeBounds();
 // height below 1 draws nothing. No coverage, whatever the antialias setting.
 void fillRect(Image& target, const Rect& rect, uint32_t colour, int32_t mode);
 
-void fillRectangle(Image& target, double x, double y, double width, double height,
-                   uint32_t colour, int32_t mode);
+// The rectangle from (x, y), width x height; a width or height of 0 or less
+// draws nothing.
+void fillRectangle(Image& target, double x, double y, double width, double height, uint32_t colour,
+                   int32_t mode);
 // A frame `lineWidth` wide centred on the rectangle's edges, square corners.
 void strokeRectangle(Image& target, double x, double y, double width, double height,
                      double lineWidth, uint32_t colour, int32_t mode);
 
-// Corners are quarter circles of `radius`, at most half the shorter side.
+// Corners are quarter circles of `radius`, at most half the shorter side (a
+// radius of 0 or less: square corners).
 void fillRoundedRectangle(Image& target, double x, double y, double width, double height,
                           double radius, uint32_t colour, int32_t mode);
+// The band lineWidth wide centred on the rounded rectangle's outline.
 void strokeRoundedRectangle(Image& target, double x, double y, double width, double height,
                             double radius, double lineWidth, uint32_t colour, int32_t mode);
 
+// The disc of `radius` around the centre.
 void fillCircle(Image& target, double centreX, double centreY, double radius, uint32_t colour,
                 int32_t mode);
-void strokeCircle(Image& target, double centreX, double centreY, double radius,
-                  double lineWidth, uint32_t colour, int32_t mode);
+// The ring lineWidth wide centred on the circle.
+void strokeCircle(Image& target, double centreX, double centreY, double radius, double lineWidth,
+                  uint32_t colour, int32_t mode);
 
+// The ellipse of half-axes radiusX and radiusY, axis-aligned.
 void fillEllipse(Image& target, double centreX, double centreY, double radiusX, double radiusY,
                  uint32_t colour, int32_t mode);
 // The band of points within lineWidth / 2 of the ellipse, on both sides.
-void strokeEllipse(Image& target, double centreX, double centreY, double radiusX,
-                   double radiusY, double lineWidth, uint32_t colour, int32_t mode);
+void strokeEllipse(Image& target, double centreX, double centreY, double radiusX, double radiusY,
+                   double lineWidth, uint32_t colour, int32_t mode);
 
 // A line `width` wide from (x0, y0) to (x1, y1) with `cap` at both ends
 // (butt: the line stops at the end points; square: it goes on half its
 // width; round: a half disc). A line of length 0 draws its caps only.
-void drawLine(Image& target, double x0, double y0, double x1, double y1, double width,
-              int32_t cap, uint32_t colour, int32_t mode);
+void drawLine(Image& target, double x0, double y0, double x1, double y1, double width, int32_t cap,
+              uint32_t colour, int32_t mode);
 
 // The polygon through `count` points (closed back to the first), inside by
-// `rule`. Fewer than 3 points, or a null array, draws nothing.
+// `rule` (kFillNonZero or kFillEvenOdd; any other draws nothing). Fewer
+// than 3 points, or a null array, draws nothing.
 void fillPolygon(Image& target, const ShapePoint* points, int32_t count, int32_t rule,
                  uint32_t colour, int32_t mode);
 

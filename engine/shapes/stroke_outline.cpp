@@ -97,9 +97,7 @@ bool addConvexRing(ShapePath& path, const std::vector<Vec>& p, double half, int3
   if (turn == 0) return false;
   // The outer side of every edge: away from the turns.
   const double side = turn > 0 ? -1 : 1;
-  auto outerNormal = [&](size_t i) {
-    return Vec{-direction[i].y * side, direction[i].x * side};
-  };
+  auto outerNormal = [&](size_t i) { return Vec{-direction[i].y * side, direction[i].x * side}; };
   std::vector<Vec> inner(n);
   for (size_t i = 0; i < n; ++i) {
     const Vec a = outerNormal((i + n - 1) % n), b = outerNormal(i);

@@ -135,7 +135,8 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
     // draw runs only the mode's kernel.
     keepLinePixels(font, *first.line, colour);
     const CoverageBox& box = first.line->ink;
-    KeptRowContext context{&box, box.pixels.data() + kPixelBufferHeaderWords, coverageModeKernel(mode)};
+    KeptRowContext context{&box, box.pixels.data() + kPixelBufferHeaderWords,
+                           coverageModeKernel(mode)};
     blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
              reinterpret_cast<const PixelBuffer*>(box.pixels.data()),
              static_cast<int32_t>(visible.left - first.x),

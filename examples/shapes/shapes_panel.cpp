@@ -55,15 +55,14 @@ void drawColumn(Image& screen, double x) {
       const double t = -kPi / 2 + i * 4 * kPi / 5;
       star[i] = {x + 190 + rule * 75 + 32 * std::cos(t), 212 + 32 * std::sin(t)};
     }
-    fillPolygon(screen, star, 5, rule == 0 ? kFillNonZero : kFillEvenOdd, 0xFFFFB040,
-                kDrawAlpha);
+    fillPolygon(screen, star, 5, rule == 0 ? kFillNonZero : kFillEvenOdd, 0xFFFFB040, kDrawAlpha);
   }
   // A zigzag with each join (miter, bevel, round), half transparent: where
   // the pieces of one stroke overlap it is still drawn once.
   for (int32_t join = 0; join < 3; ++join) {
     const double left = x + 12 + join * 100;
-    const ShapePoint zigzag[] = {{left, 300},      {left + 25, 262}, {left + 45, 300},
-                                 {left + 65, 262}, {left + 85, 300}};
+    const ShapePoint zigzag[] = {
+        {left, 300}, {left + 25, 262}, {left + 45, 300}, {left + 65, 262}, {left + 85, 300}};
     strokePolyline(screen, zigzag, 5, 10, join, kFalse, 0xB0A0E0FF, kDrawAlpha);
   }
 }
@@ -79,8 +78,8 @@ void drawModeStrip(Image& screen) {
     int32_t mode;
     const char* name;
   };
-  const Mode modes[] = {{kDrawAlpha, "6 alpha"},   {7, "7 add"},        {10, "10 multiply"},
-                        {11, "11 screen"},         {14, "14 difference"}, {20, "20 overlay"}};
+  const Mode modes[] = {{kDrawAlpha, "6 alpha"}, {7, "7 add"},          {10, "10 multiply"},
+                        {11, "11 screen"},       {14, "14 difference"}, {20, "20 overlay"}};
   for (int32_t i = 0; i < 6; ++i) {
     const double cx = 55 + i * 106;
     fillCircle(screen, cx - 14, top + 60, 26, 0xE0FF4040, modes[i].mode);

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0: fillPolygon(*target, p, count, rule, 0xC0FFFFFF, mode); break;
       case 1: strokePolyline(*target, p, count, width, join, closed, 0xC0FF8000, mode, cap); break;
       case 2:
-        if (count >= 2) drawLine(*target, p[0].x, p[0].y, p[1].x, p[1].y, width, cap, 0xFF00FF00, mode);
+        if (count >= 2)
+          drawLine(*target, p[0].x, p[0].y, p[1].x, p[1].y, width, cap, 0xFF00FF00, mode);
         break;
       default:
         if (count >= 2) {

@@ -6,8 +6,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/shapes/shapes.h"
@@ -40,45 +40,61 @@ std::vector<ShapeCase> simpleCases(double d) {
     rotated.push_back({cx + corner.x * c - corner.y * s, cy + corner.x * s + corner.y * c});
   std::vector<ShapePoint> rotatedPoints;
   for (const OraclePoint& p : rotated) rotatedPoints.push_back({p.x, p.y});
-  const OracleContour concave = {{10 + d, 10}, {70 + d, 14 + d}, {40, 30 + d}, {75, 70},
-                                 {12 + d * 2, 60 + d}};
+  const OracleContour concave = {
+      {10 + d, 10}, {70 + d, 14 + d}, {40, 30 + d}, {75, 70}, {12 + d * 2, 60 + d}};
   std::vector<ShapePoint> concavePoints;
   for (const OraclePoint& p : concave) concavePoints.push_back({p.x, p.y});
   return {
       {"rectangle",
-       [=](Image& t, uint32_t k, int32_t m) { fillRectangle(t, 10 + d, 12.3 + d, 50.6, 30.2, k, m); },
-       {rectangleContour(10 + d, 12.3 + d, 50.6, 30.2)}, kStraight},
+       [=](Image& t, uint32_t k, int32_t m) {
+         fillRectangle(t, 10 + d, 12.3 + d, 50.6, 30.2, k, m);
+       },
+       {rectangleContour(10 + d, 12.3 + d, 50.6, 30.2)},
+       kStraight},
       {"thin rectangle",
        [=](Image& t, uint32_t k, int32_t m) { fillRectangle(t, 5.1 + d, 7 + d, 0.3, 40.5, k, m); },
-       {rectangleContour(5.1 + d, 7 + d, 0.3, 40.5)}, kStraight},
+       {rectangleContour(5.1 + d, 7 + d, 0.3, 40.5)},
+       kStraight},
       {"rotated rectangle",
        [=](Image& t, uint32_t k, int32_t m) {
          fillPolygon(t, rotatedPoints.data(), 4, kFillNonZero, k, m);
        },
-       {rotated}, kStraight},
+       {rotated},
+       kStraight},
       {"concave polygon",
        [=](Image& t, uint32_t k, int32_t m) {
          fillPolygon(t, concavePoints.data(), 5, kFillEvenOdd, k, m);
        },
-       {concave}, kStraight},
-      {"circle", [=](Image& t, uint32_t k, int32_t m) { fillCircle(t, cx, cy, 30.3, k, m); },
-       {ellipseContour(cx, cy, 30.3, 30.3)}, kCurved},
-      {"small circle", [=](Image& t, uint32_t k, int32_t m) { fillCircle(t, cx, cy, 2.6, k, m); },
-       {ellipseContour(cx, cy, 2.6, 2.6)}, kCurved},
-      {"tiny circle", [=](Image& t, uint32_t k, int32_t m) { fillCircle(t, cx, cy, 0.6, k, m); },
-       {ellipseContour(cx, cy, 0.6, 0.6)}, kCurved},
-      {"ellipse", [=](Image& t, uint32_t k, int32_t m) { fillEllipse(t, cx, cy, 35.5, 12.25, k, m); },
-       {ellipseContour(cx, cy, 35.5, 12.25)}, kCurved},
+       {concave},
+       kStraight},
+      {"circle",
+       [=](Image& t, uint32_t k, int32_t m) { fillCircle(t, cx, cy, 30.3, k, m); },
+       {ellipseContour(cx, cy, 30.3, 30.3)},
+       kCurved},
+      {"small circle",
+       [=](Image& t, uint32_t k, int32_t m) { fillCircle(t, cx, cy, 2.6, k, m); },
+       {ellipseContour(cx, cy, 2.6, 2.6)},
+       kCurved},
+      {"tiny circle",
+       [=](Image& t, uint32_t k, int32_t m) { fillCircle(t, cx, cy, 0.6, k, m); },
+       {ellipseContour(cx, cy, 0.6, 0.6)},
+       kCurved},
+      {"ellipse",
+       [=](Image& t, uint32_t k, int32_t m) { fillEllipse(t, cx, cy, 35.5, 12.25, k, m); },
+       {ellipseContour(cx, cy, 35.5, 12.25)},
+       kCurved},
       {"rounded rectangle",
        [=](Image& t, uint32_t k, int32_t m) {
          fillRoundedRectangle(t, 8 + d, 9.5 + d, 70.2, 50, 12.5, k, m);
        },
-       {roundedContour(8 + d, 9.5 + d, 70.2, 50, 12.5)}, kCurved},
+       {roundedContour(8 + d, 9.5 + d, 70.2, 50, 12.5)},
+       kCurved},
       {"rounded rectangle, radius past half the side",
        [=](Image& t, uint32_t k, int32_t m) {
          fillRoundedRectangle(t, 8 + d, 9.5 + d, 70, 20.4, 40, k, m);
        },
-       {roundedContour(8 + d, 9.5 + d, 70, 20.4, 10.2)}, kCurved},
+       {roundedContour(8 + d, 9.5 + d, 70, 20.4, 10.2)},
+       kCurved},
       {"stroked rectangle",
        [=](Image& t, uint32_t k, int32_t m) {
          strokeRectangle(t, 10 + d, 12 + d, 50, 30.5, 3.3, k, m);
@@ -88,7 +104,8 @@ std::vector<ShapeCase> simpleCases(double d) {
        kStraight},
       {"stroked circle",
        [=](Image& t, uint32_t k, int32_t m) { strokeCircle(t, cx, cy, 25, 2, k, m); },
-       {ellipseContour(cx, cy, 26, 26), reversed(ellipseContour(cx, cy, 24, 24))}, kCurved},
+       {ellipseContour(cx, cy, 26, 26), reversed(ellipseContour(cx, cy, 24, 24))},
+       kCurved},
       {"stroked ellipse",
        [=](Image& t, uint32_t k, int32_t m) { strokeEllipse(t, cx, cy, 36, 20, 4, k, m); },
        {ellipseContour(cx, cy, 36, 20, 2), reversed(ellipseContour(cx, cy, 36, 20, -2))},
@@ -104,7 +121,8 @@ std::vector<ShapeCase> simpleCases(double d) {
        [=](Image& t, uint32_t k, int32_t m) {
          strokeRoundedRectangle(t, 10 + d, 10 + d, 60, 44, 1, 6, k, m);
        },
-       {roundedContour(7 + d, 7 + d, 66, 50, 4), reversed(rectangleContour(13 + d, 13 + d, 54, 38))},
+       {roundedContour(7 + d, 7 + d, 66, 50, 4),
+        reversed(rectangleContour(13 + d, 13 + d, 54, 38))},
        kCurved},
   };
 }
@@ -133,8 +151,8 @@ TEST_F(ShapeCoverageTest, SelfCrossingPolygonsFollowTheirRule) {
     const OracleContour bow = {{10 + d, 10}, {80, 60 + d}, {80, 10 + d}, {10, 60}};
     std::vector<ShapePoint> bowPoints;
     for (const OraclePoint& p : bow) bowPoints.push_back({p.x, p.y});
-    const OracleContour twice = {{20 + d, 20}, {60, 20}, {60, 60 + d}, {20 + d, 60}, {20 + d, 20},
-                                 {60, 20}, {60, 60 + d}, {20 + d, 60}};
+    const OracleContour twice = {{20 + d, 20}, {60, 20}, {60, 60 + d}, {20 + d, 60},
+                                 {20 + d, 20}, {60, 20}, {60, 60 + d}, {20 + d, 60}};
     std::vector<ShapePoint> twicePoints;
     for (const OraclePoint& p : twice) twicePoints.push_back({p.x, p.y});
     for (const int32_t rule : {kFillNonZero, kFillEvenOdd}) {
@@ -150,12 +168,13 @@ TEST_F(ShapeCoverageTest, SelfCrossingPolygonsFollowTheirRule) {
             },
             kSize, kSize);
         const OracleContour shape = polygon;
-        expectCoverage(drawn,
-                       stripCoverage([&](double y, auto& spans) {
-                         polygonIntervals(shape, evenOdd, y, spans);
-                       }, 0, 0, kSize, kSize),
-                       kStraight, std::string(label) + name + " at offset " + std::to_string(d),
-                       evenOdd && copy.size() == 8);  // winding 2 everywhere: nothing
+        expectCoverage(
+            drawn,
+            stripCoverage(
+                [&](double y, auto& spans) { polygonIntervals(shape, evenOdd, y, spans); }, 0, 0,
+                kSize, kSize),
+            kStraight, std::string(label) + name + " at offset " + std::to_string(d),
+            evenOdd && copy.size() == 8);  // winding 2 everywhere: nothing
       }
     }
   }
@@ -189,8 +208,10 @@ StrokeOracle strokeOracle(const std::vector<OraclePoint>& p, double width, int32
   };
   for (size_t i = 0; i < segments; ++i) {
     const OraclePoint a = p[i], b = p[(i + 1) % n], m = normal(i);
-    out.convex.push_back({{a.x + m.x, a.y + m.y}, {b.x + m.x, b.y + m.y},
-                          {b.x - m.x, b.y - m.y}, {a.x - m.x, a.y - m.y}});
+    out.convex.push_back({{a.x + m.x, a.y + m.y},
+                          {b.x + m.x, b.y + m.y},
+                          {b.x - m.x, b.y - m.y},
+                          {a.x - m.x, a.y - m.y}});
   }
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     const OraclePoint v = p[i];
@@ -207,10 +228,10 @@ StrokeOracle strokeOracle(const std::vector<OraclePoint>& p, double width, int32
     if (turn == 0) continue;
     if (turn > 0) m0 = {-m0.x, -m0.y}, m1 = {-m1.x, -m1.y};
     const OraclePoint c0{v.x + m0.x, v.y + m0.y}, c1{v.x + m1.x, v.y + m1.y};
-    const double angle = std::acos(std::clamp(
-        ((a.x - v.x) * (b.x - v.x) + (a.y - v.y) * (b.y - v.y)) /
-            (std::hypot(a.x - v.x, a.y - v.y) * std::hypot(b.x - v.x, b.y - v.y)),
-        -1.0, 1.0));
+    const double angle = std::acos(
+        std::clamp(((a.x - v.x) * (b.x - v.x) + (a.y - v.y) * (b.y - v.y)) /
+                       (std::hypot(a.x - v.x, a.y - v.y) * std::hypot(b.x - v.x, b.y - v.y)),
+                   -1.0, 1.0));
     if (join == kJoinMiter && 1 / std::sin(angle / 2) <= limit) {
       // Where the two outer edges meet: c0 + s (v - a) = c1 + u (b - v).
       const double dx0 = v.x - a.x, dy0 = v.y - a.y, dx1 = b.x - v.x, dy1 = b.y - v.y;
@@ -222,13 +243,16 @@ StrokeOracle strokeOracle(const std::vector<OraclePoint>& p, double width, int32
     }
   }
   if (!closed) {
-    for (const auto& [end, from] : {std::make_pair(p[0], p[1]), std::make_pair(p[n - 1], p[n - 2])}) {
+    for (const auto& [end, from] :
+         {std::make_pair(p[0], p[1]), std::make_pair(p[n - 1], p[n - 2])}) {
       if (cap == kCapRound) out.discs.push_back({end.x, end.y, h});
       if (cap != kCapSquare) continue;
       const double len = std::hypot(end.x - from.x, end.y - from.y);
       const double ux = (end.x - from.x) / len * h, uy = (end.y - from.y) / len * h;
-      out.convex.push_back({{end.x - uy, end.y + ux}, {end.x - uy + ux, end.y + ux + uy},
-                            {end.x + uy + ux, end.y - ux + uy}, {end.x + uy, end.y - ux}});
+      out.convex.push_back({{end.x - uy, end.y + ux},
+                            {end.x - uy + ux, end.y + ux + uy},
+                            {end.x + uy + ux, end.y - ux + uy},
+                            {end.x + uy, end.y - ux}});
     }
   }
   return out;
@@ -237,10 +261,10 @@ StrokeOracle strokeOracle(const std::vector<OraclePoint>& p, double width, int32
 TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
   const std::vector<std::vector<OraclePoint>> lines = {
       {{10, 80}, {30, 20.5}, {52.3, 70}, {60, 12}, {88, 40}},  // sharp and wide turns
-      {{10, 50}, {80, 50.25}, {12, 55}},                        // a very sharp turn: limit
-      {{20.5, 20}, {70, 20}, {70, 70.5}, {20.5, 70.5}},          // right angles
-      {{10, 80}, {85, 70}, {20, 60}},        // convex, closed: a ring; its sharp corner bevels
-      {{40, 40}, {44, 40.5}, {42, 43}},      // too small for a ring: its inside is all stroke
+      {{10, 50}, {80, 50.25}, {12, 55}},                       // a very sharp turn: limit
+      {{20.5, 20}, {70, 20}, {70, 70.5}, {20.5, 70.5}},        // right angles
+      {{10, 80}, {85, 70}, {20, 60}},    // convex, closed: a ring; its sharp corner bevels
+      {{40, 40}, {44, 40.5}, {42, 43}},  // too small for a ring: its inside is all stroke
   };
   for (const double d : {0.0, 0.4})
     for (size_t li = 0; li < lines.size(); ++li)
@@ -254,8 +278,8 @@ TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
             const double width = li == 2 ? 7 : 4.5;
             const DrawnCoverage drawn = drawnCoverage(
                 [&](Image& t, uint32_t k, int32_t m) {
-                  strokePolyline(t, points.data(), static_cast<int32_t>(points.size()), width,
-                                 join, closed ? kTrue : kFalse, k, m, cap);
+                  strokePolyline(t, points.data(), static_cast<int32_t>(points.size()), width, join,
+                                 closed ? kTrue : kFalse, k, m, cap);
                 },
                 kSize, kSize);
             const StrokeOracle oracle = strokeOracle(p, width, join, closed, cap, 4);

@@ -29,7 +29,8 @@ TEST_F(ShapeInputTest, DegenerateAndNonFiniteInputDrawsNothing) {
   const ShapePoint far[] = {{10, 10}, {inf, 50}, {60, 60}};
   const ShapePoint fine[] = {{10, 10}, {80, 50}, {60, 60}};
   const std::vector<std::pair<std::string, ShapeCall>> calls = {
-      {"circle of radius 0", [](Image& t, uint32_t k, int32_t m) { fillCircle(t, 50, 50, 0, k, m); }},
+      {"circle of radius 0",
+       [](Image& t, uint32_t k, int32_t m) { fillCircle(t, 50, 50, 0, k, m); }},
       {"negative radius", [](Image& t, uint32_t k, int32_t m) { fillCircle(t, 50, 50, -3, k, m); }},
       {"ellipse of height 0",
        [](Image& t, uint32_t k, int32_t m) { fillEllipse(t, 50, 50, 10, 0, k, m); }},
@@ -64,7 +65,9 @@ TEST_F(ShapeInputTest, DegenerateAndNonFiniteInputDrawsNothing) {
       {"null polyline",
        [](Image& t, uint32_t k, int32_t m) { strokePolyline(t, nullptr, 3, 2, 0, kTrue, k, m); }},
       {"closed polyline of one point",
-       [&](Image& t, uint32_t k, int32_t m) { strokePolyline(t, fine, 1, 4, 0, kTrue, k, m, kCapRound); }},
+       [&](Image& t, uint32_t k, int32_t m) {
+         strokePolyline(t, fine, 1, 4, 0, kTrue, k, m, kCapRound);
+       }},
   };
   for (const auto& [name, call] : calls) {
     Image scratch;
@@ -80,14 +83,16 @@ TEST_F(ShapeInputTest, DegenerateAndNonFiniteInputDrawsNothing) {
 }
 
 TEST_F(ShapeInputTest, ZeroLengthLinesDrawTheirCaps) {
-  const DrawnCoverage round = drawnCoverage(
-      [](Image& t, uint32_t k, int32_t m) { drawLine(t, 20.5, 20.5, 20.5, 20.5, 6, kCapRound, k, m); },
-      kSize, kSize);
+  const DrawnCoverage round =
+      drawnCoverage([](Image& t, uint32_t k,
+                       int32_t m) { drawLine(t, 20.5, 20.5, 20.5, 20.5, 6, kCapRound, k, m); },
+                    kSize, kSize);
   expectCoverage(round, clippedCoverage({ellipseContour(20.5, 20.5, 3, 3)}, 0, 0, kSize, kSize), 2,
                  "round cap");
-  const DrawnCoverage square = drawnCoverage(
-      [](Image& t, uint32_t k, int32_t m) { drawLine(t, 20.5, 20.5, 20.5, 20.5, 6, kCapSquare, k, m); },
-      kSize, kSize);
+  const DrawnCoverage square =
+      drawnCoverage([](Image& t, uint32_t k,
+                       int32_t m) { drawLine(t, 20.5, 20.5, 20.5, 20.5, 6, kCapSquare, k, m); },
+                    kSize, kSize);
   expectCoverage(square, clippedCoverage({rectangleContour(17.5, 17.5, 6, 6)}, 0, 0, kSize, kSize),
                  1, "square cap");
 }
@@ -96,10 +101,14 @@ TEST_F(ShapeInputTest, HugeCoordinatesAreClippedWithoutOverflow) {
   // A rectangle and a triangle far larger than the target cover all of it.
   const ShapePoint triangle[] = {{-1e300, -1e300}, {1e300, 0}, {-1e300, 1e300}};
   for (const ShapeCall& call : std::vector<ShapeCall>{
-           [](Image& t, uint32_t k, int32_t m) { fillRectangle(t, -1e300, -1e300, 2e300, 2e300, k, m); },
-           [&](Image& t, uint32_t k, int32_t m) { fillPolygon(t, triangle, 3, kFillNonZero, k, m); },
-           [](Image& t, uint32_t k, int32_t m) { fillCircle(t, 50, 50, 1e250, k, m); },
-           [](Image& t, uint32_t k, int32_t m) { drawLine(t, -1e200, 50, 1e200, 50, 1e10, kCapRound, k, m); },
+           [](Image&t, uint32_t k, int32_t m) {
+             fillRectangle(t, -1e300, -1e300, 2e300, 2e300, k, m);
+           },
+           [&](Image&t, uint32_t k, int32_t m) { fillPolygon(t, triangle, 3, kFillNonZero, k, m); },
+           [](Image&t, uint32_t k, int32_t m) { fillCircle(t, 50, 50, 1e250, k, m); },
+           [](Image&t, uint32_t k, int32_t m) {
+             drawLine(t, -1e200, 50, 1e200, 50, 1e10, kCapRound, k, m);
+           },
        }) {
     const DrawnCoverage drawn = drawnCoverage(call, kSize, kSize);
     int32_t full = 0;
@@ -130,15 +139,15 @@ TEST_F(ShapeInputTest, AMillionPointPolygonIsDrawn) {
   std::uniform_real_distribution<double> where(-20, kSize + 20);
   std::vector<ShapePoint> points(1000000);
   for (ShapePoint& p : points) p = {where(random), where(random)};
-  for (const auto& [rule, antialias] : {std::make_pair(kFillNonZero, kTrue),
-                                        std::make_pair(kFillEvenOdd, kFalse)}) {
-      setShapeAntialias(antialias);
-      Image target;
-      createImage(target, kSize, kSize, 0, 32);
-      fillPolygon(target, points.data(), static_cast<int32_t>(points.size()), rule, kWhite,
-                  kDrawCopy);
-      EXPECT_GE(shapeBounds().width, kSize + 39);
-    }
+  for (const auto& [rule, antialias] :
+       {std::make_pair(kFillNonZero, kTrue), std::make_pair(kFillEvenOdd, kFalse)}) {
+    setShapeAntialias(antialias);
+    Image target;
+    createImage(target, kSize, kSize, 0, 32);
+    fillPolygon(target, points.data(), static_cast<int32_t>(points.size()), rule, kWhite,
+                kDrawCopy);
+    EXPECT_GE(shapeBounds().width, kSize + 39);
+  }
   setShapeAntialias(kTrue);
   // And a long polyline (stroking costs several pieces per point).
   points.resize(100000);
@@ -170,9 +179,13 @@ TEST_F(ShapeInputTest, BoundsAreThePixelsACallCanTouch) {
   expectBounds({995, 15, 11, 11}, "circle not drawn");
   // Everything a call draws lies inside its bounds.
   for (const ShapeCall& call : std::vector<ShapeCall>{
-           [](Image& t, uint32_t k, int32_t m) { drawLine(t, 10.2, 30, 60, 70.7, 6, kCapSquare, k, m); },
-           [](Image& t, uint32_t k, int32_t m) { strokeRoundedRectangle(t, 20, 20, 40, 30, 5, 4, k, m); },
-           [](Image& t, uint32_t k, int32_t m) { strokeEllipse(t, 50, 50, 30, 10, 5, k, m); }}) {
+           [](Image&t, uint32_t k, int32_t m) {
+             drawLine(t, 10.2, 30, 60, 70.7, 6, kCapSquare, k, m);
+           },
+           [](Image&t, uint32_t k, int32_t m) {
+             strokeRoundedRectangle(t, 20, 20, 40, 30, 5, 4, k, m);
+           },
+           [](Image&t, uint32_t k, int32_t m) { strokeEllipse(t, 50, 50, 30, 10, 5, k, m); }}) {
     const DrawnCoverage drawn = drawnCoverage(call, kSize, kSize);
     const Rect b = shapeBounds();
     for (int32_t y = 0; y < kSize; ++y)

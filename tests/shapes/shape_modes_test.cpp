@@ -145,10 +145,14 @@ TEST_F(ShapeModesTest, AliasedTakesPixelsByTheirCentres) {
        [](Image& t, uint32_t k, int32_t m) { fillRectangle(t, 10.5, 3.5, 10, 4, k, m); },
        [](int32_t x, int32_t y) { return x >= 10 && x < 20 && y >= 3 && y < 7; }},
       {"triangle with its right edge on centres",
-       [&](Image& t, uint32_t k, int32_t m) { fillPolygon(t, upper.data(), 3, kFillNonZero, k, m); },
+       [&](Image& t, uint32_t k, int32_t m) {
+         fillPolygon(t, upper.data(), 3, kFillNonZero, k, m);
+       },
        [](int32_t x, int32_t y) { return x + y < 20; }},
       {"triangle with its left edge on centres",
-       [&](Image& t, uint32_t k, int32_t m) { fillPolygon(t, lower.data(), 3, kFillNonZero, k, m); },
+       [&](Image& t, uint32_t k, int32_t m) {
+         fillPolygon(t, lower.data(), 3, kFillNonZero, k, m);
+       },
        [](int32_t x, int32_t y) { return x + y >= 20 && x < 20 && y < 20; }},
       {"circle", [](Image& t, uint32_t k, int32_t m) { fillCircle(t, 30.2, 30.7, 17.3, k, m); },
        [](int32_t x, int32_t y) { return std::hypot(x + 0.5 - 30.2, y + 0.5 - 30.7) < 17.3; }},
@@ -157,7 +161,8 @@ TEST_F(ShapeModesTest, AliasedTakesPixelsByTheirCentres) {
        [](int32_t x, int32_t y) {
          return std::fabs(std::hypot(x + 0.5 - 30.2, y + 0.5 - 30.7) - 17.3) < 1.5;
        }},
-      {"line", [](Image& t, uint32_t k, int32_t m) { drawLine(t, 5, 5, 50, 40, 3, kCapButt, k, m); },
+      {"line",
+       [](Image& t, uint32_t k, int32_t m) { drawLine(t, 5, 5, 50, 40, 3, kCapButt, k, m); },
        [](int32_t x, int32_t y) {
          // Within 1.5 of the line and between the ends.
          const double px = x + 0.5 - 5, py = y + 0.5 - 5, len = std::hypot(45, 35);
@@ -180,7 +185,7 @@ TEST_F(ShapeModesTest, AliasedTakesPixelsByTheirCentres) {
 }
 
 TEST_F(ShapeModesTest, FillRectIsAnImageOfItsSizeInEveryMode) {
-  const std::vector<Rect> rects = {{5, 6, 20, 10}, {-5, 10, 12, 7},  {50, -3, 30, 9},
+  const std::vector<Rect> rects = {{5, 6, 20, 10},  {-5, 10, 12, 7},    {50, -3, 30, 9},
                                    {10, 58, 8, 20}, {-9, -9, 100, 100}, {30, 30, 1, 1}};
   for (const Rect& rect : rects)
     for (const uint32_t colour : kColours)

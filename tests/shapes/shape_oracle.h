@@ -34,8 +34,7 @@ struct OracleCoverage {
 // The part of `contour` on the side of the line where `inside` holds
 // (Sutherland and Hodgman): `axis` 0 clips on x, 1 on y, keeping values
 // above `limit` when `above` is set, below it otherwise.
-inline OracleContour clipContour(const OracleContour& contour, int axis, double limit,
-                                 bool above) {
+inline OracleContour clipContour(const OracleContour& contour, int axis, double limit, bool above) {
   OracleContour out;
   const size_t n = contour.size();
   auto value = [&](const OraclePoint& p) { return axis == 0 ? p.x : p.y; };
@@ -48,7 +47,10 @@ inline OracleContour clipContour(const OracleContour& contour, int axis, double 
     if (ia != ib) {
       const double t = (limit - value(a)) / (value(b) - value(a));
       OraclePoint cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-      if (axis == 0) cut.x = limit; else cut.y = limit;
+      if (axis == 0)
+        cut.x = limit;
+      else
+        cut.y = limit;
       out.push_back(cut);
     }
   }
@@ -119,7 +121,8 @@ inline OracleCoverage stripCoverage(const OracleIntervals& inside, int32_t left,
         const int32_t from = std::max(left, static_cast<int32_t>(std::floor(span.first)));
         const int32_t to = std::min(left + width, static_cast<int32_t>(std::ceil(span.second)));
         for (int32_t x = from; x < to; ++x) {
-          const double part = std::min<double>(x + 1, span.second) - std::max<double>(x, span.first);
+          const double part =
+              std::min<double>(x + 1, span.second) - std::max<double>(x, span.first);
           if (part > 0)
             out.area[static_cast<size_t>(y - top) * width + (x - left)] += part / strips;
         }

@@ -24,9 +24,7 @@ using ShapeCall = std::function<void(Image& target, uint32_t colour, int32_t mod
 struct DrawnCoverage {
   int32_t width, height;
   std::vector<uint8_t> alpha;
-  uint8_t at(int32_t x, int32_t y) const {
-    return alpha[static_cast<size_t>(y) * width + x];
-  }
+  uint8_t at(int32_t x, int32_t y) const { return alpha[static_cast<size_t>(y) * width + x]; }
 };
 
 inline DrawnCoverage drawnCoverage(const ShapeCall& call, int32_t width, int32_t height) {
@@ -61,9 +59,10 @@ inline void expectCoverage(const DrawnCoverage& drawn, const OracleCoverage& ora
         ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") covers " << got
                       << "/255, the exact area is " << oracle.at(x, y) * 255 << "/255";
     }
-  EXPECT_EQ(bad, 0) << what << ": " << bad << " pixels off by more than " << tolerance
-                    << " (worst " << worst << ")";
-  if (std::getenv("SHAPE_TEST_VERBOSE")) std::printf("%s: area %.1f, worst %d\n", what.c_str(), total, worst);
+  EXPECT_EQ(bad, 0) << what << ": " << bad << " pixels off by more than " << tolerance << " (worst "
+                    << worst << ")";
+  if (std::getenv("SHAPE_TEST_VERBOSE"))
+    std::printf("%s: area %.1f, worst %d\n", what.c_str(), total, worst);
 }
 
 }  // namespace brindle
