@@ -25,11 +25,17 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kEqualStepMaxRadius = 1e5;
 constexpr double kMaxPieceSpan = kPi / 4;
 constexpr int32_t kMaxSplitDepth = 64;
+// Pieces one curve may be split into: far more than any curve that can be
+// seen needs (a circle of radius 10^5 takes a few thousand), and a bound on
+// the work for curves no splitting makes flat (an ellipse 10^230 wide and
+// 10^-12 high, pushed out by 10^290).
+constexpr int32_t kMaxCurvePieces = 1 << 16;
 
 bool isFinite(double v) { return std::isfinite(v); }
 
 struct Curve {
   double cx, cy, rx, ry, offset;
+  mutable int32_t pieces = 0;  // split so far
 
   void point(double t, double& x, double& y) const {
     const double c = std::cos(t), s = std::sin(t);
@@ -68,7 +74,8 @@ struct Curve {
 void splitPiece(ShapePath& path, const Curve& curve, double t0, double x0, double y0, double t1,
                 double x1, double y1, int32_t depth) {
   const double middle = (t0 + t1) / 2;
-  if (depth >= kMaxSplitDepth || curve.outside(t0, t1, path)) {
+  if (depth >= kMaxSplitDepth || ++curve.pieces > kMaxCurvePieces ||
+      curve.outside(t0, t1, path)) {
     lineTo(path, x1, y1);
     return;
   }
@@ -175,7 +182,7 @@ void arcTo(ShapePath& path, double centreX, double centreY, double radiusX, doub
     equalStepArc(path, centreX, centreY, radiusX + offset, t0, t1);
     return;
   }
-  const Curve curve{centreX, centreY, radiusX, radiusY, offset};
+  const Curve curve{centreX, centreY, radiusX, radiusY, offset, 0};
   double x0, y0;
   curve.point(t0, x0, y0);
   if (path.open)

@@ -124,6 +124,12 @@ TEST_F(ShapeInputTest, HugeCoordinatesAreClippedWithoutOverflow) {
     EXPECT_NEAR(edge.at(x, 30), 128, 1);
     EXPECT_EQ(edge.at(x, 31), 255);
   }
+  // Curves that no splitting makes flat still end: an ellipse 10^231 wide
+  // and 10^-12 high, stroked 10^294 wide (what it covers is not the point).
+  Image scratch;
+  createImage(scratch, kSize, kSize, 0, 32);
+  strokeEllipse(scratch, 2.07, 3.25e231, 3.25e231, 3.8e-12, 1.28e294, kWhite, kDrawCopy);
+  fillEllipse(scratch, 2.07, 50, 1e300, 1e-300, kWhite, kDrawCopy);
   // A stroke around the whole target, from far outside it.
   const DrawnCoverage ring = drawnCoverage(
       [](Image& t, uint32_t k, int32_t m) { strokeCircle(t, 1e12, 50, 1e12, 20.5, k, m); }, kSize,
