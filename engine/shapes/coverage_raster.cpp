@@ -309,31 +309,48 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
 // do not.
 void aliasedRow(ShapeRaster& raster, double y, std::vector<CoverageSpan>& spans) {
   const double centre = y + 0.5;
-  std::vector<int32_t>& steps = raster.windingSteps;
-  steps.assign(static_cast<size_t>(raster.width) + 1, 0);
   const double left = static_cast<double>(raster.left);
-  bool any = false;
+  const auto width = static_cast<double>(raster.width);
+  const PathInside rule =
+      raster.inside == PathInside::kEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
+  // The first pixel at or right of each crossing, with its step.
+  auto& crossings = raster.crossings;
+  crossings.clear();
   for (const uint32_t index : raster.active) {
     const RasterEdge& e = raster.edges[index];
     if (!(e.y0 <= centre && centre < e.y1)) continue;
-    const double first = std::ceil(edgeAt(e, centre) - left - 0.5);
-    const auto at = static_cast<size_t>(std::clamp(first, 0.0, double(raster.width)));
-    steps[at] += e.dir > 0 ? 1 : -1;
-    any = true;
+    const double first = std::clamp(std::ceil(edgeAt(e, centre) - left - 0.5), 0.0, width);
+    crossings.emplace_back(static_cast<int32_t>(first), e.dir > 0 ? 1 : -1);
   }
-  if (!any) return;
-  const PathInside rule =
-      raster.inside == PathInside::kEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
+  if (crossings.empty()) return;
   int32_t winding = 0, start = -1;
-  for (int32_t c = 0; c <= raster.width; ++c) {
-    winding += steps[static_cast<size_t>(c)];
-    const bool in = c < raster.width && insideByRule(rule, winding);
-    if (in && start < 0) start = c;
-    if (!in && start >= 0) {
-      addSpan(spans, start, c, 255);
-      start = -1;
+  auto step = [&](int32_t at, int32_t change) {
+    const bool was = insideByRule(rule, winding);
+    winding += change;
+    const bool is = insideByRule(rule, winding);
+    if (is && !was) start = at;
+    if (was && !is) addSpan(spans, start, at, 255);
+  };
+  if (crossings.size() <= kMaxSortedCells) {
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i < crossings.size();) {
+      // All the steps at one pixel at once, so nothing empty is emitted.
+      const int32_t at = crossings[i].first;
+      int32_t change = 0;
+      for (; i < crossings.size() && crossings[i].first == at; ++i) change += crossings[i].second;
+      step(at, change);
     }
+  } else {
+    // Many crossings: a step per pixel, then one walk along the row.
+    std::vector<int32_t>& steps = raster.windingSteps;
+    steps.assign(static_cast<size_t>(raster.width) + 1, 0);
+    for (const auto& [at, change] : crossings) steps[static_cast<size_t>(at)] += change;
+    for (int32_t c = 0; c <= raster.width; ++c)
+      if (steps[static_cast<size_t>(c)] != 0) step(c, steps[static_cast<size_t>(c)]);
   }
+  // Edges right of the box were dropped: a shape running off the right side
+  // is still inside there.
+  if (insideByRule(rule, winding)) addSpan(spans, start, raster.width, 255);
 }
 
 }  // namespace
@@ -353,11 +370,18 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
   raster.lastRow = -2;
   const Wide l = static_cast<Wide>(left) - 1, r = static_cast<Wide>(left) + width + 1;
   const Wide t = static_cast<Wide>(top), b = static_cast<Wide>(top) + height;
+  const auto dl = static_cast<double>(l), dt = static_cast<double>(t);
+  const auto dr = static_cast<double>(r), db = static_cast<double>(b);
   for (const ShapeSegment& s : path.segments) {
-    if (s.y0 < s.y1)
-      clipSegment(raster, s.x0, s.y0, s.x1, s.y1, 1.0, l, t, r, b);
-    else if (s.y1 < s.y0)
-      clipSegment(raster, s.x1, s.y1, s.x0, s.y0, -1.0, l, t, r, b);
+    const bool down = s.y0 < s.y1;
+    const double x0 = down ? s.x0 : s.x1, y0 = down ? s.y0 : s.y1;
+    const double x1 = down ? s.x1 : s.x0, y1 = down ? s.y1 : s.y0;
+    if (!(y1 > y0)) continue;
+    // Most segments lie inside the box and need no clipping.
+    if (y0 >= dt && y1 <= db && x0 >= dl && x0 <= dr && x1 >= dl && x1 <= dr)
+      raster.edges.push_back({x0, y0, x1, y1, down ? 1.0 : -1.0, (x1 - x0) / (y1 - y0)});
+    else
+      clipSegment(raster, x0, y0, x1, y1, down ? 1.0 : -1.0, l, t, r, b);
   }
   std::sort(raster.edges.begin(), raster.edges.end(),
             [](const RasterEdge& a, const RasterEdge& c) { return a.y0 < c.y0; });

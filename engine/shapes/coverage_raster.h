@@ -50,6 +50,7 @@ struct ShapeRaster {
   std::vector<double> bands;
   std::vector<uint32_t> order;
   std::vector<double> keys;
+  std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
   std::vector<int32_t> windingSteps;
   std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
 };

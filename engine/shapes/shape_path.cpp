@@ -74,8 +74,7 @@ struct Curve {
 void splitPiece(ShapePath& path, const Curve& curve, double t0, double x0, double y0, double t1,
                 double x1, double y1, int32_t depth) {
   const double middle = (t0 + t1) / 2;
-  if (depth >= kMaxSplitDepth || ++curve.pieces > kMaxCurvePieces ||
-      curve.outside(t0, t1, path)) {
+  if (depth >= kMaxSplitDepth || ++curve.pieces > kMaxCurvePieces || curve.outside(t0, t1, path)) {
     lineTo(path, x1, y1);
     return;
   }

@@ -360,21 +360,25 @@ TEST_F(ShapeCoverageTest, ClippedOnEverySide) {
         strokePolyline(t, star.data(), 5, 3, kJoinMiter, kTrue, 0xFF0000FF, kDrawCopy);
       },
   };
-  for (const auto& [x, y] : {std::make_pair(62.5, 100.25), std::make_pair(137.25, 99.0),
-                             std::make_pair(100.5, 61.75), std::make_pair(99.125, 138.875),
-                             std::make_pair(61.0, 62.25), std::make_pair(139.375, 140.625)})
-    for (size_t i = 0; i < shapes.size(); ++i) {
-      Image big, small;
-      createImage(big, kBig, kBig, 0, 32);
-      createImage(small, kSmall, kSmall, 0, 32);
-      shapes[i](big, x, y);
-      shapes[i](small, x - kAt, y - kAt);
-      int32_t differ = 0;
-      for (int32_t yy = 0; yy < kSmall; ++yy)
-        for (int32_t xx = 0; xx < kSmall; ++xx)
-          differ += pixelAt(small.buffer, xx, yy) != pixelAt(big.buffer, kAt + xx, kAt + yy);
-      EXPECT_EQ(differ, 0) << "shape " << i << " at " << x << ", " << y;
-    }
+  for (const Truth antialias : {kTrue, kFalse})
+    for (const auto& [x, y] : {std::make_pair(62.5, 100.25), std::make_pair(137.25, 99.0),
+                               std::make_pair(100.5, 61.75), std::make_pair(99.125, 138.875),
+                               std::make_pair(61.0, 62.25), std::make_pair(139.375, 140.625)})
+      for (size_t i = 0; i < shapes.size(); ++i) {
+        setShapeAntialias(antialias);
+        Image big, small;
+        createImage(big, kBig, kBig, 0, 32);
+        createImage(small, kSmall, kSmall, 0, 32);
+        shapes[i](big, x, y);
+        shapes[i](small, x - kAt, y - kAt);
+        int32_t differ = 0;
+        for (int32_t yy = 0; yy < kSmall; ++yy)
+          for (int32_t xx = 0; xx < kSmall; ++xx)
+            differ += pixelAt(small.buffer, xx, yy) != pixelAt(big.buffer, kAt + xx, kAt + yy);
+        EXPECT_EQ(differ, 0) << "shape " << i << " at " << x << ", " << y << " antialias "
+                             << antialias;
+        setShapeAntialias(kTrue);
+      }
 }
 
 }  // namespace
