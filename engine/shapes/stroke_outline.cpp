@@ -13,6 +13,8 @@ namespace brindle {
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 struct Vec {
   double x, y;
 };
@@ -31,10 +33,22 @@ void addTriangle(ShapePath& path, Vec a, Vec b, Vec c) {
   addClockwisePolygon(path, xy, 3);
 }
 
-// `direction` is the unit direction leaving the end, outwards.
-void addCap(ShapePath& path, Vec end, Vec direction, double half, int32_t cap) {
+// The sector of radius `half` round `at` between two angles (from below
+// to, less than half a turn apart), clockwise like every piece.
+void addSector(ShapePath& path, Vec at, double from, double to, double half) {
+  moveTo(path, at.x, at.y);
+  arcTo(path, at.x, at.y, half, half, 0, from, to);
+  closeContour(path);
+}
+
+// `direction` is the unit direction leaving the end, outwards. Behind an
+// end whose segment is at least half the width long the segment covers
+// the disc, so the half in front of it is enough.
+void addCap(ShapePath& path, Vec end, Vec direction, double half, int32_t cap, double length) {
   if (cap == kCapRound) {
-    addCircleContour(path, end.x, end.y, half);
+    if (length < half) return addCircleContour(path, end.x, end.y, half);
+    const double ahead = std::atan2(direction.y, direction.x);
+    addSector(path, end, ahead - kPi / 2, ahead + kPi / 2, half);
   } else if (cap == kCapSquare) {
     const Vec side{-direction.y * half, direction.x * half};
     const Vec ahead = direction * half;
@@ -42,17 +56,29 @@ void addCap(ShapePath& path, Vec end, Vec direction, double half, int32_t cap) {
   }
 }
 
-void addJoin(ShapePath& path, Vec at, Vec in, Vec out, double half, int32_t join,
-             double miterLimit) {
+// A round join's disc lies in the two segments' rectangles but for the
+// sector between their outer normals, when both segments are at least half
+// the width long (a point of the disc is then beside one segment or the
+// other unless it is past the end of the first and before the start of the
+// second); otherwise the whole disc is drawn.
+void addJoin(ShapePath& path, Vec at, Vec in, Vec out, double half, int32_t join, double miterLimit,
+             double shorter) {
   const double cross = in.x * out.y - in.y * out.x;
-  if (join == kJoinRound) {
-    addCircleContour(path, at.x, at.y, half);
-    return;
-  }
-  if (cross == 0) return;  // straight on, or a reversal, where a bevel is empty
   const double side = cross > 0 ? -1 : 1;
   const Vec outerIn = Vec{-in.y, in.x} * (side * half);
   const Vec outerOut = Vec{-out.y, out.x} * (side * half);
+  if (join == kJoinRound) {
+    const bool reversal = cross == 0 && in.x * out.x + in.y * out.y < 0;
+    if (shorter < half || reversal) return addCircleContour(path, at.x, at.y, half);
+    if (cross == 0) return;  // straight on: the rectangles meet
+    const double from = std::atan2(outerIn.y, outerIn.x);
+    double sweep = std::atan2(outerOut.y, outerOut.x) - from;
+    if (sweep > kPi) sweep -= 2 * kPi;
+    if (sweep < -kPi) sweep += 2 * kPi;
+    addSector(path, at, std::min(from, from + sweep), std::max(from, from + sweep), half);
+    return;
+  }
+  if (cross == 0) return;  // straight on, or a reversal, where a bevel is empty
   const Vec a = at + outerIn, b = at + outerOut;
   if (join == kJoinMiter) {
     // cos of half the angle between the outer normals is |n1 + n2| / 2.
@@ -68,8 +94,6 @@ void addJoin(ShapePath& path, Vec at, Vec in, Vec out, double half, int32_t join
   }
   addTriangle(path, at, a, b);
 }
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A closed convex polygon's stroke is the ring between its outer outline
 // (joined as asked) and its inner one, the polygon moved in by half the
@@ -155,18 +179,18 @@ void addPolylineStroke(ShapePath& path, const ShapePoint* points, int32_t count,
   const double half = width / 2;
   if (p.size() == 1) {
     if (closed) return;
-    addCap(path, p[0], Vec{1, 0}, half, cap);
-    if (cap == kCapSquare) addCap(path, p[0], Vec{-1, 0}, half, cap);
+    addCap(path, p[0], Vec{1, 0}, half, cap, 0);
+    if (cap == kCapSquare) addCap(path, p[0], Vec{-1, 0}, half, cap, 0);
     return;
   }
   if (closed && addConvexRing(path, p, half, join, miterLimit)) return;
   const size_t n = p.size();
   const size_t segments = closed ? n : n - 1;
-  auto direction = [&](size_t i) {
+  auto length = [&](size_t i) {
     const Vec d = p[(i + 1) % n] - p[i];
-    const double length = std::hypot(d.x, d.y);
-    return d * (1 / length);
+    return std::hypot(d.x, d.y);
   };
+  auto direction = [&](size_t i) { return (p[(i + 1) % n] - p[i]) * (1 / length(i)); };
   for (size_t i = 0; i < segments; ++i) {
     const Vec a = p[i], b = p[(i + 1) % n], u = direction(i);
     const Vec side{-u.y * half, u.x * half};
@@ -174,11 +198,12 @@ void addPolylineStroke(ShapePath& path, const ShapePoint* points, int32_t count,
   }
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     const size_t before = (i + segments - 1) % segments;
-    addJoin(path, p[i], direction(before), direction(i), half, join, miterLimit);
+    addJoin(path, p[i], direction(before), direction(i), half, join, miterLimit,
+            std::min(length(before), length(i)));
   }
   if (!closed) {
-    addCap(path, p[0], direction(0) * -1, half, cap);
-    addCap(path, p[n - 1], direction(n - 2), half, cap);
+    addCap(path, p[0], direction(0) * -1, half, cap, length(0));
+    addCap(path, p[n - 1], direction(n - 2), half, cap, length(n - 2));
   }
 }
 

@@ -265,6 +265,7 @@ TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
       {{20.5, 20}, {70, 20}, {70, 70.5}, {20.5, 70.5}},        // right angles
       {{10, 80}, {85, 70}, {20, 60}},    // convex, closed: a ring; its sharp corner bevels
       {{40, 40}, {44, 40.5}, {42, 43}},  // too small for a ring: its inside is all stroke
+      {{10, 10}, {40, 30}, {40.4, 30.3}, {70, 12}, {69.5, 12.2}},  // segments below half
   };
   for (const double d : {0.0, 0.4})
     for (size_t li = 0; li < lines.size(); ++li)
