@@ -130,4 +130,6 @@ void closeAudio() {
 
 Truth audioIsOpen() { return current ? current->audioIsOpen() : kFalse; }
 
+Truth toggleFullScreen() { return current ? current->toggleFullScreen() : kFalse; }
+
 }  // namespace brindle

@@ -58,6 +58,8 @@ class Backend {
   }
   virtual void closeAudio() {}
   virtual Truth audioIsOpen() { return kFalse; }
+  // Between a window and full screen; false where there is no window to switch.
+  virtual Truth toggleFullScreen() { return kFalse; }
   // Called by lockScreen before drawing starts: a backend that reads the
   // screen on another thread waits here until it is done with it.
   virtual void screenLocking() {}

@@ -7,6 +7,7 @@
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
 #include "games/breakout/game_sounds.h"
+#include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
 #include "platform/pads.h"
 
@@ -42,8 +43,25 @@ void keepCursorDrawn(int32_t eventType) {
   queueArea(cursorArea());
 }
 
+void switchFullScreen() {
+  Settings& settings = breakoutState().settings;
+  // The game's own note, not the backend's answer, says which it is, so a
+  // replay (where nothing switches) shows the same.
+  settings.fullScreen = settings.fullScreen != kFalse ? kFalse : kTrue;
+  toggleFullScreen();
+  saveSettings();
+}
+
 bool globalKeys(int32_t eventType, const InputEvent& event) {
-  trackModifiers(breakoutState().controls, eventType, event);
+  BreakoutState& s = breakoutState();
+  trackModifiers(s.controls, eventType, event);
+  const bool alt = s.controls.leftAlt != kFalse || s.controls.rightAlt != kFalse;
+  if (keyPressed(eventType, event, kKeyF11) ||
+      (alt && (keyPressed(eventType, event, kKeyEnter) ||
+               keyPressed(eventType, event, kKeyKeypadEnter)))) {
+    switchFullScreen();
+    return true;
+  }
   if (!keyPressed(eventType, event, kKeyM)) return false;
   setMuted(muted() != kFalse ? kFalse : kTrue);
   return true;

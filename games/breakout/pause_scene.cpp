@@ -9,6 +9,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
 #include "games/breakout/scenes.h"
 #include "games/breakout/ui_text.h"
 #include "platform/pads.h"
@@ -50,12 +51,14 @@ void take(int32_t button) {
   BreakoutState& s = breakoutState();
   if (button == kRestart) {
     giveUpGame();
+    stopTune();  // a new game's tune starts from its beginning
     s.newGameOnEnter = kTrue;
     switchScene(s.scenes.play);
   } else if (button == kSettings) {
     openSettings();
   } else if (button == kQuit) {
     giveUpGame();
+    stopTune();
     switchScene(s.scenes.title);
   } else {
     switchScene(s.scenes.play);

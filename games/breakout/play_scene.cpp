@@ -170,7 +170,9 @@ void playLeave(int32_t nextScene, int32_t& veto) {
     return;
   }
   if (nextScene == s.scenes.title) giveUpGame();
-  stopTune();
+  // A pause or the settings hold the tune's place; the game's end stops it.
+  if (nextScene == s.scenes.pause || nextScene == s.scenes.settings) pauseTune();
+  else stopTune();
 }
 
 void playUpdate(float frameTime, int32_t type, InputEvent& event) {

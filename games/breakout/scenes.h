@@ -54,10 +54,12 @@ Rect cursorArea();
 // events or no event; after any other event, queue its area so that the next frame
 // draws it again.
 void keepCursorDrawn(int32_t eventType);
-// Keys every scene answers to: M mutes and unmutes the sound (yields
-// whether it did, so that a menu shows the change), and the Alt keys are
-// followed.
+// Keys every scene answers to: M mutes and unmutes the sound, F11 and
+// Alt+Enter switch full screen (yields whether one did, so that a menu shows
+// the change), and the Alt keys are followed.
 bool globalKeys(int32_t eventType, const InputEvent& event);
+// Switches full screen and keeps the choice in the settings.
+void switchFullScreen();
 // Queues the whole screen.
 void queueWholeScreen();
 // Draws the field as it stands, dimmed, into the canvas (pause, game over).

@@ -1,6 +1,6 @@
 // The settings screen, from the title or the pause menu: the volumes of
-// music and effects, full screen and whole-number scaling (both taken when
-// the game next starts), the paddle's two keys, and Back. Up and Down (the
+// music and effects, full screen (at once) and whole-number scaling (taken
+// when the game next starts), the paddle's two keys, and Back. Up and Down (the
 // d-pad) light a row, Left and Right change it, Enter (the pad's A) on a key
 // row waits for the key to use; Escape, the pad's B or Back, or Enter on
 // Back, keep the settings in the data folder and go back.
@@ -63,7 +63,7 @@ void renderSettings() {
         rowValue(s.settings, row, lit && screen.waitingForKey != kFalse);
     drawUiTextCentred(c, 440, y + 21, value.c_str(), lit ? 0xFFFFE08A : 0xFFB0B8D0, kTextMedium);
   }
-  drawUiTextCentred(c, 320, 452, "Full screen and scaling take effect at the next start",
+  drawUiTextCentred(c, 320, 452, "F11 or Alt+Enter: full screen    Scaling: at the next start",
                     0xFF8898C0, kTextSmall);
 }
 
@@ -87,7 +87,7 @@ void change(int32_t row, int32_t step) {
   switch (row) {
     case kMusic: volume(settings.musicVolume); break;
     case kEffects: volume(settings.effectsVolume); break;
-    case kFullScreen: settings.fullScreen = settings.fullScreen != kFalse ? kFalse : kTrue; break;
+    case kFullScreen: switchFullScreen(); break;
     case kScaling:
       settings.wholeNumberScaling = settings.wholeNumberScaling != kFalse ? kFalse : kTrue;
       break;

@@ -99,6 +99,11 @@ void HeadlessBackend::closeAudio() {
 
 Truth HeadlessBackend::audioIsOpen() { return toTruth(audioPull_ != nullptr); }
 
+Truth HeadlessBackend::toggleFullScreen() {
+  fullScreenToggles += 1;
+  return toTruth(width > 0);
+}
+
 Truth HeadlessBackend::pullAudio(float* samples, int32_t frames) {
   if (frames <= 0) return toTruth(audioPull_ != nullptr);
   if (!audioPull_) {

@@ -77,6 +77,8 @@ class HeadlessBackend : public Backend {
   std::vector<Presentation> presentations;
   int32_t sleepCalls = 0;
   bool pointerVisible = true;
+  // toggleFullScreen calls; each succeeds while there is a screen.
+  int32_t fullScreenToggles = 0;
   // The open audio output's rate and channel count; 0 while closed.
   int32_t audioRate = 0, audioChannels = 0;
   int32_t audioOpenCalls = 0;
@@ -109,6 +111,7 @@ class HeadlessBackend : public Backend {
   Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
   void closeAudio() override;
   Truth audioIsOpen() override;
+  Truth toggleFullScreen() override;
   // True when the file is a regular one holding at least one byte; a pipe
   // or a device is refused at once, never waited on or read.
   Truth addPadMappings(const char* fileName) override;

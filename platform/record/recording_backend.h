@@ -48,6 +48,8 @@ class RecordingBackend : public Backend {
   ScreenSurface screen() override;
   std::string screenFailureReason() const override { return inner_.screenFailureReason(); }
   void screenLocking() override { inner_.screenLocking(); }
+  // Not recorded: a game must not show what it answered (see platform.h).
+  Truth toggleFullScreen() override { return inner_.toggleFullScreen(); }
   void present(int32_t firstRow, int32_t lastRow) override;
   Truth pollEvent(InputEvent& event) override;
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;

@@ -172,12 +172,14 @@ int64_t SdlBackend::handOverCount() const { return presenter_ ? presenter_->hand
 
 bool SdlBackend::vblankPaced() const { return presenter_ && presenter_->pacedByDisplay(); }
 
-void SdlBackend::toggleFullScreen() {
+Truth SdlBackend::toggleFullScreen() {
+  if (!window_) return kFalse;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   updatePlacement();
   readRefreshRate();
   redisplay_ = true;
+  return kTrue;
 }
 
 void SdlBackend::updatePlacement() {

@@ -108,6 +108,7 @@ class SdlBackend : public Backend {
   }
   void closeAudio() override { audio.close(); }
   Truth audioIsOpen() override { return audio.isOpen(); }
+  Truth toggleFullScreen() override;
   SdlAudio audio;
 
   // --- State shown to tests and diagnostics.
@@ -172,7 +173,6 @@ class SdlBackend : public Backend {
   // The window's size as its window system has it (X11 only); false when
   // SDL's own must do.
   bool readServerWindowSize(int32_t* width, int32_t* height);
-  void toggleFullScreen();
   bool onScreenThread() const { return std::this_thread::get_id() == screenThread_.load(); }
   // Reads the window's sizes and places the screen in it again.
   void updatePlacement();

@@ -143,6 +143,12 @@ void SdlBackend::translateKey(const SDL_KeyboardEvent& key) {
       return;
     }
   }
+  // F11 too, as in most programs; a game that opened with flag 4 gets it as
+  // a key and may call toggleFullScreen itself.
+  if (key.keysym.scancode == SDL_SCANCODE_F11 && modeSwitchAllowed_ && window_) {
+    if (pressed && !key.repeat) toggleFullScreen();
+    return;
+  }
   const int32_t scancode = pcScanCode(key.keysym.scancode);
   int32_t ascii = keyAscii(key.keysym.sym, key.keysym.mod);
   const size_t slot = static_cast<size_t>(key.keysym.scancode);

@@ -121,7 +121,7 @@ TEST_F(BreakoutMenus, AGameGivenUpKeepsItsScoreAsTheBest) {
   }, 20000), ::testing::ExitedWithCode(0), kPassed);
 }
 
-// Alt+Enter starts nothing; Down twice lights Quit, and Enter then quits, as
+// Alt+Enter starts nothing but full screen, F11 switches back; Down twice lights Quit, and Enter then quits, as
 // a click on it would; Up lights the button above.
 TEST_F(BreakoutMenus, TheTitlesKeysTakeTheHighlightedButtonAndIgnoreAltEnter) {
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
@@ -133,10 +133,17 @@ TEST_F(BreakoutMenus, TheTitlesKeysTakeTheHighlightedButtonAndIgnoreAltEnter) {
         break;
       case 5:
         play.expect(play.inScene(s.scenes.title), "Alt+Enter started a game");
+        play.expect(play.backend.fullScreenToggles == 1 && s.settings.fullScreen != kFalse,
+                    "Alt+Enter did not switch to full screen");
+        play.press(kKeyF11);
         play.release(kKeyEnter);
         play.release(kKeyLeftAlt);
         play.press(kKeyDown);
         play.press(kKeyDown);
+        break;
+      case 7:
+        play.expect(play.backend.fullScreenToggles == 2 && s.settings.fullScreen == kFalse,
+                    "F11 did not switch back");
         break;
       case 10:
         play.expect(s.titleQuit.hover != kFalse && s.titlePlay.hover == kFalse &&

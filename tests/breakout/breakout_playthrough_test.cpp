@@ -482,6 +482,49 @@ float loudness(Play& play, int32_t frames) {
   return peak;
 }
 
+// A pause, or the window losing the focus, holds the tune's place: play
+// goes on with it from there, not from its first sample.
+TEST_F(BreakoutPlaythrough, ThePauseHoldsTheTunesPlace) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    static int64_t atPause = 0;
+    switch (play.frame) {
+      case 2: play.press(kKeyEnter); break;
+      case 4:
+        loudness(play, 48000);  // a second of the tune
+        play.press(kKeyP);
+        break;
+      case 6:
+        play.expect(play.inScene(s.scenes.pause), "P did not pause");
+        atPause = tunePosition();
+        play.expect(atPause > 10000, "the tune did not play");
+        play.expect(loudness(play, 4800) == 0.0f, "the tune is heard in the pause");
+        play.press(kKeyP);
+        break;
+      case 8:
+        loudness(play, 4800);
+        // A tenth of the second heard before the pause.
+        play.expect(tunePosition() > atPause && tunePosition() < atPause + atPause / 4,
+                    "the tune did not go on from where it was: " +
+                        std::to_string(tunePosition()) + " after " + std::to_string(atPause));
+        play.queue(kFocusLost);
+        break;
+      case 10:
+        play.expect(play.inScene(s.scenes.pause), "losing the focus did not pause");
+        atPause = tunePosition();
+        play.press(kKeyP);
+        break;
+      case 12:
+        loudness(play, 4800);
+        play.expect(tunePosition() > atPause && tunePosition() < atPause + atPause / 4,
+                    "the tune started again after the focus came back");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
 // Sound as a user hears it: the tune in play, nothing on the title, nothing
 // while muted. The headless output is pulled as a device would.
 TEST_F(BreakoutPlaythrough, TheTunePlaysInPlayAndStopsOnTheTitleAndMMutesIt) {
