@@ -71,19 +71,29 @@ void placeSpan(const ShapeRowContext& row, const CoverageSpan& span, bool restor
 
 // Spans that touch go to the kernel in one call, their pixels laid into the
 // solid row in place (and the full pixel put back after), so a convex
-// shape's row is one kernel call however its edges fall.
-void drawShapeRow(uint32_t* destination, const uint32_t* source, int32_t, const void* context) {
+// shape's row is one kernel call however its edges fall. The screen's draw
+// clip may cut the row: `source` then starts that many columns in, and only
+// `count` columns from there are drawn.
+void drawShapeRow(uint32_t* destination, const uint32_t* source, int32_t count,
+                  const void* context) {
   const auto& row = *static_cast<const ShapeRowContext*>(context);
-  const auto index = static_cast<int32_t>((source - row.rows) / row.width);
+  const ptrdiff_t at = source - row.rows;
+  const auto index = static_cast<int32_t>(at / row.width);
+  const auto offset = static_cast<int32_t>(at % row.width);
   rasterRow(*row.raster, index, row.coverage, *row.spans);
   const std::vector<CoverageSpan>& spans = *row.spans;
   for (size_t first = 0; first < spans.size();) {
     size_t last = first;
     while (last + 1 < spans.size() && spans[last + 1].start == spans[last].end) ++last;
+    const int32_t start = std::max(spans[first].start, offset);
+    const int32_t end = std::min(spans[last].end, offset + count);
+    if (start >= end) {
+      first = last + 1;
+      continue;
+    }
     for (size_t i = first; i <= last; ++i)
       if (spans[i].value != 255) placeSpan(row, spans[i], false);
-    const int32_t start = spans[first].start;
-    row.kernel.run(destination + start, row.solid + start, spans[last].end - start);
+    row.kernel.run(destination + (start - offset), row.solid + start, end - start);
     for (size_t i = first; i <= last; ++i)
       if (spans[i].value != 255) placeSpan(row, spans[i], true);
     first = last + 1;

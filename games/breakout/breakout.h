@@ -32,6 +32,9 @@ struct BreakoutOptions {
   // The loop's frames a second (setFrameLimit): the screen is shown at 60,
   // and a still menu then costs next to nothing. 0: as fast as the loop goes.
   int32_t frameLimit = 60;
+  // Scenes fade in from black over this long (title, a new game, game over,
+  // settings); 0: at once.
+  double fadeSeconds = 0.25;
   // High scores are read from and written to the game's data folder; off,
   // they are read but never written (a replay).
   Truth saveData = kTrue;
@@ -42,6 +45,7 @@ struct BreakoutOptions {
 struct Pictures {
   Image background, bricks, paddle, ball, glow, shadow, paddleShadow, cursor;
   Image powerUps;  // drawn at start, one row a kind
+  Image sparks;    // drawn at start, one a brick colour
 };
 
 struct SceneIds {
@@ -79,13 +83,22 @@ struct BrickFlash {
   double secondsLeft = 0.0;
 };
 
-// What play draws besides the play state: flashes of broken bricks and the
-// serve banner. Kept beside the state so that a test can compare a frame
+// A spark thrown from a broken brick, drawn as a small disc that fades.
+struct Particle {
+  double x = 0, y = 0, vx = 0, vy = 0;
+  double age = 0;      // seconds since it was thrown
+  int32_t picture = 0;  // its colour's place in the spark pictures
+};
+
+// What play draws besides the play state: flashes of broken bricks, their
+// sparks, the serve banner and the shake of a lost ball. Kept beside the state so that a test can compare a frame
 // with a full redraw of what it drew from.
 struct PlayDecor {
   std::vector<BrickFlash> flashes;
   Truth bannerShown = kFalse;  // "level n: serve" while the ball waits
   int32_t clearedLevel = 0;    // the level just cleared, said on the banner until the serve
+  std::vector<Particle> particles;
+  double shakeSeconds = 0.0;   // the field shakes while this runs down
 };
 
 // What the score band shows now, so that it is redrawn only on a change.
@@ -130,7 +143,8 @@ struct BreakoutState {
   PlayDecor decor;
   Image banner;  // the serve banner's picture
   Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in
-  std::vector<Rect> drawnMovers;  // the extra balls' and power-ups' areas, as last drawn
+  std::vector<Rect> drawnMovers;  // the extra balls', power-ups' and sparks' areas, as last drawn
+  double fadeLeft = 0.0;          // of the fade-in of the scene entered last
   RedrawMeter meter;
   int32_t highScore = 0;
   int32_t lastScore = 0;

@@ -7,6 +7,7 @@
 
 #include "games/breakout/assets.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
@@ -43,6 +44,7 @@ void breakoutSetup() {
   }
   s.fontFromFile = loadUiFonts(s.options.fontFamily);
   renderPowerUpSheet(s.pictures.powerUps);
+  renderSparkPictures(s.pictures.sparks);
   applySettings();
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");

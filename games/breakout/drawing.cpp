@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "games/breakout/ui_text.h"
@@ -222,6 +223,7 @@ void drawField(Image& target, const Rect& rawClip) {
     drawClipped(p.bricks, target, r.x, r.y, 0, flash.picture * kBrickHeight, kBrickWidth,
                 kBrickHeight, kFlashMode, clip);
   }
+  drawSparks(target, s.decor, clip);
   if (s.decor.bannerShown != kFalse)
     drawClipped(s.banner, target, kBannerRect.x, kBannerRect.y, 0, 0, kBannerRect.width,
                 kBannerRect.height, kDrawAlpha, clip);

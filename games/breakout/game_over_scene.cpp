@@ -11,6 +11,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
 #include "games/breakout/ui_text.h"
@@ -136,11 +137,13 @@ void gameOverEnter() {
   const Engine& e = engine();
   hoverColumn(gameOverButtons(), e.mouseX, e.mouseY);
   renderGameOver();
+  startFade();
   showMenuCursor();
 }
 
 void gameOverUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
+  advanceFade(frameTime);
   keepCursorDrawn(type);
   const bool mutedChanged = s.initials.open == kFalse && globalKeys(type, event);
   if (s.initials.open != kFalse) trackModifiers(s.controls, type, event);

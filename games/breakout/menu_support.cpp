@@ -6,6 +6,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
@@ -135,6 +136,7 @@ int32_t clickedButton(const ButtonColumn& column, int32_t type, const InputEvent
 void canvasDraw(Image& target, Rect& rect) {
   drawClipped(breakoutState().canvas, target, 0, 0, 0, 0, kScreenWidth, kScreenHeight, kDrawCopy,
               rect);
+  drawFade(target, rect);
 }
 
 }  // namespace brindle::breakout

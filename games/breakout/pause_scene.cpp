@@ -9,6 +9,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/scenes.h"
 #include "games/breakout/ui_text.h"
@@ -79,8 +80,9 @@ void pauseEnter() {
   showMenuCursor();
 }
 
-void pauseUpdate(float, int32_t type, InputEvent& event) {
+void pauseUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
+  advanceFade(frameTime);  // a fade begun before the pause runs out here
   keepCursorDrawn(type);
   if (globalKeys(type, event)) showPause();
   const ButtonColumn buttons = pauseButtons();

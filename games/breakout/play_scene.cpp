@@ -9,6 +9,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "platform/pads.h"
@@ -74,6 +75,11 @@ bool runSteps(double frameTime) {
   PlayState& play = s.play;
   const int32_t steps = advanceFixedStep(s.fixedStep, frameTime);
   ageFlashes(steps, s.fixedStep.step);
+  ageSparks(s.decor, steps * s.fixedStep.step);
+  if (s.decor.shakeSeconds > 0) {
+    s.decor.shakeSeconds = std::max(0.0, s.decor.shakeSeconds - steps * s.fixedStep.step);
+    queueWholeScreen();  // the whole field moves, and the last frame puts it back
+  }
   StepEvents events;
   for (int32_t i = 0; i < steps; ++i) {
     stepPlay(play, s.controls, s.fixedStep.step, events);
@@ -90,6 +96,10 @@ bool runSteps(double frameTime) {
     if (play.lives <= 0) break;
   }
   playSounds(events);
+  if (events.lifeLost != kFalse) {
+    s.decor.shakeSeconds = kShakeSeconds;
+    queueWholeScreen();
+  }
   if (play.lives <= 0) {
     endGame();
     return false;
@@ -98,7 +108,10 @@ bool runSteps(double frameTime) {
     const int32_t row = cell / kBrickColumns, column = cell % kBrickColumns;
     queueArea(brickRect(row, column));
     if (play.bricks[row][column].hitsLeft == 0)
+    {
       s.decor.flashes.push_back(BrickFlash{cell, play.bricks[row][column].kind, kFlashSeconds});
+      throwSparks(s.decor, cell, play.bricks[row][column].kind);
+    }
   }
   return true;
 }
@@ -116,6 +129,7 @@ void queueChanges() {
   std::vector<Rect> movers;
   for (const Ball& extra : s.play.extraBalls) movers.push_back(ballExtent(extra));
   for (const PowerUp& powerUp : s.play.powerUps) movers.push_back(powerUpExtent(powerUp));
+  for (const Particle& spark : s.decor.particles) movers.push_back(sparkExtent(spark));
   const size_t pairs = std::max(movers.size(), s.drawnMovers.size());
   for (size_t i = 0; i < pairs; ++i) {
     if (i < movers.size() && i < s.drawnMovers.size()) queueMove(s.drawnMovers[i], movers[i]);
@@ -140,6 +154,7 @@ void playEnter() {
   BreakoutState& s = breakoutState();
   if (s.newGameOnEnter != kFalse) {
     startGame(s.play, layoutForLevel(s.options.levels, 1));
+    startFade();
     s.play.autoServeSeconds = s.options.autoServeSeconds;
     s.newGameOnEnter = kFalse;
     s.decor = PlayDecor{};
@@ -159,6 +174,7 @@ void playEnter() {
   s.drawnMovers.clear();
   for (const Ball& extra : s.play.extraBalls) s.drawnMovers.push_back(ballExtent(extra));
   for (const PowerUp& powerUp : s.play.powerUps) s.drawnMovers.push_back(powerUpExtent(powerUp));
+  for (const Particle& spark : s.decor.particles) s.drawnMovers.push_back(sparkExtent(spark));
   if (s.options.sound != kFalse) startTune();
 }
 
@@ -177,6 +193,7 @@ void playLeave(int32_t nextScene, int32_t& veto) {
 
 void playUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
+  advanceFade(frameTime);
   s.meter.frames += 1;
   globalKeys(type, event);
   if (s.prompt.open != kFalse) {
@@ -207,7 +224,20 @@ void playDraw(Image& target, Rect& rect) {
     meter.lastFrameCounted = engine().frameCount;
     meter.framesDrawn += 1;
   }
-  drawField(target, rect);
+  int32_t dx = 0, dy = 0;
+  shakeOffset(s.decor, dx, dy);
+  if (dx == 0 && dy == 0) {
+    drawField(target, rect);
+  } else {
+    // The whole field drawn aside, moved; the frame's edge shows the still
+    // background where it moved away.
+    if (!getBuffer(s.canvas)) createImage(s.canvas, kScreenWidth, kScreenHeight, 0xFF000000, 32);
+    drawField(s.canvas, screenRect());
+    drawClipped(s.pictures.background, target, 0, 0, 0, 0, kScreenWidth, kScreenHeight, kDrawCopy,
+                rect);
+    drawClipped(s.canvas, target, dx, dy, 0, 0, kScreenWidth, kScreenHeight, kDrawCopy, rect);
+  }
+  drawFade(target, rect);
 }
 
 }  // namespace brindle::breakout

@@ -10,6 +10,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
@@ -108,11 +109,13 @@ void openSettings() {
 
 void settingsEnter() {
   renderSettings();
+  startFade();
   showMenuCursor();
 }
 
-void settingsUpdate(float, int32_t type, InputEvent& event) {
+void settingsUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
+  advanceFade(frameTime);
   SettingsScreen& screen = s.settingsScreen;
   keepCursorDrawn(type);
   if (screen.waitingForKey != kFalse) {

@@ -8,6 +8,7 @@
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "platform/pads.h"
@@ -91,10 +92,12 @@ void titleEnter() {
   const Engine& e = engine();
   hoverColumn(titleButtons(), e.mouseX, e.mouseY);
   renderTitle();
+  startFade();
 }
 
-void titleUpdate(float, int32_t type, InputEvent& event) {
+void titleUpdate(float frameTime, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
+  advanceFade(frameTime);
   keepCursorDrawn(type);
   if (globalKeys(type, event)) {
     renderTitle();

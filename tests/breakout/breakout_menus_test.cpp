@@ -14,6 +14,7 @@
 
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/effects.h"
 #include "games/breakout/game_sounds.h"
 #include "engine/image/pixel_access.h"
 #include "platform/pads.h"
@@ -276,6 +277,69 @@ TEST_F(BreakoutMenus, GameOverOffersToPlayAgain) {
       engineQuit(kTrue);
     }
   }, 3000), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// Scenes fade in from black as a player's options have it: a new game's
+// screen starts dark and brightens over the fade's time to the scene itself.
+TEST_F(BreakoutMenus, ScenesFadeInFromBlack) {
+  BreakoutOptions options = testOptions();
+  options.fadeSeconds = 0.25;
+  EXPECT_EXIT(playAndExit(options, [](Play& play) {
+    const BreakoutState& s = play.game();
+    static std::vector<int32_t> brightness;
+    play.setNextFrameTime(1.0 / 60.0);
+    auto level = [&] {  // the green of the background's middle, on the screen
+      return static_cast<int32_t>(play.backend.pixel(320, 400) >> 8 & 0xFF);
+    };
+    if (play.frame == 30) play.press(kKeyEnter);
+    if (play.frame > 31 && play.inScene(s.scenes.play)) brightness.push_back(level());
+    if (play.frame == 60) {
+      play.expect(brightness.size() > 20, "no play frames");
+      play.expect(brightness.front() < brightness.back() / 2, "the game did not start dark");
+      bool rising = true;
+      for (size_t i = 1; i < brightness.size(); ++i) rising &= brightness[i] >= brightness[i - 1];
+      play.expect(rising, "the fade went back and forth");
+      play.expect(brightness[16] == brightness.back() && s.fadeLeft == 0,
+                  "the fade lasted longer than a quarter second");
+      engineQuit(kTrue);
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// A lost ball shakes the field for a moment; then the screen is the field
+// as a still redraw has it.
+TEST_F(BreakoutMenus, ALostBallShakesTheFieldForAMoment) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    static int32_t lostAt = 0;
+    static PlayState before;
+    static PlayDecor decorBefore;
+    play.setNextFrameTime(1.0 / 60.0);
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (play.frame == 4) play.press(kKeySpace);
+    if (play.frame > 4 && lostAt == 0 && play.inScene(s.scenes.play)) {
+      play.movePointer(s.play.ball.x < 320 ? 600 : 40, 300);
+      if (s.play.lives < kStartLives) {
+        lostAt = play.frame;
+        play.expect(s.decor.shakeSeconds > 0, "no shake when the ball was lost");
+      }
+    }
+    if (lostAt != 0 && play.frame == lostAt + 3) {
+      int32_t dx = 0, dy = 0;
+      shakeOffset(s.decor, dx, dy);
+      play.expect(dx != 0 || dy != 0, "the field does not move while it shakes");
+    }
+    if (lostAt != 0 && play.frame == lostAt + 30) {
+      play.expect(s.decor.shakeSeconds == 0, "the shake went on for half a second");
+      before = s.play;
+      decorBefore = s.decor;
+    }
+    if (lostAt != 0 && play.frame == lostAt + 31) {
+      const std::string difference = fieldDifference(play, before, decorBefore);
+      play.expect(difference.empty(), "after the shake: " + difference);
+      engineQuit(kTrue);
+    }
+  }, 2000), ::testing::ExitedWithCode(0), kPassed);
 }
 
 // M shows: the score band in play, and the title, say the sound is off, and

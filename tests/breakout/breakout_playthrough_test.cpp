@@ -382,7 +382,8 @@ TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
 
 // Compares each play frame's screen with a full redraw of the state it was
 // drawn from: the state at the end of the frame before. Frames in which the
-// score band changed are left out (the band is drawn before the state it shows).
+// score band changed are left out (the band is drawn before the state it
+// shows), and so are those of a shaking field, which a still redraw is not.
 struct StaleCheck {
   PlayState drawnFrom;
   PlayDecor decorBefore;
@@ -393,7 +394,7 @@ struct StaleCheck {
   bool compare(Play& play) {
     const BreakoutState& s = play.game();
     if (s.hudShown.score != hudBefore.score || s.hudShown.lives != hudBefore.lives ||
-        s.hudShown.level != hudBefore.level)
+        s.hudShown.level != hudBefore.level || decorBefore.shakeSeconds > 0)
       return false;
     const std::string difference = fieldDifference(play, drawnFrom, decorBefore);
     if (!difference.empty()) play.fail(difference);

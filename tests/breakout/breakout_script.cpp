@@ -79,7 +79,8 @@ BreakoutOptions testOptions() {
   BreakoutOptions options;
   options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
   options.fontFamily.clear();
-  options.frameLimit = 0;  // the scripts set each frame's time themselves
+  options.frameLimit = 0;     // the scripts set each frame's time themselves
+  options.fadeSeconds = 0.0;  // and look at scenes as they stand, not fading in
   return options;
 }
 

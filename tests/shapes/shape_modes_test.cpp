@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/image/draw.h"
 #include "engine/shapes/shapes.h"
+#include "platform/blit.h"
 #include "tests/image/screen_fixture.h"
 #include "tests/shapes/shape_oracle.h"
 #include "tests/shapes/shape_support.h"
@@ -123,6 +124,42 @@ TEST_F(ShapeModesTest, OntoTheScreenLikeOntoAnImageWithoutQueueingRedraws) {
           differ += backend_.pixels[static_cast<size_t>(y) * 640 + x] != pixelAt(copy.buffer, x, y);
       EXPECT_EQ(differ, 0) << "mode " << mode;
       EXPECT_EQ(engine().redrawList.count, 0) << "drawing a shape queues no redraw";
+    }
+}
+
+// A draw clip on the screen (what setDrawClip sets for a draw pass) keeps
+// every shape inside it: within the clip the pixels are those of the shape
+// drawn unclipped, outside nothing changes, whichever side the clip cuts.
+TEST_F(ShapeModesTest, OntoTheScreenWithinTheDrawClip) {
+  Image screen, picture;
+  paintPicture(picture, 640, 480);
+  const Rect clips[] = {{100, 100, 40, 30}, {95, 80, 13, 90}, {130, 60, 200, 51}, {0, 0, 1, 1},
+                        {119, 111, 3, 3},   {116, 100, 5, 40}};
+  for (const Rect& clip : clips)
+    for (const int32_t mode : {0, 6, 22}) {
+      drawImageOnto(picture, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
+      Image whole;
+      paintPicture(whole, 640, 480);
+      const std::vector<ShapePoint> star = {{90, 70}, {150, 150}, {60, 120}, {160, 90}, {80, 160}};
+      lockScreen();  // as in a draw pass
+      setScreenClip(clip.x, clip.y, clip.width, clip.height);
+      fillCircle(screen, 120.3, 112.7, 25, 0xC0FF8020, mode);
+      fillCircle(screen, 120.3, 112.7, 2.2, 0x80FF8020, mode);
+      fillPolygon(screen, star.data(), 5, kFillEvenOdd, 0x904080FF, mode);
+      clearScreenClip();
+      unlockScreen();
+      fillCircle(whole, 120.3, 112.7, 25, 0xC0FF8020, mode);
+      fillCircle(whole, 120.3, 112.7, 2.2, 0x80FF8020, mode);
+      fillPolygon(whole, star.data(), 5, kFillEvenOdd, 0x904080FF, mode);
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+          const bool in = x >= clip.x && x < clip.x + clip.width && y >= clip.y &&
+                          y < clip.y + clip.height;
+          const uint32_t want = in ? pixelAt(whole.buffer, x, y) : pixelAt(picture.buffer, x, y);
+          wrong += backend_.pixels[static_cast<size_t>(y) * 640 + x] != want;
+        }
+      EXPECT_EQ(wrong, 0) << "mode " << mode << ", clip " << clip.x << "," << clip.y;
     }
 }
 

@@ -1,0 +1,39 @@
+// Brindle Breakout's effects: sparks from broken bricks, the field's shake
+// when a ball is lost, and scenes fading in from black. All are timed in the
+// frames' own time (sparks and shake in fixed steps), so a replay shows them
+// alike.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/geometry/rect.h"
+#include "engine/image/image.h"
+#include "games/breakout/breakout.h"
+
+namespace brindle::breakout {
+
+constexpr double kParticleSeconds = 0.6;
+constexpr int32_t kParticlesPerBrick = 8;
+constexpr double kShakeSeconds = 0.35;
+
+// Throws a brick's sparks from the middle of `cell`, in the brick's colour.
+void throwSparks(PlayDecor& decor, int32_t cell, int32_t kind);
+// Moves and ages the sparks by `seconds`; those past their time go.
+void ageSparks(PlayDecor& decor, double seconds);
+// The area a spark covers.
+Rect sparkExtent(const Particle& particle);
+// Draws the sparks' pictures, one a brick colour (needs the shapes only).
+void renderSparkPictures(Image& sheet);
+// Draws the sparks within `clip`.
+void drawSparks(Image& target, const PlayDecor& decor, const Rect& clip);
+// The field's offset this frame while it shakes (0, 0 when still).
+void shakeOffset(const PlayDecor& decor, int32_t& dx, int32_t& dy);
+
+// Starts the fade-in of the scene just entered, as long as the options say.
+void startFade();
+// Runs the fade down by a frame's time; queues the screen while it lasts.
+void advanceFade(double frameTime);
+// Darkens `clip` of the target by what is left of the fade.
+void drawFade(Image& target, const Rect& clip);
+
+}  // namespace brindle::breakout
