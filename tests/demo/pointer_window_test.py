@@ -31,6 +31,7 @@ def run(*args):
 
 
 LINES = queue.Queue()
+PROBE = None  # the probe running now
 
 
 def read_lines(probe, lines):
@@ -45,7 +46,11 @@ def read_line(timeout):
     except queue.Empty:
         return None
     if line is None:
-        raise SystemExit("FAIL: the probe ended")
+        why = ""
+        if PROBE is not None:
+            PROBE.wait()
+            why = f" (status {PROBE.returncode}: {PROBE.stderr.read().strip()})"
+        raise SystemExit("FAIL: the probe ended" + why)
     return line
 
 
@@ -64,10 +69,11 @@ def last_move(first_wait):
 
 def start_probe(probe_path, width, height, flags):
     """Starts the probe; its process and window once it has painted."""
-    global LINES
+    global LINES, PROBE
     LINES = queue.Queue()
     probe = subprocess.Popen([probe_path, "pointer", str(width), str(height), str(flags)],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    PROBE = probe
     window = None
     for _ in range(100):
         found = subprocess.run(["xdotool", "search", "--name", "^window probe$"],
@@ -160,6 +166,14 @@ def end_probe(probe, window):
     subprocess.run(["xdotool", "key", "--window", window, "Escape"], capture_output=True)
     probe.kill()
     probe.wait()
+    # The next probe is found by its window's name: wait until this one's
+    # window is gone, or the search could hand back the dead one.
+    for _ in range(50):
+        found = subprocess.run(["xdotool", "search", "--name", "^window probe$"],
+                               capture_output=True, text=True).stdout.split()
+        if window not in found:
+            return
+        time.sleep(0.1)
 
 
 def main(probe_path, shots):
