@@ -123,7 +123,15 @@ int32_t newScene();
 void switchScene(int32_t index, int32_t unused1 = 0, int32_t unused2 = 0);
 
 // The main loop; runs at most once per program, called by the first switch.
+// Where the backend runs frames itself (hostRunsFrames), it returns once the
+// loop has begun and the backend calls stepMainLoop once per frame.
 void runMainLoop();
+
+// The main loop in steps. beginMainLoop enters it (false when it was entered
+// before or no scene is current); stepMainLoop runs one frame and yields
+// false once the game is over and the loop is left (and ever after).
+Truth beginMainLoop();
+Truth stepMainLoop();
 
 // Normalises `rect` in place (a width or height below 1 reaches the screen's
 // right or bottom edge) and queues a copy; the all-zero rectangle replaces
