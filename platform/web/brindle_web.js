@@ -46,11 +46,26 @@ function brindleKeyAscii(event) {
   return c;
 }
 
+// Draws the canvas as large as the page allows with the screen's
+// proportions: Module.fitArea() gives the room in CSS pixels (by default the
+// page's width and 90% of its height). The pointer mapping follows whatever
+// size results.
+function brindleFit() {
+  var canvas = Module.canvas;
+  if (!canvas.width || !canvas.height) return;
+  var room = Module.fitArea ? Module.fitArea() : [window.innerWidth, window.innerHeight * 0.9];
+  var scale = Math.min(room[0] / canvas.width, room[1] / canvas.height);
+  if (!(scale > 0)) scale = 1;
+  canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+  canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+}
+
 Module.brindleScreenMode = function (width, height) {
   var canvas = Module.canvas;
   canvas.width = width;
   canvas.height = height;
   Module.brindleContext = canvas.getContext('2d');
+  brindleFit();
 };
 
 // Module.brindleFrames counts the presentations, for pages and tests that
@@ -95,6 +110,7 @@ Module.preRun.push(function () {
       event.preventDefault();
     };
   }
+  window.addEventListener('resize', brindleFit);
   window.addEventListener('keydown', key(1));
   window.addEventListener('keyup', key(2));
   canvas.addEventListener('mousemove', function (event) {

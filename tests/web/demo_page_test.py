@@ -3,35 +3,17 @@ Chromium, it shows the landscape and the falling ball, and Escape ends the
 game with the page saying so.
 
 Usage: demo_page_test.py PAGE_FOLDER IMAGES_FOLDER SCREENSHOT_FILE"""
-import functools
-import http.server
 import os
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "demo"))
-from devtools import Browser, DevToolsError  # noqa: E402
+from devtools import Browser, DevToolsError, serve  # noqa: E402
 from window_check import read_png  # noqa: E402
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 640, 480
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def fail(message):
@@ -89,6 +71,10 @@ def main():
         if not browser.wait_for("typeof Module !== 'undefined' && Module.brindleFrames > 10", 20):
             fail("the page did not show the game within 20 s")
         print(f"demo_page_test: running after {time.monotonic() - started:.2f} s")
+        # Room for the screen drawn 1:1: the page gives it 90% of its height.
+        browser.set_viewport(SCREEN_WIDTH, 534)
+        if not browser.wait_for(f"Module.canvas.getBoundingClientRect().width == {SCREEN_WIDTH}", 5):
+            fail("the canvas did not fit the page")
         check_picture(canvas_pixels(browser, screenshot), background, ball_width, ball_height)
         if browser.evaluate("document.body.dataset.state") == "over":
             fail("the game was over before Escape")

@@ -2,6 +2,8 @@
 the Python standard library: the browser is started on a page, and commands
 go over the page's WebSocket one at a time."""
 import base64
+import functools
+import http.server
 import json
 import os
 import shutil
@@ -10,12 +12,29 @@ import socket
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import urllib.request
 
 
 class DevToolsError(Exception):
     pass
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    """Serves `folder` on 127.0.0.1 at a free port from a thread of its own."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
 
 
 class WebSocket:
@@ -159,6 +178,29 @@ class Browser:
                 return True
             time.sleep(0.05)
         return False
+
+    def set_viewport(self, width, height):
+        """Resizes the page's viewport to `width` x `height` CSS pixels, one
+        device pixel each, as a resized browser window would."""
+        self.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+
+    def canvas_rows(self):
+        """The page's canvas as rows of RGBA bytes, read back from the page."""
+        size = self.evaluate("[Module.canvas.width, Module.canvas.height]")
+        data = base64.b64decode(self.evaluate(
+            "(() => { const c = Module.canvas;"
+            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+            " let s = ''; for (let i = 0; i < d.length; i += 8192)"
+            " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return btoa(s); })()"))
+        stride = size[0] * 4
+        return [data[y * stride:(y + 1) * stride] for y in range(size[1])]
+
+    def mouse(self, kind, x, y, button="none"):
+        self.command("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
+                     buttons=1 if kind != "mouseReleased" and button == "left" else 0,
+                     clickCount=1 if kind != "mouseMoved" else 0)
 
     def screenshot(self):
         data = self.command("Page.captureScreenshot", format="png")["data"]
