@@ -25,13 +25,22 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
 
+    def __init__(self, *args, files=None, **kwargs):
+        self.files = files or {}
+        super().__init__(*args, **kwargs)
+
+    def translate_path(self, path):
+        name = path.split("?", 1)[0].lstrip("/")
+        return self.files.get(name) or super().translate_path(path)
+
     def log_message(self, *args):
         pass
 
 
-def serve(folder):
-    """Serves `folder` on 127.0.0.1 at a free port from a thread of its own."""
-    handler = functools.partial(QuietHandler, directory=folder)
+def serve(folder, files=None):
+    """Serves `folder` on 127.0.0.1 at a free port from a thread of its own;
+    `files` maps further names in it to files elsewhere."""
+    handler = functools.partial(QuietHandler, directory=folder, files=files)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
