@@ -1,9 +1,11 @@
-// Records a session of the demo on the headless backend into the file named
-// by the one argument: the pointer finds the ball, grabs it, drags it up and
-// to the right and throws it, the ball falls and bounces, and Escape ends the
-// game after 150 frames of 1/60 s. Run from the folder that holds images/.
-// The browser test replays the recording in a page.
+// Records a session of the demo on the headless backend into FILE: the
+// pointer finds the ball, grabs it, drags it up and to the right and throws
+// it, the ball falls and bounces, and Escape ends the game after FRAMES
+// frames of 1/60 s (150 unless given). Run from the folder that holds
+// images/. The browser test replays the recording in a page; a long one
+// times the replay in the page beside the desktop's.
 #include <cstdio>
+#include <cstdlib>
 
 #include "demo/demo_game.h"
 #include "platform/headless/headless_backend.h"
@@ -14,7 +16,7 @@ namespace {
 using namespace brindle;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int32_t kLastFrame = 150;
+int32_t lastFrame = 150;
 int32_t frame = 0;
 
 void queueMove(HeadlessBackend& backend, int32_t x, int32_t y) {
@@ -36,7 +38,7 @@ void playFrame(HeadlessBackend& backend, void*) {
     backend.queueEvent(kButtonRelease, kButtonLeft);
   } else if (frame > 40 && frame < 60) {
     queueMove(backend, engine().mouseX - 9, engine().mouseY + 5);
-  } else if (frame == kLastFrame) {
+  } else if (frame == lastFrame) {
     backend.queueEvent(kKeyPress, 1, 27);
   }
 }
@@ -44,8 +46,9 @@ void playFrame(HeadlessBackend& backend, void*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: record_demo_session FILE\n");
+  if (argc > 2) lastFrame = std::atoi(argv[2]);
+  if (argc < 2 || argc > 3 || lastFrame < 60) {
+    std::fprintf(stderr, "usage: record_demo_session FILE [FRAMES, 60 or more]\n");
     return 2;
   }
   HeadlessBackend backend;
