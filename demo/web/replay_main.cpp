@@ -26,7 +26,10 @@ int main() {
     milliseconds = emscripten_get_now() - start;
     report = run.report;
   }
-  EM_ASM({ if (Module.onReplayEnded) Module.onReplayEnded($0, UTF8ToString($1), $2); }, passed,
-         report.c_str(), milliseconds);
+  EM_ASM(
+      {
+        if (Module.onReplayEnded) Module.onReplayEnded($0, UTF8ToString($1), $2);
+      },
+      passed, report.c_str(), milliseconds);
   return passed ? 0 : 1;
 }

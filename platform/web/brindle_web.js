@@ -69,10 +69,11 @@ Module.brindleScreenMode = function (width, height) {
 };
 
 // Module.brindleFrames counts the presentations, for pages and tests that
-// wait for the game to show.
+// wait for the game to show; Module.brindleFirstFrameMs is when the first
+// came, in milliseconds from the page's start.
 Module.brindleFrames = 0;
 Module.brindlePresent = function (address, width, firstRow, rows) {
-  Module.brindleFrames++;
+  if (Module.brindleFrames++ === 0) Module.brindleFirstFrameMs = performance.now();
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, address, width * rows * 4);
   Module.brindleContext.putImageData(new ImageData(bytes, width, rows), 0, firstRow);
 };

@@ -29,7 +29,9 @@ void runOneFrame() {
   if (!runningStep || runningStep()) return;
   runningStep = nullptr;
   emscripten_cancel_main_loop();
-  EM_ASM({ if (Module.brindleGameOver) Module.brindleGameOver(); });
+  EM_ASM({
+    if (Module.brindleGameOver) Module.brindleGameOver();
+  });
 }
 
 }  // namespace
@@ -78,7 +80,11 @@ void WebBackend::setScreenMode(int32_t width, int32_t height, int32_t, int32_t, 
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   rgba_.assign(pixels_.size() * 4, 0);
-  EM_ASM({ if (Module.brindleScreenMode) Module.brindleScreenMode($0, $1); }, width, height);
+  EM_ASM(
+      {
+        if (Module.brindleScreenMode) Module.brindleScreenMode($0, $1);
+      },
+      width, height);
 }
 
 ScreenSurface WebBackend::screen() {
@@ -107,8 +113,11 @@ void WebBackend::present(int32_t firstRow, int32_t lastRow) {
     out[2] = static_cast<uint8_t>(p);
     out[3] = 255;
   }
-  EM_ASM({ if (Module.brindlePresent) Module.brindlePresent($0, $1, $2, $3); },
-         rgba_.data() + begin * 4, width_, firstRow, lastRow - firstRow + 1);
+  EM_ASM(
+      {
+        if (Module.brindlePresent) Module.brindlePresent($0, $1, $2, $3);
+      },
+      rgba_.data() + begin * 4, width_, firstRow, lastRow - firstRow + 1);
 }
 
 Truth WebBackend::pollEvent(InputEvent& event) {
@@ -118,8 +127,7 @@ Truth WebBackend::pollEvent(InputEvent& event) {
   return kTrue;
 }
 
-void WebBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons,
-                          int32_t* clip) {
+void WebBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
   if (x) *x = pointerX_;
   if (y) *y = pointerY_;
   if (wheel) *wheel = wheel_;
@@ -132,7 +140,11 @@ void WebBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t) {
   // reads back until the pointer moves.
   pointerX_ = x;
   pointerY_ = y;
-  EM_ASM({ if (Module.brindlePointerVisible) Module.brindlePointerVisible($0); }, visible);
+  EM_ASM(
+      {
+        if (Module.brindlePointerVisible) Module.brindlePointerVisible($0);
+      },
+      visible);
 }
 
 int32_t WebBackend::nextScreenMode(int32_t) { return 0; }
@@ -155,7 +167,8 @@ Truth WebBackend::runFrames(FrameStep step) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void brindle_web_key(int32_t type, int32_t scancode, int32_t ascii) {
-  if (brindle::eventTarget) brindle::eventTarget->queueEvent(brindle::makeEvent(type, scancode, ascii));
+  if (brindle::eventTarget)
+    brindle::eventTarget->queueEvent(brindle::makeEvent(type, scancode, ascii));
 }
 
 EMSCRIPTEN_KEEPALIVE void brindle_web_pointer(int32_t x, int32_t y) {

@@ -70,7 +70,9 @@ def main():
         started = time.monotonic()
         if not browser.wait_for("typeof Module !== 'undefined' && Module.brindleFrames > 10", 20):
             fail("the page did not show the game within 20 s")
-        print(f"demo_page_test: running after {time.monotonic() - started:.2f} s")
+        first = browser.evaluate("Module.brindleFirstFrameMs")
+        print(f"demo_page_test: first frame {first:.0f} ms after the page's start, "
+              f"10 frames {time.monotonic() - started:.2f} s after the browser's")
         # Room for the screen drawn 1:1: the page gives it 90% of its height.
         browser.set_viewport(SCREEN_WIDTH, 534)
         if not browser.wait_for(f"Module.canvas.getBoundingClientRect().width == {SCREEN_WIDTH}", 5):

@@ -1,6 +1,6 @@
 /* The web build's stand-in for the few declarations of the system deflate
  * library that the engine's inflater and the PNG container use: the result
- * codes and the two checksums, implemented in checksums.cpp. */
+ * codes and the two checksums, implemented in stand_ins.cpp. */
 #ifndef LIBDEFLATE_H
 #define LIBDEFLATE_H
 

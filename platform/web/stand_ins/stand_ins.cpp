@@ -1,11 +1,12 @@
 // The checksums and the failing codec entry points behind the web build's
-// stand-in headers. Plain byte-at-a-time loops: the web build checks a few
+// stand-in headers (zlib.h, libdeflate.h). Plain byte-at-a-time loops: the web build checks a few
 // small pictures at start-up, nowhere near a hot path.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "libdeflate.h"
+#include "platform/last_error.h"
 #include "zlib.h"
 
 namespace {
@@ -64,11 +65,21 @@ uLong crc32(uLong crc, const Bytef* bytes, uInt length) {
   return crcOf(static_cast<uint32_t>(crc), bytes, length);
 }
 
-int inflateInit(z_stream*) { return Z_STREAM_ERROR; }
+// The callers report their own failure; the reason says why it happened here.
+int inflateInit(z_stream*) {
+  brindle::setLastError("zlib's inflater is not part of the web build");
+  return Z_STREAM_ERROR;
+}
 int inflate(z_stream*, int) { return Z_STREAM_ERROR; }
 int inflateEnd(z_stream*) { return Z_OK; }
-int uncompress(Bytef*, uLongf*, const Bytef*, uLong) { return Z_DATA_ERROR; }
-int deflateInit2(z_stream*, int, int, int, int, int) { return Z_STREAM_ERROR; }
+int uncompress(Bytef*, uLongf*, const Bytef*, uLong) {
+  brindle::setLastError("zlib's inflater is not part of the web build");
+  return Z_DATA_ERROR;
+}
+int deflateInit2(z_stream*, int, int, int, int, int) {
+  brindle::setLastError("PNG saving needs zlib, which the web build does not have");
+  return Z_STREAM_ERROR;
+}
 int deflate(z_stream*, int) { return Z_STREAM_ERROR; }
 int deflateEnd(z_stream*) { return Z_OK; }
 uLong deflateBound(z_stream*, uLong length) { return length; }
