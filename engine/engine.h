@@ -14,6 +14,7 @@
 
 #include "engine/geometry/rect.h"
 #include "engine/handler_list.h"
+#include "engine/input.h"
 #include "platform/platform.h"
 #include "platform/truth.h"
 
@@ -69,6 +70,7 @@ struct Engine {
   // an exponential mean of weight 1/32. Frames whose frame time is not above
   // 0 leave it as it is.
   float framesPerSecond = 0.0f;
+  int32_t frameLimit = 0;  // frames a second the loop keeps to; 0: no limit
   Image* cursorImage = nullptr;  // not owned
   int32_t cursorOffsetX = 0;
   int32_t cursorOffsetY = 0;
@@ -84,6 +86,8 @@ struct Engine {
   HandlerList<Handler> onMouseLeave;
   HandlerList<Handler> onFocusGained;
   HandlerList<Handler> onFocusLost;
+  // Keys, buttons and axes as the events handed out so far left them.
+  InputState input;
 };
 
 // The engine record. It is built before the static initialisers of any file
@@ -99,10 +103,17 @@ struct EngineLifetime {
   ~EngineLifetime();
 };
 static EngineLifetime engineLifetime;
+
+// engineStart's cursor: a game with a cursor picture has the system pointer
+// hidden and the picture waiting for showCursor; one without keeps the
+// system pointer in sight.
+void startCursor();
 }  // namespace detail
 
-// Opens the screen, hides the system pointer, seeds the random source and
-// fires onStart (which runs the game). True when the screen exists; a second
+// Opens the screen, shows the cursor (the system pointer) when no cursor
+// picture is set and hides it when one is, seeds the random source and
+// fires onStart (which runs the game). False, with the reason in
+// lastError(), when no screen opens. True when the screen exists; a second
 // call after a successful one does nothing and yields true.
 Truth engineStart(int32_t width, int32_t height, Truth fullScreen, int32_t flags);
 
@@ -133,14 +144,39 @@ void runMainLoop();
 Truth beginMainLoop();
 Truth stepMainLoop();
 
+// Keeps the main loop to at most `framesPerSecond` frames a second: each
+// frame's sleep lasts the rest of its period (at least the usual 1 ms), timed
+// with the clock the loop reads anyway, so the order of a frame's work and
+// what every handler sees stay the same and a recording replays alike. 0 (the
+// default) or less: no limit, the loop runs as fast as its 1 ms sleep lets it.
+// A still menu at 60 costs a small part of what it costs unlimited.
+void setFrameLimit(int32_t framesPerSecond);
+
 // Normalises `rect` in place (a width or height below 1 reaches the screen's
 // right or bottom edge) and queues a copy; the all-zero rectangle replaces
 // everything queued before it with the whole screen.
 void queueRedraw(Rect& rect);
+// The same for a rectangle that stays as it is: a temporary, a constant.
+void queueRedraw(const Rect& rect);
+void queueRedraw(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// What a draw handler receives: the screen (an Image without a buffer, which
+// draws onto the screen) and one queued rectangle, already normalised: its
+// columns x..x+width-1 and rows y..y+height-1 are the part of the screen to
+// make right. Drawing is not clipped to it: a handler that draws everything
+// overwrites the whole screen, which is correct but slow. setDrawClip(rect)
+// in the handler limits every drawing onto the screen (images, text,
+// shapes) to that rectangle until the handler returns; each pass starts
+// unclipped and the clip is dropped after it, before the cursor is drawn.
+// Drawing onto images is never clipped.
+void setDrawClip(const Rect& rect);
+void clearDrawClip();
 void clearRedraws();
 
 // Sets the software cursor picture (null: none); the offsets are kept when
-// the picture is null. The image stays the game's.
+// the picture is null. The image stays the game's. While the cursor is
+// shown, setting the first picture hides the system pointer and taking the
+// picture away shows it again.
 void setCursorImage(Image* image, int32_t offsetX, int32_t offsetY);
 
 struct DisplayMode {

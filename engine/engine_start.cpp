@@ -9,10 +9,11 @@ Truth engineStart(int32_t width, int32_t height, Truth fullScreen, int32_t flags
   if (e.started) return kTrue;
   const int32_t modeFlags = flags | (fullScreen != 0 ? kScreenFullScreen : 0);
   setScreenMode(width, height, 32, 1, modeFlags, 0);
+  // setScreenMode left the reason when no screen opened.
   if (!screenAddress()) return kFalse;
   e.screenWidth = width;
   e.screenHeight = height;
-  hideCursor();
+  detail::startCursor();
   seedRandom(timerSeconds());
   e.started = kTrue;
   fire(e.onStart);

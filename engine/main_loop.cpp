@@ -2,6 +2,7 @@
 // event, dispatches window events to the global lists, redraws the queued
 // rectangles, draws the software cursor and runs the update handlers.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/engine.h"
@@ -91,6 +92,13 @@ int32_t dispatchEvent(const InputEvent& event) {
   }
 }
 
+// One rectangle's draw pass. A clip a handler set with setDrawClip holds for
+// its own pass only: neither the next rectangle nor the cursor inherits it.
+void drawRectangle(Image& target, Rect& rect) {
+  fire(currentScene().onDraw, target, rect);
+  clearDrawClip();
+}
+
 // Hands the queued rectangles to the current scene's draw handlers. Each
 // handler gets its own copy of the rectangle and the list is indexed afresh
 // for every call, so a handler that queues a redraw (moving the storage)
@@ -102,12 +110,12 @@ void redrawQueued(Image& target) {
   if (head.x == 0 && head.y == 0 && head.width == e.screenWidth &&
       head.height == e.screenHeight) {
     Rect rect = head;
-    fire(currentScene().onDraw, target, rect);
+    drawRectangle(target, rect);
   } else {
     const int32_t count = e.redrawList.count;
     for (int32_t i = 0; i < count; ++i) {
       Rect rect = e.redrawList.items[i];
-      fire(currentScene().onDraw, target, rect);
+      drawRectangle(target, rect);
     }
   }
   clearRedraws();
@@ -126,6 +134,18 @@ void drawCursor(int32_t eventType) {
   if (!softwareCursorActive() || e.mouseInside == kFalse) return;
   drawImage(*e.cursorImage, nullptr, saturate(static_cast<int64_t>(e.mouseX) + e.cursorOffsetX),
             saturate(static_cast<int64_t>(e.mouseY) + e.cursorOffsetY), 0, 0, 0, 0, kDrawAlpha);
+}
+
+// The sleep that ends a frame begun at `frameStart`: the rest of the frame
+// limit's period rounded to the millisecond, never under the 1 ms every frame
+// sleeps. The clock is read only under a limit, so a game without one reads
+// it exactly as often as before.
+int32_t frameSleepMs(double frameStart) {
+  const int32_t limit = engine().frameLimit;
+  if (limit <= 0) return 1;
+  const double rest = 1.0 / limit - (timerSeconds() - frameStart);
+  if (!(rest > 0.0015)) return 1;
+  return static_cast<int32_t>(std::lround(std::min(rest, 1.0) * 1000.0));
 }
 
 void countFrame(double frameTime) {
@@ -150,6 +170,10 @@ LoopState loop;
 
 }  // namespace
 
+void setFrameLimit(int32_t framesPerSecond) {
+  engine().frameLimit = std::max(framesPerSecond, 0);
+}
+
 Truth beginMainLoop() {
   Engine& e = engine();
   if (e.loopEntered) return kFalse;
@@ -171,7 +195,12 @@ Truth stepMainLoop() {
   const double frameTime = timerSeconds() - loop.timeStamp;
   loop.timeStamp = timerSeconds();
 
-  const int32_t eventType = pollEvent(event) ? dispatchEvent(event) : -1;
+  beginInputFrame(e.input);
+  int32_t eventType = -1;
+  if (pollEvent(event)) {
+    applyInputEvent(e.input, event);
+    eventType = dispatchEvent(event);
+  }
 
   if (e.redrawList.count >= 1) {
     redrawQueued(*loop.target);
@@ -183,7 +212,7 @@ Truth stepMainLoop() {
   fire(currentScene().onUpdate, static_cast<float>(frameTime), eventType, event);
 
   unlockScreen(-1, -1);
-  sleepMs(1, 1);
+  sleepMs(frameSleepMs(loop.timeStamp), 1);
   lockScreen();
   if (e.running) return kTrue;
   unlockScreen(-1, -1);

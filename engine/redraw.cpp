@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "platform/blit.h"
 
 namespace brindle {
 
@@ -45,6 +46,19 @@ void queueRedraw(Rect& rect) {
   list.items[list.count] = queued;
   list.count += 1;
 }
+
+void queueRedraw(const Rect& rect) {
+  Rect copy = rect;
+  queueRedraw(copy);
+}
+
+void queueRedraw(int32_t x, int32_t y, int32_t width, int32_t height) {
+  queueRedraw(Rect{x, y, width, height});
+}
+
+void setDrawClip(const Rect& rect) { setScreenClip(rect.x, rect.y, rect.width, rect.height); }
+
+void clearDrawClip() { clearScreenClip(); }
 
 void clearRedraws() { engine().redrawList.count = 0; }
 

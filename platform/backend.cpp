@@ -1,6 +1,7 @@
 // Dispatch from the platform functions to the installed backend, and the
 // defaults that hold while none is installed.
 #include "platform/backend.h"
+#include "platform/last_error.h"
 #include "platform/pads.h"
 
 #include <algorithm>
@@ -39,7 +40,12 @@ void setWindowTitle(const char* text) {
 
 void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                    int32_t refresh) {
-  if (current) current->setScreenMode(width, height, depth, pages, flags, refresh);
+  if (!current) {
+    setLastError("no screen: no platform backend is installed");
+    return;
+  }
+  current->setScreenMode(width, height, depth, pages, flags, refresh);
+  if (!current->screen().pixels) setLastError("%s", current->screenFailureReason().c_str());
 }
 
 uint32_t* screenAddress() { return current ? current->screen().pixels : nullptr; }
@@ -108,7 +114,14 @@ Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds)
 }
 
 Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
-  if (!current || !pull || rate <= 0 || channels <= 0) return kFalse;
+  if (!current) {
+    setLastError("audio: no platform backend is installed");
+    return kFalse;
+  }
+  if (!pull || rate <= 0 || channels <= 0) {
+    setLastError("audio: no such output format");
+    return kFalse;
+  }
   current->closeAudio();
   return current->openAudio(rate, channels, pull, context);
 }
@@ -118,5 +131,7 @@ void closeAudio() {
 }
 
 Truth audioIsOpen() { return current ? current->audioIsOpen() : kFalse; }
+
+Truth toggleFullScreen() { return current ? current->toggleFullScreen() : kFalse; }
 
 }  // namespace brindle

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -29,6 +30,8 @@ class Backend {
   virtual void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages,
                              int32_t flags, int32_t refresh) = 0;
   virtual ScreenSurface screen() = 0;
+  // Why the last setScreenMode left no screen, in a few words.
+  virtual std::string screenFailureReason() const { return "the backend opened no screen"; }
   // Shows rows first to last (inclusive) of the screen, which changed since
   // the last call. A backend may defer showing them, but must not lose them.
   virtual void present(int32_t firstRow, int32_t lastRow) = 0;
@@ -60,6 +63,8 @@ class Backend {
   }
   virtual void closeAudio() {}
   virtual Truth audioIsOpen() { return kFalse; }
+  // Between a window and full screen; false where there is no window to switch.
+  virtual Truth toggleFullScreen() { return kFalse; }
   // Called by lockScreen before drawing starts: a backend that reads the
   // screen on another thread waits here until it is done with it.
   virtual void screenLocking() {}

@@ -18,14 +18,40 @@ namespace {
 constexpr int32_t kScreenBytesPerPixel = 4;
 constexpr int32_t kMaxAddFactor = 255;
 
-// A drawable area: a buffer's rows or the screen's.
+// A drawable area: a buffer's rows or the screen's. Transfers onto it write
+// only columns clipLeft..clipRight-1 of rows clipTop..clipBottom-1.
 struct Surface {
   uint8_t* pixels = nullptr;
   int32_t width = 0;
   int32_t height = 0;
   int32_t bytesPerPixel = 0;
   ptrdiff_t pitch = 0;
+  int32_t clipLeft = 0, clipTop = 0, clipRight = INT32_MAX, clipBottom = INT32_MAX;
 };
+
+// The screen's clip (setScreenClip); drawing happens on the main thread only.
+struct ScreenClip {
+  bool set = false;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+} screenClip;
+
+// Narrows a region clipped to the whole target to the surface's clip.
+bool clipToSurface(const Surface& surface, BlitRegion& region) {
+  const int64_t left = std::max<int64_t>(region.targetX, surface.clipLeft);
+  const int64_t top = std::max<int64_t>(region.targetY, surface.clipTop);
+  const int64_t right =
+      std::min<int64_t>(static_cast<int64_t>(region.targetX) + region.width, surface.clipRight);
+  const int64_t bottom =
+      std::min<int64_t>(static_cast<int64_t>(region.targetY) + region.height, surface.clipBottom);
+  if (left >= right || top >= bottom) return false;
+  region.sourceX += static_cast<int32_t>(left - region.targetX);
+  region.sourceY += static_cast<int32_t>(top - region.targetY);
+  region.targetX = static_cast<int32_t>(left);
+  region.targetY = static_cast<int32_t>(top);
+  region.width = static_cast<int32_t>(right - left);
+  region.height = static_cast<int32_t>(bottom - top);
+  return true;
+}
 
 // A header we can address safely: known pixel size, positive sizes, rows of
 // whole pixels that fit their pitch.
@@ -57,6 +83,12 @@ bool resolveTarget(PixelBuffer* target, Surface& surface, Backend*& screen) {
   if (frame.width <= 0 || frame.height <= 0) return false;
   surface = {reinterpret_cast<uint8_t*>(frame.pixels), frame.width, frame.height,
              kScreenBytesPerPixel, frame.pitch};
+  if (screenClip.set) {
+    surface.clipLeft = screenClip.left;
+    surface.clipTop = screenClip.top;
+    surface.clipRight = screenClip.right;
+    surface.clipBottom = screenClip.bottom;
+  }
   screen = backend;
   return true;
 }
@@ -75,7 +107,8 @@ void transferRows(const Surface& target, Backend* screen, float x, float y,
                   int32_t sourceWidth, int32_t sourceHeight, RowOp rowOp) {
   BlitRegion region;
   if (!clipBlitRegion(target.width, target.height, source.width, source.height, x, y, sourceX,
-                      sourceY, sourceWidth, sourceHeight, region))
+                      sourceY, sourceWidth, sourceHeight, region) ||
+      !clipToSurface(target, region))
     return;
 
   const int32_t bpp = source.bytesPerPixel;
@@ -202,5 +235,64 @@ void blitRows(PixelBuffer* target, float x, float y, const PixelBuffer* source, 
                  kernel(pixelsOf(d), pixelsOf(s), width, context);
                });
 }
+
+bool pixelTargetSize(const PixelBuffer* target, int32_t& width, int32_t& height) {
+  Surface surface;
+  Backend* screen = nullptr;
+  if (!resolveTarget(const_cast<PixelBuffer*>(target), surface, screen)) return false;
+  if (surface.bytesPerPixel != 4) return false;
+  width = surface.width;
+  height = surface.height;
+  return true;
+}
+
+bool pixelTargetArea(const PixelBuffer* target, int32_t& left, int32_t& top, int32_t& right,
+                     int32_t& bottom) {
+  Surface surface;
+  Backend* screen = nullptr;
+  if (!resolveTarget(const_cast<PixelBuffer*>(target), surface, screen)) return false;
+  if (surface.bytesPerPixel != 4) return false;
+  left = 0;
+  top = 0;
+  right = surface.width;
+  bottom = surface.height;
+  if (screen && screenClip.set) {
+    left = std::clamp(screenClip.left, 0, surface.width);
+    top = std::clamp(screenClip.top, 0, surface.height);
+    right = std::clamp(screenClip.right, left, surface.width);
+    bottom = std::clamp(screenClip.bottom, top, surface.height);
+  }
+  return true;
+}
+
+void paintTargetRows(PixelBuffer* target, int32_t top, int32_t bottom, TargetRowPainter painter,
+                     void* context) {
+  Surface surface;
+  Backend* screen = nullptr;
+  if (!painter || !resolveTarget(target, surface, screen) || surface.bytesPerPixel != 4) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, surface.height);
+  if (top >= bottom) return;
+
+  const bool lockHere = screen && !screen->screenLocked();
+  if (lockHere) lockScreen();
+  for (int32_t y = top; y < bottom; ++y)
+    painter(pixelsOf(surface.pixels + static_cast<ptrdiff_t>(y) * surface.pitch), y,
+            surface.width, context);
+  if (screen) screen->markRowsChanged(top, bottom - 1);
+  if (lockHere) unlockScreen(top, bottom - 1);
+}
+void setScreenClip(int32_t x, int32_t y, int32_t width, int32_t height) {
+  screenClip.set = true;
+  screenClip.left = x;
+  screenClip.top = y;
+  // An empty or negative size clips everything away.
+  screenClip.right = static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(x) + std::max(width, 0), INT32_MIN, INT32_MAX));
+  screenClip.bottom = static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(y) + std::max(height, 0), INT32_MIN, INT32_MAX));
+}
+
+void clearScreenClip() { screenClip.set = false; }
 
 }  // namespace brindle

@@ -65,4 +65,31 @@ void blitRows(PixelBuffer* target, float x, float y, const PixelBuffer* source, 
               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, RowKernel kernel,
               const void* context);
 
+// The size of a 4-byte drawing target (null: the screen) into width and
+// height. False when there is no screen, or the target cannot be drawn on
+// with 4-byte pixels.
+bool pixelTargetSize(const PixelBuffer* target, int32_t& width, int32_t& height);
+// The columns left..right-1 and rows top..bottom-1 of that target a drawing
+// may change: all of a buffer, the screen within its clip (setScreenClip).
+// False as pixelTargetSize is.
+bool pixelTargetArea(const PixelBuffer* target, int32_t& left, int32_t& top, int32_t& right,
+                     int32_t& bottom);
+
+// One row of a drawing that makes its own pixels: `row` is the first pixel of
+// target row `y`, which is `width` pixels wide.
+using TargetRowPainter = void (*)(uint32_t* row, int32_t y, int32_t width, void* context);
+
+// blit's target resolution, screen locking and row marking for a 4-byte
+// target (null: the screen), for drawing whose pixels are not a source part:
+// calls `painter` for each row from `top` to `bottom` (exclusive), clipped to
+// the target, top to bottom. Draws nothing where pixelTargetSize is false.
+void paintTargetRows(PixelBuffer* target, int32_t top, int32_t bottom, TargetRowPainter painter,
+                     void* context);
+// Limits every transfer onto the screen (blit and blitRows with a null
+// target) to the columns x..x+width-1 of rows y..y+height-1, until cleared
+// or set again; buffers are never clipped. A width or height below 1 lets
+// nothing onto the screen. Main thread only, like the transfers.
+void setScreenClip(int32_t x, int32_t y, int32_t width, int32_t height);
+void clearScreenClip();
+
 }  // namespace brindle

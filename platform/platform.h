@@ -97,6 +97,14 @@ uint32_t* screenAddress();
 // unlockScreen(first, last) presents at least lines first to last (a
 // negative first: from the top; a negative last: to the bottom, so
 // unlockScreen(-1, -1) presents every line) and every row the block transfer
+// Switches the screen between its window and full screen: a window the size
+// of the desktop, the screen scaled into it as in a window (whole multiples
+// with flag 8), the pointer mapping following. False, with nothing changed,
+// where the backend has no window to switch (headless, a replay). A game
+// keeps its own note of which it asked for: what it shows must not depend on
+// the backend's answer, or a replay would differ.
+Truth toggleFullScreen();
+
 // marked changed since the last unlock.
 void lockScreen(int32_t firstLine = -1, int32_t lastLine = -1);
 void unlockScreen(int32_t firstLine = -1, int32_t lastLine = -1);

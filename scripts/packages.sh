@@ -23,10 +23,11 @@ ensure_packages() {
 # What building the engine and the demo needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev libsdl2-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libvorbis-dev libflac-dev libsoxr-dev
-  libxpresent-dev fonts-dejavu-core)
+  libxpresent-dev libxrandr-dev libfontconfig-dev fonts-dejavu-core)
 # What the tests, sanitizer runs, fuzzing, benchmarks and the real-window test add.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libpng-dev libspng-dev libstb-dev
   libpixman-1-dev libx11-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-utils x11-apps python3
-  libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core xserver-xorg-video-dummy)
+  libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core xserver-xorg-video-dummy libcairo2-dev
+  x11-xserver-utils)
 # What building the demo for the browser and its page tests need.
 WEB_PACKAGES=(emscripten chromium python3 ninja-build cmake)

@@ -66,6 +66,8 @@ void BM_BreakoutPlayFrames(benchmark::State& state) {
   backend.onSleep = onSleep;
   BreakoutOptions options;
   options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
+  options.autoServeSeconds = 2.5;  // nobody presses Space here: the balls serve themselves
+  options.frameLimit = 0;          // frames of 1 ms: the figure is a frame's own work
   for (auto _ : state) {
     breakoutMain(options);
     state.SetIterationTime(playSeconds);

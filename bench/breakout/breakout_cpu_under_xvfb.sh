@@ -2,16 +2,19 @@
 # The real Brindle Breakout's processor use in a window while playing: runs
 # the program under Xvfb, starts a game with Enter and serves, then sweeps
 # the pointer (the paddle) across the field for a few seconds while the ball
-# flies, and reads the program's user and system time from /proc.
+# flies, and reads the program's user and system time from /proc (all its
+# threads). With `title` it leaves the game on its still title instead.
 #
-#   breakout_cpu_under_xvfb.sh GAME_BINARY [SECONDS]
+#   breakout_cpu_under_xvfb.sh GAME_BINARY [SECONDS] [play|title]
 set -euo pipefail
 game=$(realpath "$1")
 seconds=${2:-5}
+scene=${3:-play}
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)"; exit 77; }
 done
 work=$(mktemp -d)
+export XDG_DATA_HOME="$work/data"  # the game's saved data stays out of the user's
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 pid=
@@ -29,31 +32,40 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "no window"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool windowfocus "$window" key Return
-sleep 0.3
-xdotool key space
+if [ "$scene" = play ]; then
+  xdotool windowfocus "$window" key Return
+  sleep 0.3
+  xdotool key space
+else
+  sleep 1  # the title is drawn
+fi
 ticks=$(getconf CLK_TCK)
 read -r -a before <"/proc/$pid/stat"
 start=$(date +%s.%N)
 end_at=$(python3 -c "import time; print(time.time() + $seconds)")
 x=100
-while python3 -c "import sys, time; sys.exit(0 if time.time() < $end_at else 1)"; do
-  xdotool mousemove $((X + x)) $((Y + 300))
+while [ "$scene" = play ] && python3 -c "import sys, time; sys.exit(0 if time.time() < $end_at else 1)"; do
+  # Move, and serve again whenever a ball was lost.
+  xdotool mousemove $((X + x)) $((Y + 300)) key space
   x=$(( x >= 540 ? 100 : x + 40 ))
   sleep 0.05
 done
+[ "$scene" = play ] || sleep "$seconds"
 read -r -a after <"/proc/$pid/stat"
 end=$(date +%s.%N)
-xdotool key Escape key y
-sleep 0.3
+if [ "$scene" = play ]; then
+  xdotool key Escape key y
+  sleep 0.3
+fi
 xdotool key Escape
 wait "$pid" || true
 pid=
-python3 - "$ticks" "$start" "$end" "${before[13]}" "${before[14]}" "${after[13]}" "${after[14]}" <<'PY'
+python3 - "$scene" "$ticks" "$start" "$end" "${before[13]}" "${before[14]}" "${after[13]}" "${after[14]}" <<'PY'
 import sys
-ticks, start, end, u0, s0, u1, s1 = map(float, sys.argv[1:])
+scene = sys.argv[1]
+ticks, start, end, u0, s0, u1, s1 = map(float, sys.argv[2:])
 wall = end - start
 user, system = (u1 - u0) / ticks, (s1 - s0) / ticks
-print(f"breakout in play under Xvfb for {wall:.1f} s: user {user:.2f} s, system {system:.2f} s, "
-      f"processor use {100 * (user + system) / wall:.0f}% of one core")
+print(f"breakout {'in play' if scene == 'play' else 'on its still title'} under Xvfb for {wall:.1f} s: user {user:.2f} s, system {system:.2f} s, "
+      f"processor use {100 * (user + system) / wall:.1f}% of one core")
 PY

@@ -1,8 +1,9 @@
 // PNG decode throughput in megapixels per second: this engine's reader (and
-// its zlib-streamed and always-banded variants) beside libpng, libspng and stb_image (all to
-// 8-bit RGBA) and beside the bare inflation of the same image data by zlib's
-// uncompress and by libdeflate, on the suite, on large images and on two
-// image sizes; minor page faults per decode are counted beside each. With
+// its zlib-streamed and always-banded variants) beside libpng, libspng and
+// stb_image (all to 8-bit RGBA) and beside the bare inflation of the same
+// image data by zlib's uncompress and by libdeflate, on the suite, on large
+// images, on two image sizes and on Paeth-filtered photos of every pixel
+// size; minor page faults per decode are counted beside each. With
 // --peak_rss it prints instead the peak resident memory each one adds while
 // decoding a 4K RGBA image: 8-bit, 16-bit and interlaced.
 //   bench_png [suite folder] [--peak_rss] [benchmark flags...]
@@ -155,11 +156,15 @@ int main(int argc, char** argv) {
   }
   static std::vector<std::vector<BenchImage>> singles;
   const std::vector<BenchImage>& sized = sizedImages();
-  singles.reserve(large.size() + sized.size());
+  const std::vector<BenchImage>& paeth = paethImages();
+  singles.reserve(large.size() + sized.size() + paeth.size());
   for (const BenchImage& image : large) singles.push_back({image});
   for (const BenchImage& image : sized) singles.push_back({image});
+  for (const BenchImage& image : paeth) singles.push_back({image});
   for (size_t i = 0; i < singles.size(); ++i) {
-    const char* set = i < large.size() ? "large/" : "size/";
+    const char* set = i < large.size()                  ? "large/"
+                      : i < large.size() + sized.size() ? "size/"
+                                                        : "paeth/";
     for (const Peer& peer : kPeers) {
       benchmark::RegisterBenchmark((set + singles[i][0].name + "/" + peer.name).c_str(), decodeAll,
                                    &singles[i], &peer)

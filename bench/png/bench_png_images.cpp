@@ -114,10 +114,11 @@ Bytes makeSamples(const Kind& kind, Content content, uint32_t width, uint32_t he
   return out;
 }
 
-// The filtered data of every pass (one pass without interlace).
-Bytes filterPasses(const Kind& kind, const Bytes& samples, uint32_t width, uint32_t height) {
+// The filtered data of every pass (one pass without interlace), each row by
+// `filter` (-1: the filter with the smallest sum of absolute bytes).
+Bytes filterPasses(const Kind& kind, const Bytes& samples, uint32_t width, uint32_t height,
+                   int filter) {
   const size_t stride = kind.channels * kind.depth / 8;
-  const int filter = kind.colourType == 3 ? 0 : -1;
   if (!kind.interlace) return pngtest::filterImage(samples, width * stride, stride, filter);
   static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
@@ -138,9 +139,13 @@ Bytes filterPasses(const Kind& kind, const Bytes& samples, uint32_t width, uint3
   return out;
 }
 
-BenchImage makeImage(const Kind& kind, Content content, int level, uint32_t width, uint32_t height) {
+// Palette rows take filter 0 and the others the smallest sum, as libpng
+// chooses by default, unless `filter` names one for every row.
+BenchImage makeImage(const Kind& kind, Content content, int level, uint32_t width, uint32_t height,
+                     int filter = -2) {
   const Bytes samples = makeSamples(kind, content, width, height);
-  const Bytes filtered = filterPasses(kind, samples, width, height);
+  if (filter == -2) filter = kind.colourType == 3 ? 0 : -1;
+  const Bytes filtered = filterPasses(kind, samples, width, height, filter);
   std::vector<Bytes> extra;
   if (kind.colourType == 3) {
     Bytes palette;
@@ -152,7 +157,8 @@ BenchImage makeImage(const Kind& kind, Content content, int level, uint32_t widt
     extra.push_back(pngtest::chunk("PLTE", palette));
   }
   BenchImage image;
-  image.name = std::string(kind.name) + "/" + contentName(content) + "/z" + std::to_string(level) +
+  image.name = std::string(kind.name) + "/" + contentName(content) +
+               (filter == 4 ? "-paeth" : "") + "/z" + std::to_string(level) +
                "/" + std::to_string(width) + "x" + std::to_string(height);
   image.idat = pngtest::compress(filtered, level);
   image.inflatedSize = filtered.size();
@@ -184,7 +190,25 @@ const Kind kKinds[] = {{"rgb8", 2, 8, 0, 3},     {"rgba8", 6, 8, 0, 4},
                        {"palette8", 3, 8, 0, 1}, {"grey8", 0, 8, 0, 1},
                        {"rgba16", 6, 16, 0, 4},  {"rgba8-interlaced", 6, 8, 1, 4}};
 
+// Every pixel size Paeth meets: 1 to 8 bytes.
+const Kind kPaethKinds[] = {{"grey8", 0, 8, 0, 1},  {"grey-alpha8", 4, 8, 0, 2},
+                            {"rgb8", 2, 8, 0, 3},   {"rgba8", 6, 8, 0, 4},
+                            {"rgb16", 2, 16, 0, 3}, {"rgba16", 6, 16, 0, 4}};
+
 }  // namespace
+
+const std::vector<BenchImage>& paethImages() {
+  static const std::vector<BenchImage> images = [] {
+    std::vector<BenchImage> out;
+    for (const Kind& kind : kPaethKinds) {
+      for (uint32_t scale : {1u, 2u}) {
+        out.push_back(makeImage(kind, Content::kPhoto, 6, 1920 * scale, 1080 * scale, 4));
+      }
+    }
+    return out;
+  }();
+  return images;
+}
 
 const std::vector<BenchImage>& largeImages() {
   static const std::vector<BenchImage> images = [] {

@@ -25,6 +25,10 @@ std::vector<BenchImage> suiteImages(const std::string& folder);
 // photo-like at levels 1 and 9; at 3840 x 2160 photo-like at level 6, and
 // interlaced also at levels 1 and 9.
 const std::vector<BenchImage>& largeImages();
+// Photo-like pictures with every row Paeth-filtered, as common encoders
+// write photographs: pixels of 1, 2, 3, 4, 6 and 8 bytes (grey8, grey-alpha8,
+// rgb8, rgba8, rgb16, rgba16) at 1920 x 1080 and 3840 x 2160, level 6.
+const std::vector<BenchImage>& paethImages();
 // Photo-like RGBA8 at 256 x 256 and 1024 x 1024, level 6.
 const std::vector<BenchImage>& sizedImages();
 

@@ -1,6 +1,7 @@
-// The row loops of the serial filters (Sub, Average, Paeth on 1-, 3- and
-// 4-byte pixels) beside the byte-by-byte rule, over a 1920-pixel photo-like
-// image: the rows are filtered once, and each iteration undoes every row.
+// The row loops of the serial filters (Sub, Average, Paeth on pixels of 1 to
+// 8 bytes, and Paeth's SSE2 and AVX2 builds one by one) beside the
+// byte-by-byte rule, over a 1920-pixel photo-like image: the rows are
+// filtered once, and each iteration undoes every row.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/png/png_unfilter.h"
+#include "engine/png/png_unfilter_paeth.h"
+#include "platform/cpu_features.h"
 
 namespace brindle {
 namespace pngbench {
@@ -44,12 +47,11 @@ std::vector<uint8_t> filteredRows(int32_t stride, int32_t filter) {
   return filtered;
 }
 
-void rowLoops(benchmark::State& state, int32_t stride, int32_t filter) {
+void rowLoops(benchmark::State& state, int32_t stride, int32_t filter, UnfilterRow row) {
   const std::vector<uint8_t> filtered = filteredRows(stride, filter);
   const size_t length = static_cast<size_t>(kWidth) * static_cast<size_t>(stride);
   const std::vector<uint8_t> zeros(length, 0);
   std::vector<uint8_t> work(filtered.size());
-  const UnfilterRow row = unfilterRowsForStride(stride)[filter];
   for (auto _ : state) {
     std::memcpy(work.data(), filtered.data(), filtered.size());
     for (uint32_t r = 0; r < kRows; ++r) {
@@ -83,13 +85,19 @@ void byteRule(benchmark::State& state, int32_t stride, int32_t filter) {
 struct Registered {
   Registered() {
     const char* filters[] = {"none", "sub", "up", "average", "paeth"};
-    const char* strides[] = {"", "grey8", "", "rgb8", "rgba8"};
-    for (int32_t stride : {1, 3, 4}) {
+    const char* strides[] = {"", "grey8", "grey-alpha8", "rgb8", "rgba8", "", "rgb16", "", "rgba16"};
+    for (int32_t stride : {1, 2, 3, 4, 6, 8}) {
       for (int32_t filter : {1, 3, 4}) {
         const std::string name = std::string("unfilter/") + strides[stride] + "/" + filters[filter];
-        benchmark::RegisterBenchmark((name + "/rows").c_str(), rowLoops, stride, filter);
+        benchmark::RegisterBenchmark((name + "/rows").c_str(), rowLoops, stride, filter,
+                                     unfilterRowsForStride(stride)[filter]);
         benchmark::RegisterBenchmark((name + "/byte-rule").c_str(), byteRule, stride, filter);
       }
+      const std::string paeth = std::string("unfilter/") + strides[stride] + "/paeth";
+      if (UnfilterRow sse2 = paethRowSse2(stride))
+        benchmark::RegisterBenchmark((paeth + "/sse2").c_str(), rowLoops, stride, 4, sse2);
+      if (UnfilterRow avx2 = paethRowAvx2(stride); avx2 && processorHasAvx2())
+        benchmark::RegisterBenchmark((paeth + "/avx2").c_str(), rowLoops, stride, 4, avx2);
     }
   }
 } registered;

@@ -19,6 +19,8 @@
 //   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/present/bench_present
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include "engine/image/draw.h"
 #include "engine/image/image.h"
 #include "platform/sdl/sdl_backend.h"
@@ -28,7 +30,8 @@ namespace {
 
 // Each frame redraws the whole screen with the same background; then either
 // one pixel changes (most rows come out as they were, as in a game whose
-// scene stands still) or one pixel in every row does (as when it scrolls).
+// scene stands still), one pixel in every row does (as when it scrolls), or
+// none does (a still picture: nothing needs presenting).
 
 // One backend for the whole run: SDL's video starts once, as in a game.
 SdlBackend& sharedBackend() {
@@ -40,7 +43,7 @@ void loop(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   const int32_t height = static_cast<int32_t>(state.range(1));
   const bool shown = state.range(2) != 0;
-  const bool everyRow = state.range(3) != 0;
+  const int64_t change = state.range(3);
   const int64_t path = state.range(4);
   SdlBackend& backend = sharedBackend();
   installBackend(&backend);
@@ -64,6 +67,7 @@ void loop(benchmark::State& state) {
   }
   const int64_t presentsBefore = backend.presentCount();
   const double start = timerSeconds();
+  const std::clock_t processorStart = std::clock();
   uint32_t frame = 0;
   for (auto _ : state) {
     lockScreen();
@@ -71,9 +75,9 @@ void loop(benchmark::State& state) {
     pollEvent(event);
     drawImageOnto(background, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
     uint32_t* pixels = screenAddress();
-    if (everyRow) {
+    if (change == 1) {
       for (int32_t y = 0; y < height; ++y) pixels[y * width + frame % width] = frame;
-    } else {
+    } else if (change == 0) {
       pixels[frame % (width * height)] = frame;
     }
     ++frame;
@@ -85,6 +89,9 @@ void loop(benchmark::State& state) {
   state.counters["presents/s"] =
       benchmark::Counter(static_cast<double>(backend.presentCount() - presentsBefore) / seconds);
   state.counters["display Hz"] = backend.refreshRate();
+  // Both threads, the presenter's included: what the loop costs a core.
+  state.counters["cpu %"] =
+      100.0 * static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC / seconds;
   if (path >= 1 && !backend.presenterThread())
     state.SkipWithError("no X11 presenter thread on this display");
   else if (path == 2 && !backend.vblankPaced())
@@ -96,13 +103,13 @@ void loop(benchmark::State& state) {
 void cases(benchmark::internal::Benchmark* bench) {
   for (int64_t path : {2, 1, 0})
     for (int64_t width : {640, 1920})
-      for (int64_t everyRow : {0, 1})
+      for (int64_t change : {0, 1, 2})
         for (int64_t shown : {0, 1})
-          bench->Args({width, width == 640 ? 480 : 1080, shown, everyRow, path});
+          bench->Args({width, width == 640 ? 480 : 1080, shown, change, path});
 }
 
 BENCHMARK(loop)
-    ->ArgNames({"w", "h", "shown", "everyRow", "path"})
+    ->ArgNames({"w", "h", "shown", "change(pixel,rows,none)", "path"})
     ->Apply(cases)
     ->UseRealTime()
     ->MinTime(2.0)

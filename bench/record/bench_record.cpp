@@ -1,13 +1,15 @@
 // What recording costs. The screen hash at 640x480 on each build (plain
 // reference, SSE2, AVX2) beside a plain copy of the same screen, and the demo
-// played for a fixed number of frames on the headless backend with and
-// without a recording, in the same run: processor time per frame (the work
-// alone) and, with the real 1 ms sleep each frame, frames per second (the
-// loop as the player meets it).
+// played for a fixed number of frames with and without a recording, in the
+// same run: on the headless backend and, where there is a display, in a real
+// window through the SDL backend. Processor time per frame (both threads),
+// and with the real 1 ms sleep each frame the frame's wall time and the part
+// of it outside the sleep (the loop as the player meets it).
 //
 // The engine runs once per program, so every game runs in a child process
 // that reports its figures through a pipe; plain and recorded children take
-// turns.
+// turns. The window rows need a display, e.g.
+//   xvfb-run -s "-screen 0 1024x768x24" taskset -c 1 build/release/bench/record/bench_record
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -26,6 +28,9 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/record/recording.h"
 #include "platform/record/screen_hash.h"
+#if BRINDLE_BENCH_WINDOW
+#include "platform/sdl/sdl_backend.h"
+#endif
 
 namespace brindle {
 namespace {
@@ -112,7 +117,47 @@ void countFrame(HeadlessBackend&, void*) {
   if (++framesSeen == kFrames) engineQuit(kTrue);
 }
 
-GameFigures playInChild(bool record, bool realSleep) {
+#if BRINDLE_BENCH_WINDOW
+// The demo in a real window: the time inside the backend's sleep (which
+// first hands a due frame to the presenter) is kept as the headless one's.
+class WindowBackend : public SdlBackend {
+ public:
+  double slept = 0;
+  void sleepMs(int32_t milliseconds, int32_t kind) override {
+    const double start = wallNow();
+    SdlBackend::sleepMs(milliseconds, kind);
+    slept += wallNow() - start;
+    if (++framesSeen == kFrames) engineQuit(kTrue);
+  }
+};
+#endif
+
+enum class Where { kHeadless, kWindow };
+
+// Plays the demo for kFrames frames on `backend`, recording or not.
+template <typename B>
+GameFigures playFrames(B& backend, bool record) {
+  GameFigures figures;
+  ScopedBackend scoped(backend);
+  char file[] = "/tmp/bench_record_XXXXXX";
+  const int fd = mkstemp(file);
+  if (fd >= 0) close(fd);
+  const double process = processNow();
+  const double wall = wallNow();
+  if (record) startRecording(file);
+  demoMain();
+  if (record) stopRecording();
+  figures.processSeconds = processNow() - process;
+  figures.wallSeconds = wallNow() - wall;
+  figures.sleptSeconds = backend.slept;
+  figures.frames = framesSeen;
+  unlink(file);
+  return figures;
+}
+
+GameFigures playInChild(bool record, bool realSleep, Where where = Where::kHeadless) {
+  // The child must not print again what this process has not yet written.
+  std::fflush(stdout);
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t child = fork();
@@ -120,23 +165,18 @@ GameFigures playInChild(bool record, bool realSleep) {
     close(fds[0]);
     GameFigures figures;
     if (chdir(BRINDLE_SOURCE_DIR "/demo") == 0) {
-      SleepingBackend backend;
-      backend.realSleep = realSleep;
-      backend.onSleep = countFrame;
-      ScopedBackend scoped(backend);
-      char file[] = "/tmp/bench_record_XXXXXX";
-      const int fd = mkstemp(file);
-      if (fd >= 0) close(fd);
-      const double process = processNow();
-      const double wall = wallNow();
-      if (record) startRecording(file);
-      demoMain();
-      if (record) stopRecording();
-      figures.processSeconds = processNow() - process;
-      figures.wallSeconds = wallNow() - wall;
-      figures.sleptSeconds = backend.slept;
-      figures.frames = framesSeen;
-      unlink(file);
+      if (where == Where::kHeadless) {
+        SleepingBackend backend;
+        backend.realSleep = realSleep;
+        backend.onSleep = countFrame;
+        figures = playFrames(backend, record);
+      }
+#if BRINDLE_BENCH_WINDOW
+      if (where == Where::kWindow) {
+        WindowBackend backend;
+        figures = playFrames(backend, record);
+      }
+#endif
     }
     if (write(fds[1], &figures, sizeof figures) != sizeof figures) _exit(1);
     _exit(0);
@@ -166,13 +206,13 @@ struct LoopFigures {
   }
 };
 
-void compareLoops() {
+void compareLoops(Where where, const char* name) {
   LoopFigures plain, recorded;
   for (int32_t round = 0; round < kRounds; ++round) {
     for (bool record : {false, true}) {
-      const GameFigures loop = playInChild(record, true);
+      const GameFigures loop = playInChild(record, true, where);
       if (loop.frames != kFrames) {
-        std::printf("a game child failed\n");
+        std::printf("\n%s: a game child failed (no window?)\n", name);
         return;
       }
       (record ? recorded : plain).add(loop);
@@ -180,10 +220,11 @@ void compareLoops() {
   }
   const double frame = median(plain.frame);
   const double busyPlain = median(plain.busy), busyRecorded = median(recorded.busy);
-  std::printf("\ndemo at %dx%d with the real 1 ms sleep, %d frames, median of %d alternating "
-              "rounds:\n", kWidth, kHeight, kFrames, kRounds);
-  std::printf("  frame (wall):               plain %.1f us, recording %.1f us\n", frame * 1e6,
-              median(recorded.frame) * 1e6);
+  std::printf("\ndemo at %dx%d %s with the real 1 ms sleep, %d frames, median of %d alternating "
+              "rounds:\n", kWidth, kHeight, name, kFrames, kRounds);
+  std::printf("  frame (wall):               plain %.1f us, recording %.1f us (%+.2f%%)\n",
+              frame * 1e6, median(recorded.frame) * 1e6,
+              100.0 * (median(recorded.frame) - frame) / frame);
   std::printf("  loop outside the sleep:     plain %.1f us, recording %.1f us\n",
               busyPlain * 1e6, busyRecorded * 1e6);
   std::printf("  processor per frame:        plain %.1f us, recording %.1f us (both threads)\n",
@@ -199,6 +240,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  brindle::compareLoops();
+  brindle::compareLoops(brindle::Where::kHeadless, "headless");
+#if BRINDLE_BENCH_WINDOW
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display)
+    brindle::compareLoops(brindle::Where::kWindow, "in a window");
+  else
+    std::printf("\nin a window: no DISPLAY, no window rows\n");
+#endif
   return 0;
 }

@@ -24,6 +24,15 @@ namespace brindle {
 constexpr int32_t kSoundRate = kAudioRate;
 // Longest sound accepted, in frames (about 46 minutes at 48 kHz; 1 GiB).
 constexpr int64_t kMaxSoundFrames = int64_t{1} << 27;
+// What loading may cost beside that limit: a compressed file can legally
+// decode to far more than its size (a few KB of FLAC silence to a gigabyte),
+// so a sound may take at most kSoundFloorFrames (16 MiB of samples, about
+// 44 s) plus kSoundFramesPerByte frames (1 KiB of samples) per byte of its
+// file. Real music at any bitrate is well inside; longer sounds are for Music.
+constexpr int64_t kSoundFloorFrames = int64_t{1} << 21;
+constexpr int64_t kSoundFramesPerByte = 128;
+// The most frames at kSoundRate that a sound of `fileBytes` bytes may load to.
+int64_t soundFrameBudget(size_t fileBytes);
 // Voices that can play at once.
 constexpr int32_t kMaxVoices = 128;
 // Most a voice's volume or the master volume is held to.
@@ -43,15 +52,18 @@ struct Sound {
 };
 
 // Reads a whole WAV, Ogg Vorbis or FLAC file into `sound` (see
-// loadSoundMemory). False, with `sound` as it was, when the file cannot be
-// read or decoded.
+// loadSoundMemory). False, with `sound` as it was and a reason in
+// lastError(), when the file cannot be read (only a regular file is: a FIFO
+// or a device is refused without waiting on it) or decoded.
 Truth loadSoundFile(Sound& sound, const char* fileName);
 // Decodes `size` bytes of WAV, Ogg Vorbis or FLAC data (told apart by their
 // first bytes), folds the channels to stereo and resamples once to
 // kSoundRate (data already at that rate keeps its samples bit for bit); on
-// success the old samples are released first. False, with `sound` as it was,
-// for anything unreadable, truncated, lying about its sizes or longer than
-// kMaxSoundFrames.
+// success the old samples are released first. False, with `sound` as it was
+// and a reason in lastError(), for anything unreadable, truncated, lying
+// about its sizes or longer than soundFrameBudget(size) allows; a length the
+// header gives (WAV's data size, FLAC's STREAMINFO total, Vorbis's last
+// granule) is checked before any sample is decoded.
 Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size);
 // Stops the sound's voices, then frees its samples; the sound is empty after.
 void releaseSound(Sound& sound);

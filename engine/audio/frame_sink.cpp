@@ -6,6 +6,7 @@
 #include <soxr.h>
 
 #include "engine/audio/sound_decode.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
@@ -20,6 +21,35 @@ bool reserveResampled(FrameSink& sink, int64_t frames) {
 
 }  // namespace
 
+void* makeResampler(int32_t rate) {
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  // One thread: loading must not start a pool behind the game's back (and
+  // soxr's OpenMP threads were slower here than one).
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_error_t error = nullptr;
+  soxr_t resampler = soxr_create(rate, kSoundRate, 2, &error, &io, &quality, &runtime);
+  if (resampler && error) {
+    soxr_delete(resampler);
+    return nullptr;
+  }
+  return resampler;
+}
+
+bool lengthFits(FrameSink& sink, int32_t rate, uint64_t frames) {
+  if (rate <= 0) return true;
+  const uint64_t limit = static_cast<uint64_t>(sink.out.limit);
+  // Frames at the output rate, without overflow: compared in source frames.
+  const uint64_t most = limit / kSoundRate * static_cast<uint64_t>(rate) +
+                        limit % kSoundRate * static_cast<uint64_t>(rate) / kSoundRate;
+  if (frames <= most) return true;
+  setLastError("sound: %llu frames at %d Hz, longer than the %lld its file's size allows",
+               static_cast<unsigned long long>(frames), rate,
+               static_cast<long long>(sink.out.limit));
+  sink.out.reasonGiven = true;
+  return false;
+}
+
 FrameSink::~FrameSink() {
   if (resampler) soxr_delete(static_cast<soxr_t>(resampler));
 }
@@ -28,16 +58,11 @@ bool startFrames(FrameSink& sink, int32_t rate, int64_t expectedFrames) {
   if (sink.rate != 0 || rate < kMinSourceRate || rate > kMaxSourceRate) return false;
   sink.rate = rate;
   if (rate != kSoundRate) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    // One thread: loading must not start a pool behind the game's back (and
-    // soxr's OpenMP threads were slower here than one).
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    soxr_error_t error = nullptr;
-    sink.resampler = soxr_create(rate, kSoundRate, 2, &error, &io, &quality, &runtime);
-    if (!sink.resampler || error) return false;
+    sink.resampler = makeResampler(rate);
+    if (!sink.resampler) return false;
   }
   if (expectedFrames <= 0) return true;
+  if (!lengthFits(sink, rate, static_cast<uint64_t>(expectedFrames))) return false;
   return rate == kSoundRate ? reserveFrames(sink.out, expectedFrames)
                             : reserveResampled(sink, expectedFrames);
 }

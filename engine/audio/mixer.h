@@ -13,11 +13,28 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/command_queue.h"
+#include "engine/audio/music.h"
 
 namespace brindle {
 
+struct MusicStream;
+
 struct MixCommand {
-  enum Kind : int32_t { kPlay, kStop, kVolume, kPan, kStopAll, kMaster };
+  enum Kind : int32_t {
+    kPlay,
+    kStop,
+    kVolume,
+    kPan,
+    kStopAll,
+    kMaster,
+    // Musics: `slot` is the music slot, `voice` the stream's generation.
+    kMusicPlay,
+    kMusicStop,
+    kMusicSeek,
+    kMusicPause,
+    kMusicResume,
+    kMusicVolume
+  };
   Kind kind;
   int32_t slot;
   int32_t voice;
@@ -26,6 +43,15 @@ struct MixCommand {
   bool loop;             // kPlay
   const float* samples;  // kPlay
   int64_t frames;        // kPlay
+  MusicStream* music;    // kMusicPlay
+};
+
+struct MixMusic {
+  MusicStream* stream = nullptr;  // null: slot free
+  uint32_t generation = 0;
+  float volume = 0;
+  bool paused = false;
+  int32_t offset = 0;  // frames already heard of the chunk at the ring's head
 };
 
 struct MixVoice {
@@ -44,6 +70,7 @@ struct Mixer {
   // Slots whose voice ended during the block being mixed.
   int32_t endedInBlock[kMaxVoices];
   int32_t endedCount = 0;
+  MixMusic musics[kMaxPlayingMusics];
 
   // --- Shared.
   CommandQueue<MixCommand, 4096> queue;
@@ -64,6 +91,12 @@ struct Mixer {
     uint64_t after;  // freed once the consumer has taken this many commands
   };
   std::vector<Retired> retired;
+  struct RetiredMusic {
+    MusicStream* stream;
+    uint64_t after;
+  };
+  std::vector<RetiredMusic> retiredMusics;
+  MusicStream* musicSlots[kMaxPlayingMusics] = {};
   // True while the backend's output is open and pulls from this mixer.
   bool deviceOpen = false;
   // Silent running: the timer reading and frames advanced since it began.
@@ -88,5 +121,21 @@ void pullMixer(void* context, float* samples, int32_t frames);
 // Main side: stops the voices playing `samples` and frees them, at once or
 // as soon as the consumer can no longer read them.
 void retireSamples(float* samples);
+
+// Main side, for Music: what every call does first (notices a closed output,
+// catches up when silent, collects), and last after sending commands.
+Mixer& beginMixerCall();
+void endMixerCall(Mixer& mixer);
+void sendCommand(Mixer& mixer, const MixCommand& command);
+// Opens the output if it is not, as the first playSound does.
+void openMixerOutput(Mixer& mixer);
+// Frees the stream once the consumer has taken every command sent so far.
+void retireMusic(MusicStream* stream);
+// Notices musics the consumer ended and frees retired streams it is done with.
+void collectMusics(Mixer& mixer);
+// out[j] += in[j] x the gain of j's side, for `frames` stereo frames.
+void addScaledFrames(float* out, const float* in, int64_t frames, float left, float right);
+// Consumer: mixes the playing musics into `out` (null: moves them on).
+void mixMusics(Mixer& mixer, float* out, int64_t frames);
 
 }  // namespace brindle

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/music_stream.h"
 
 namespace brindle {
 
@@ -15,7 +16,51 @@ void endVoice(Mixer& mixer, int32_t slot) {
   mixer.voices[slot] = MixVoice{};
 }
 
+// A music command; one naming a stream no longer in its slot (it ended)
+// tells that stream so, for the generation the command was sent with.
+void applyMusic(Mixer& mixer, const MixCommand& command) {
+  MixMusic& music = mixer.musics[command.slot];
+  const uint32_t generation = static_cast<uint32_t>(command.voice);
+  if (command.kind == MixCommand::kMusicPlay) {
+    music = MixMusic{};
+    music.stream = command.music;
+    music.generation = generation;
+    music.volume = command.value;
+    return;
+  }
+  if (music.stream != command.music) {
+    if (command.kind != MixCommand::kMusicStop)
+      command.music->finished.store(generation, std::memory_order_release);
+    return;
+  }
+  switch (command.kind) {
+    case MixCommand::kMusicStop: {
+      // What the ring holds for this play will never be heard: room for the
+      // next (whose chunks, already decoded, have a later generation).
+      MusicRing& ring = music.stream->ring;
+      while (MusicChunk* chunk = readableChunk(ring)) {
+        if (static_cast<int32_t>(chunk->generation - music.generation) > 0) break;
+        releaseChunk(ring);
+      }
+      music = MixMusic{};
+      break;
+    }
+    case MixCommand::kMusicSeek:
+      music.generation = generation;
+      music.offset = 0;
+      break;
+    case MixCommand::kMusicPause: music.paused = true; break;
+    case MixCommand::kMusicResume: music.paused = false; break;
+    case MixCommand::kMusicVolume: music.volume = command.value; break;
+    default: break;
+  }
+}
+
 void apply(Mixer& mixer, const MixCommand& command) {
+  if (command.kind >= MixCommand::kMusicPlay) {
+    applyMusic(mixer, command);
+    return;
+  }
   if (command.kind == MixCommand::kStopAll) {
     for (int32_t slot = 0; slot < kMaxVoices; ++slot)
       if (mixer.voices[slot].voice) endVoice(mixer, slot);
@@ -74,6 +119,10 @@ void finish(float* out, int64_t frames, float master) {
 
 }  // namespace
 
+void addScaledFrames(float* out, const float* in, int64_t frames, float left, float right) {
+  addScaled(out, in, frames, left, right);
+}
+
 void mixBlock(Mixer& mixer, float* out, int64_t frames) {
   MixCommand command;
   while (mixer.queue.pop(command)) apply(mixer, command);
@@ -106,12 +155,14 @@ void mixBlock(Mixer& mixer, float* out, int64_t frames) {
       }
     }
   }
+  mixMusics(mixer, out, frames);
   if (out) finish(out, frames, mixer.master);
   // Ends are reported at the block's end, never in its middle.
   for (int32_t i = 0; i < mixer.endedCount; ++i) endVoice(mixer, mixer.endedInBlock[i]);
 }
 
 void pullMixer(void* context, float* samples, int32_t frames) {
+  noteMusicPull();
   mixBlock(*static_cast<Mixer*>(context), samples, frames);
 }
 

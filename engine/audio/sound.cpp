@@ -8,13 +8,15 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_decode.h"
+#include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
 namespace {
 
 // Largest sound file read (2 GiB): beyond it the samples could not fit anyway.
-constexpr long kMaxFileBytes = 0x7FFFFFFF;
+constexpr int64_t kMaxFileBytes = 0x7FFFFFFF;
 
 }  // namespace
 
@@ -47,49 +49,78 @@ Truth install(Sound& sound, StereoBuffer& buffer) {
 
 }  // namespace
 
-Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
-  if (!bytes || size < 4) return kFalse;
-  const uint8_t* data = static_cast<const uint8_t*>(bytes);
+namespace {
+
+// Decodes `size` bytes told apart by their first ones (`data` holds at least
+// those four); the file, when given, is read a slice at a time for WAV.
+Truth decodeInto(Sound& sound, const uint8_t* data, size_t size, std::FILE* file) {
   std::unique_ptr<FrameSink> sink(new (std::nothrow) FrameSink);
-  if (!sink) return kFalse;
+  if (!sink) {
+    setLastError("sound: out of memory");
+    return kFalse;
+  }
+  sink->out.limit = soundFrameBudget(size);
+  const char* format = nullptr;
   bool decoded = false;
   if (std::memcmp(data, "RIFF", 4) == 0) {
+    format = "WAV";
     ByteSource source;
-    source.memory = data;
+    source.memory = file ? nullptr : data;
+    source.file = file;
     source.size = size;
     decoded = decodeWav(source, *sink);
+  } else if (file) {
+    setLastError("sound: internal: only WAV is read from a file in slices");
   } else if (std::memcmp(data, "OggS", 4) == 0) {
+    format = "Ogg Vorbis";
     decoded = decodeVorbis(data, size, *sink);
   } else if (std::memcmp(data, "fLaC", 4) == 0) {
+    format = "FLAC";
     decoded = decodeFlac(data, size, *sink);
+  } else {
+    setLastError("sound: not WAV, Ogg Vorbis or FLAC data");
+    return kFalse;
   }
-  return decoded ? install(sound, sink->out) : kFalse;
+  if (decoded) return install(sound, sink->out);
+  if (format && !sink->out.reasonGiven)
+    setLastError("sound: %s data that is damaged, cut short or not playable", format);
+  return kFalse;
+}
+
+}  // namespace
+
+Truth loadSoundMemory(Sound& sound, const void* bytes, size_t size) {
+  if (!bytes || size < 4) {
+    setLastError("sound: %s", bytes ? "fewer than 4 bytes" : "no data");
+    return kFalse;
+  }
+  return decodeInto(sound, static_cast<const uint8_t*>(bytes), size, nullptr);
 }
 
 Truth loadSoundFile(Sound& sound, const char* fileName) {
-  if (!fileName) return kFalse;
-  FILE* file = std::fopen(fileName, "rb");
+  int64_t size = 0;
+  std::FILE* file = openRegularFile(fileName, "sound", kMaxFileBytes, &size);
   if (!file) return kFalse;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   uint8_t magic[4];
   Truth loaded = kFalse;
-  if (size >= 4 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0 &&
-      std::fread(magic, 1, 4, file) == 4) {
-    if (std::memcmp(magic, "RIFF", 4) == 0) {
-      // WAV is read a slice at a time, never held whole beside its samples.
-      ByteSource source;
-      source.file = file;
-      source.size = static_cast<size_t>(size);
-      std::unique_ptr<FrameSink> sink(new (std::nothrow) FrameSink);
-      if (sink && decodeWav(source, *sink)) loaded = install(sound, sink->out);
-    } else if (std::fseek(file, 0, SEEK_SET) == 0) {
-      void* bytes = std::malloc(static_cast<size_t>(size));
-      if (bytes &&
-          std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size))
-        loaded = loadSoundMemory(sound, bytes, static_cast<size_t>(size));
-      std::free(bytes);
-    }
+  if (size < 4 || std::fread(magic, 1, 4, file) != 4) {
+    setLastError("sound: %s: fewer than 4 bytes", fileName);
+  } else if (std::memcmp(magic, "RIFF", 4) == 0) {
+    // WAV is read a slice at a time, never held whole beside its samples.
+    loaded = decodeInto(sound, magic, static_cast<size_t>(size), file);
+  } else if (std::memcmp(magic, "OggS", 4) != 0 && std::memcmp(magic, "fLaC", 4) != 0) {
+    setLastError("sound: %s: not WAV, Ogg Vorbis or FLAC", fileName);
+  } else {
+    void* bytes = std::malloc(static_cast<size_t>(size));
+    if (!bytes)
+      setLastError("sound: %s: out of memory for its %lld bytes", fileName,
+                   static_cast<long long>(size));
+    else if (std::fseek(file, 0, SEEK_SET) != 0 ||
+             std::fread(bytes, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size))
+      setLastError("sound: %s: cannot be read", fileName);
+    else
+      loaded = loadSoundMemory(sound, bytes, static_cast<size_t>(size));
+    std::free(bytes);
   }
   std::fclose(file);
   return loaded;

@@ -13,19 +13,22 @@
 namespace brindle {
 
 // Stereo frames in one malloc'd block that grows as a decoder appends, never
-// past kMaxSoundFrames. Frees its block unless it was taken.
+// past `limit` (at most kMaxSoundFrames). Frees its block unless it was taken.
 struct StereoBuffer {
   float* data = nullptr;
   int64_t frames = 0;
   int64_t capacity = 0;
+  int64_t limit = kMaxSoundFrames;
+  // Set once a failure here has left its own reason in lastError().
+  bool reasonGiven = false;
 
   StereoBuffer() = default;
   ~StereoBuffer();
   StereoBuffer(const StereoBuffer&) = delete;
   StereoBuffer& operator=(const StereoBuffer&) = delete;
 };
-// Makes room for `more` frames beyond those held; false when that would pass
-// kMaxSoundFrames or memory runs out.
+// Makes room for `more` frames beyond those held; false (with a reason) when
+// that would pass the buffer's limit or memory runs out.
 bool reserveFrames(StereoBuffer& buffer, int64_t more);
 // Hands the block to the caller and leaves the buffer empty.
 float* takeSamples(StereoBuffer& buffer);
@@ -122,6 +125,10 @@ struct ByteSource {
 // when the file cannot give them.
 const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch);
 
+// A libsoxr resampler (a soxr_t) of stereo float frames from `rate` to
+// kSoundRate at the quality every sound is resampled with; null on failure.
+void* makeResampler(int32_t rate);
+
 // Where a decoder puts its stereo frames (frame_sink.cpp): at the output rate
 // straight into `out`, from any other rate through libsoxr in slices.
 constexpr int32_t kSinkSliceFrames = 4096;
@@ -140,12 +147,33 @@ struct FrameSink {
 // known) reserves the room they will take. False for a rate out of range,
 // or a length past kMaxSoundFrames once at the output rate.
 bool startFrames(FrameSink& sink, int32_t rate, int64_t expectedFrames);
+// Whether `frames` frames at `rate` fit the sink's limit once at the output
+// rate; false with a reason when they do not. Reserves nothing: a
+// compressed file's own count is checked before decoding, not trusted with
+// an allocation.
+bool lengthFits(FrameSink& sink, int32_t rate, uint64_t frames);
 // Room for `count` (1..kSinkSliceFrames) stereo frames, handed over by
 // addFrames(sink, count) once written; null when they cannot fit.
 float* frameRoom(FrameSink& sink, int32_t count);
 bool addFrames(FrameSink& sink, int32_t count);
 // Takes the resampler's last frames; false when no frame came out at all.
 bool finishFrames(FrameSink& sink);
+
+// A WAV file's sample format, as the reader walks its chunks to it.
+enum class WavSampleKind { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32, kFloat64 };
+struct WavFormat {
+  WavSampleKind kind;
+  int32_t channels;
+  int32_t rate;
+  int32_t blockAlign;
+  ChannelFold fold;
+};
+// Walks the RIFF chunks strictly: the format, the data's offset and its
+// whole frames. False for anything not a playable WAV with a frame.
+bool readWavLayout(const ByteSource& source, WavFormat& format, size_t& dataOffset,
+                   int64_t& frames);
+// `frames` frames of the data to stereo.
+void convertWavFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo);
 
 // The decoders, into a sink they start. False for anything but a whole,
 // well-formed stream.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/music_stream.h"
 #include "platform/backend.h"
 
 namespace brindle {
@@ -89,6 +90,8 @@ Mixer& begin() {
   if (!mixer.deviceOpen) runSilently(mixer, true);
   flushOverflow(mixer);
   collect(mixer);
+  collectMusics(mixer);
+  serviceMusic();
   return mixer;
 }
 
@@ -96,6 +99,14 @@ Mixer& begin() {
 void end(Mixer& mixer) {
   if (!mixer.deviceOpen) runSilently(mixer, false);
   collect(mixer);
+  collectMusics(mixer);
+}
+
+void openOutput(Mixer& mixer) {
+  // The output opens on the first sound played (again after it closed).
+  if (!mixer.deviceOpen && installedBackend() &&
+      openAudio(kAudioRate, kAudioChannels, &pullMixer, &mixer))
+    mixer.deviceOpen = true;
 }
 
 int32_t slotOf(const Mixer& mixer, int32_t voice) {
@@ -126,10 +137,7 @@ int32_t playSound(Sound& sound, float volume, float pan, Truth loop) {
   int32_t slot = 0;
   while (slot < kMaxVoices && mixer.slots[slot].voice) ++slot;
   if (slot == kMaxVoices || mixer.nextVoice == INT32_MAX) return 0;
-  // The output opens on the first sound played (again after it closed).
-  if (!mixer.deviceOpen && installedBackend() &&
-      openAudio(kAudioRate, kAudioChannels, &pullMixer, &mixer))
-    mixer.deviceOpen = true;
+  openOutput(mixer);
   const int32_t voice = mixer.nextVoice++;
   mixer.slots[slot] = {voice, sound.samples};
   MixCommand command{};
@@ -195,6 +203,21 @@ void retireSamples(float* samples) {
     std::free(samples);
   else
     mixer.retired.push_back({samples, mixer.made});
+}
+
+Mixer& beginMixerCall() { return begin(); }
+void endMixerCall(Mixer& mixer) { end(mixer); }
+void sendCommand(Mixer& mixer, const MixCommand& command) { send(mixer, command); }
+void openMixerOutput(Mixer& mixer) { openOutput(mixer); }
+
+void retireMusic(MusicStream* stream) {
+  Mixer& mixer = begin();
+  // Silent, every command is applied already; with a device, the stream
+  // waits until the consumer has taken the last one naming it.
+  if (!mixer.deviceOpen)
+    delete stream;
+  else
+    mixer.retiredMusics.push_back({stream, mixer.made});
 }
 
 }  // namespace brindle

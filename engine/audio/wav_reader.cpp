@@ -28,15 +28,7 @@ uint32_t read32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-enum class SampleKind { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32, kFloat64 };
-
-struct WavFormat {
-  SampleKind kind;
-  int32_t channels;
-  int32_t rate;
-  int32_t blockAlign;
-  ChannelFold fold;
-};
+using SampleKind = WavSampleKind;
 
 // Reads the `fmt ` chunk; false for anything not playable as it stands.
 bool readFormat(const uint8_t* body, uint32_t size, WavFormat& format) {
@@ -150,7 +142,9 @@ void convertKind(const WavFormat& format, const uint8_t* data, int64_t frames, f
   }
 }
 
-void convertFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo) {
+}  // namespace
+
+void convertWavFrames(const WavFormat& format, const uint8_t* data, int64_t frames, float* stereo) {
   switch (format.kind) {
     case SampleKind::kUnsigned8:
       return convertKind<SampleKind::kUnsigned8>(format, data, frames, stereo);
@@ -167,8 +161,6 @@ void convertFrames(const WavFormat& format, const uint8_t* data, int64_t frames,
   }
 }
 
-}  // namespace
-
 const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint8_t* scratch) {
   if (at > source.size || count > source.size - at) return nullptr;
   if (source.memory) return source.memory + at;
@@ -179,7 +171,7 @@ const uint8_t* viewBytes(const ByteSource& source, size_t at, size_t count, uint
   return scratch;
 }
 
-bool decodeWav(const ByteSource& source, FrameSink& sink) {
+bool readWavLayout(const ByteSource& source, WavFormat& format, size_t& data, int64_t& frames) {
   uint8_t header[40];
   const size_t size = source.size;
   const uint8_t* riff = viewBytes(source, 0, 12, header);
@@ -190,9 +182,10 @@ bool decodeWav(const ByteSource& source, FrameSink& sink) {
   if (riffEnd < 12 || riffEnd > static_cast<uint64_t>(size) + 1) return false;
   const size_t end = riffEnd > size ? size : static_cast<size_t>(riffEnd);
 
-  WavFormat format{};
+  format = WavFormat{};
   bool haveFormat = false, haveData = false, padMissing = false;
-  size_t data = 0, dataSize = 0;
+  size_t dataSize = 0;
+  data = 0;
   size_t at = 12;
   while (at < end) {
     if (end - at < 8) return false;
@@ -228,8 +221,15 @@ bool decodeWav(const ByteSource& source, FrameSink& sink) {
   if (!haveData) return false;
 
   // A partial last frame is dropped; no whole frame at all is refused.
-  const int64_t frames = static_cast<int64_t>(dataSize / static_cast<size_t>(format.blockAlign));
-  if (frames == 0) return false;
+  frames = static_cast<int64_t>(dataSize / static_cast<size_t>(format.blockAlign));
+  return frames > 0;
+}
+
+bool decodeWav(const ByteSource& source, FrameSink& sink) {
+  WavFormat format;
+  size_t data = 0;
+  int64_t frames = 0;
+  if (!readWavLayout(source, format, data, frames)) return false;
   if (!startFrames(sink, format.rate, frames)) return false;
   // From memory in one go; from a file a slice at a time through one buffer.
   const int64_t slice = source.memory ? frames : kWavSliceFrames;
@@ -252,8 +252,9 @@ bool decodeWav(const ByteSource& source, FrameSink& sink) {
           static_cast<int32_t>(count - f < kSinkSliceFrames ? count - f : kSinkSliceFrames);
       float* room = frameRoom(sink, part);
       if (!room) return false;
-      convertFrames(format, bytes + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign),
-                    part, room);
+      convertWavFrames(format,
+                       bytes + static_cast<size_t>(f) * static_cast<size_t>(format.blockAlign),
+                       part, room);
       if (!addFrames(sink, part)) return false;
     }
   }

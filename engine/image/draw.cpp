@@ -71,4 +71,12 @@ void drawImageOnto(const Image& image, Image& target, int32_t x, int32_t y, int3
             blender, parameter);
 }
 
+void drawImage(const Image& image, PixelBuffer* target, int32_t x, int32_t y, int32_t mode) {
+  drawImage(image, target, x, y, 0, 0, 0, 0, mode);
+}
+
+void drawImageOnto(const Image& image, Image& target, int32_t x, int32_t y, int32_t mode) {
+  drawImage(image, target.buffer, x, y, 0, 0, 0, 0, mode);
+}
+
 }  // namespace brindle

@@ -3,26 +3,11 @@
 
 #include <cstdint>
 
+#include "engine/image/draw_modes.h"
 #include "engine/image/image.h"
 #include "platform/blit.h"
 
 namespace brindle {
-
-// 0-7: the plain block-transfer modes; 8-37: the engine's blenders; 38: the
-// caller's blender. Any other number draws nothing.
-enum DrawMode : int32_t {
-  kDrawCopy = 0,
-  kDrawInvert = 1,
-  kDrawTransparent = 2,
-  kDrawAnd = 3,
-  kDrawOr = 4,
-  kDrawXor = 5,
-  kDrawAlpha = 6,
-  kDrawAdd = 7,
-  kDrawFirstBlender = 8,
-  kDrawLastBlender = 37,
-  kDrawCustom = 38,
-};
 
 // Draws the part of `image` at (x, y) of `target` (null: the screen). A width
 // or height below 1 means the image's. A 4-byte image with no saved alpha and
@@ -36,5 +21,9 @@ void drawImage(const Image& image, PixelBuffer* target, int32_t x, int32_t y, in
 void drawImageOnto(const Image& image, Image& target, int32_t x, int32_t y, int32_t sourceX,
                    int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, int32_t mode,
                    Blender blender = nullptr, void* parameter = nullptr);
+
+// The whole image at (x, y): drawImage with the part (0, 0, 0, 0).
+void drawImage(const Image& image, PixelBuffer* target, int32_t x, int32_t y, int32_t mode);
+void drawImageOnto(const Image& image, Image& target, int32_t x, int32_t y, int32_t mode);
 
 }  // namespace brindle

@@ -3,6 +3,7 @@
 
 #include "engine/image/draw.h"
 #include "engine/png/png.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
@@ -18,6 +19,12 @@ Truth installLoaded(Image& image, PixelBuffer* loaded, int32_t sourceX, int32_t 
     return kTrue;
   }
   const Truth copied = copyFromBuffer(image, loaded, sourceX, sourceY, sourceWidth, sourceHeight);
+  if (!copied) {
+    // The part's buffer is all that can fail here.
+    setLastError("image: no buffer for a %dx%d part (no screen open, too large, or no memory)",
+                 sourceWidth > 0 ? sourceWidth : loaded->width,
+                 sourceHeight > 0 ? sourceHeight : loaded->height);
+  }
   destroyPixelBuffer(loaded);
   return copied;
 }

@@ -11,7 +11,8 @@ namespace brindle {
 // Releases the image, then loads the PNG file. A part of (0, 0, 0, 0) keeps
 // the decoded buffer; any other part is copied into a new buffer that starts
 // in the mask fill (a width or height below 1 means the picture's). False,
-// with the image released, when the file cannot be read or decoded.
+// with the image released and a reason in lastError() ("file not found:
+// demo/ball.png"), when the file cannot be read or decoded.
 Truth loadImageFile(Image& image, const char* fileName, int32_t sourceX, int32_t sourceY,
                     int32_t sourceWidth, int32_t sourceHeight);
 // loadImageFile for `length` bytes of PNG data at `data`.

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/png/png_write.h"
 #include "platform/backend.h"
+#include "platform/last_error.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -15,7 +16,14 @@ namespace {
 // The image's buffer when it holds 4-byte pixels, else null.
 const PixelBuffer* fourByteBuffer(const Image& image) {
   const PixelBuffer* buffer = image.buffer;
-  if (!buffer || buffer->bytesPerPixel != 4) return nullptr;
+  if (!buffer) {
+    setLastError("PNG: the image has no pixels to save");
+    return nullptr;
+  }
+  if (buffer->bytesPerPixel != 4) {
+    setLastError("PNG: only 4-byte pixels are saved, not %d-byte", buffer->bytesPerPixel);
+    return nullptr;
+  }
   return buffer;
 }
 
@@ -33,7 +41,10 @@ Truth savePngMemory(const Image& image, int32_t level, uint8_t*& bytes, size_t& 
 void releasePngMemory(uint8_t* bytes) { std::free(bytes); }
 
 Truth savePngFile(const Image& image, const char* fileName, int32_t level) {
-  if (!fileName) return kFalse;
+  if (!fileName) {
+    setLastError("save: no file name");
+    return kFalse;
+  }
   uint8_t* bytes = nullptr;
   size_t size = 0;
   if (!savePngMemory(image, level, bytes, size)) return kFalse;
@@ -45,19 +56,32 @@ Truth savePngFile(const Image& image, const char* fileName, int32_t level) {
 Truth saveScreenshot(const char* fileName) {
   const uint32_t* screen = screenAddress();
   const int32_t width = engine().screenWidth, height = engine().screenHeight;
-  if (!fileName || !screen || width < 1 || height < 1) return kFalse;
+  if (!fileName) {
+    setLastError("save: no file name");
+    return kFalse;
+  }
+  if (!screen || width < 1 || height < 1) {
+    setLastError("screenshot: no screen is open");
+    return kFalse;
+  }
   // Never read past the frame the backend holds, should the engine's record
   // of the size be stale.
   int32_t pitch = width * 4;
   if (Backend* backend = installedBackend()) {
     const ScreenSurface frame = backend->screen();
-    if (frame.pixels != screen || frame.width < width || frame.height < height) return kFalse;
+    if (frame.pixels != screen || frame.width < width || frame.height < height) {
+      setLastError("screenshot: the backend's frame is not the engine's screen");
+      return kFalse;
+    }
     pitch = frame.pitch;
   }
   // The screen's alpha bytes mean nothing: a copy with every alpha 255.
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   uint32_t* opaque = static_cast<uint32_t*>(std::malloc(count * 4));
-  if (!opaque) return kFalse;
+  if (!opaque) {
+    setLastError("screenshot: out of memory for %dx%d", width, height);
+    return kFalse;
+  }
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* from = reinterpret_cast<const uint32_t*>(
         reinterpret_cast<const uint8_t*>(screen) + static_cast<size_t>(y) * pitch);

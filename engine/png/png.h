@@ -18,13 +18,15 @@ enum PngTarget : int32_t {
   kPngBottomUpRgba = 3,
 };
 
-// Reads a whole PNG file and decodes it to `target`; null on any failure. The
-// block belongs to the caller and is released with destroyPixelBuffer.
+// Reads a whole PNG file and decodes it to `target`; null on any failure, with
+// a one-line reason in lastError() ("file not found: demo/ball.png",
+// "demo/ball.png: PNG: bad CRC in chunk IHDR"). The block belongs to the
+// caller and is released with destroyPixelBuffer.
 void* loadPngFile(const char* fileName, int32_t target);
 
 // Decodes `length` bytes of PNG data at `data` to `target`; null on any failure
-// (a null pointer or fewer than 49 bytes is refused without looking). The data
-// is only read.
+// (a null pointer or fewer than 49 bytes is refused without looking), with a
+// reason in lastError() ("PNG: IDAT data ends early"). The data is only read.
 void* loadPngMemory(const void* data, int32_t length, int32_t target);
 
 }  // namespace brindle

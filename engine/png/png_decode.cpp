@@ -6,12 +6,14 @@
 
 #include "engine/png/png_block_advice.h"
 #include "engine/png/png_convert.h"
+#include "engine/png/png_data_fault.h"
 #include "engine/png/png_decode_rows.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_image_bands.h"
 #include "engine/png/png_image_stream.h"
 #include "engine/png/png_inflate.h"
 #include "engine/png/png_unfilter.h"
+#include "platform/last_error.h"
 #include "platform/pixel_buffer.h"
 
 namespace brindle {
@@ -160,17 +162,28 @@ void clearRowPadding(uint8_t* output, int32_t target, const PngDecoder& d, uint3
 void* decodePng(PngDecoder& decoder, int32_t target) {
   if (!decoder.ready) return nullptr;
   RowConverter converter;
-  if (!chooseRowConverter(decoder, target, converter)) return nullptr;
   const UnfilterRow* unfilter = unfilterRowsForStride(decoder.pixelStride);
-  if (!unfilter) return nullptr;
+  if (!chooseRowConverter(decoder, target, converter) || !unfilter) {
+    setLastError("PNG: unknown target layout %d", target);
+    return nullptr;
+  }
   const uint64_t outputBytes = outputSize(decoder, target);
-  if (outputBytes == 0) return nullptr;
+  if (outputBytes == 0) {
+    setLastError("PNG: %ux%u is too large for target layout %d",
+                 static_cast<uint32_t>(decoder.width), static_cast<uint32_t>(decoder.height),
+                 target);
+    return nullptr;
+  }
   const bool interlaced = decoder.interlaceMethod == 1;
   const bool whole = decoder.imageDataPath == kPngDataWhole;
   const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
   const bool banded = decoder.imageDataPath == kPngDataBanded || plan.banded;
   uint8_t* output = allocateOutput(decoder, target, plan.inPlace ? plan.blockBytes : 0);
-  if (!output) return nullptr;
+  if (!output) {
+    setLastError("PNG: out of memory for %ux%u pixels", static_cast<uint32_t>(decoder.width),
+                 static_cast<uint32_t>(decoder.height));
+    return nullptr;
+  }
 
   // The first row of a pass reads a row of zeros above it; interlaced passes
   // convert into a scratch row before spreading their pixels out.
@@ -185,6 +198,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   const size_t copies = banded ? 2 * longestRow : 0;
   uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow + copies, 1));
   if (!rowMemory) {
+    setLastError("PNG: out of memory for rows of %zu bytes", longestRow);
     std::free(output);
     return nullptr;
   }
@@ -199,19 +213,26 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   uint8_t* inflated = nullptr;
   const bool streaming = decoder.imageDataPath == kPngDataStreamed;
   bool failed = false;
+  // Set when the image data would not inflate, so that its reason is found.
+  bool dataFailed = false;
   if (whole && !banded) {
     if (plan.inPlace) {
       data = output + plan.dataOffset;
     } else {
       data = inflated = static_cast<uint8_t*>(std::malloc(decoder.expectedSize));
     }
-    failed = !data || inflateImageChunks(decoder, data, decoder.expectedSize) != 0;
+    if (!data) setLastError("PNG: out of memory for %u bytes of image data", decoder.expectedSize);
+    failed = !data;
+    dataFailed = data && inflateImageChunks(decoder, data, decoder.expectedSize) != 0;
   }
   ImageDataStream stream;
-  if (streaming && !stream.open(decoder, longestRow)) failed = true;
+  if (streaming && !stream.open(decoder, longestRow)) dataFailed = true;
   ImageDataBands bands;
   const size_t bandBytes = decoder.bandBytes ? decoder.bandBytes : kDefaultImageBandBytes;
-  if (banded && !failed && !bands.open(decoder, longestRow, bandBytes)) failed = true;
+  if (banded && !failed && !dataFailed && !bands.open(decoder, longestRow, bandBytes)) {
+    dataFailed = true;
+  }
+  failed = failed || dataFailed;
   const RowSink sink{decoder, target, output, converter, unfilter, scratch};
   // Interlaced data held whole is walked in bands of rows across the passes;
   // a stream or the inflation bands give rows only in file order.
@@ -235,7 +256,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
         data += rowBytes;
       }
       if (!filtered) {
-        failed = true;
+        failed = dataFailed = true;
         break;
       }
       // The previous row of the same pass lies just before this one, or in
@@ -248,10 +269,11 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
       }
     }
   }
-  if (streaming && !failed && !stream.finish()) failed = true;
-  if (banded && !failed && !bands.finish()) failed = true;
+  if (streaming && !failed && !stream.finish()) failed = dataFailed = true;
+  if (banded && !failed && !bands.finish()) failed = dataFailed = true;
   std::free(inflated);
   std::free(rowMemory);
+  if (dataFailed) describeImageDataFault(decoder);
   if (failed) {
     std::free(output);
     return nullptr;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/last_error.h"
+
 namespace brindle {
 
 namespace {
@@ -26,7 +28,10 @@ uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
 
 bool decodeRow(const RowSink& sink, const PngPass& p, uint32_t pixels, uint8_t* filtered,
                const uint8_t* above, size_t rowBytes, uint32_t y) {
-  if (filtered[0] >= kPngFilterTypeCount) return false;
+  if (filtered[0] >= kPngFilterTypeCount) {
+    setLastError("PNG: unknown filter type %d in row %u", filtered[0], y);
+    return false;
+  }
   uint8_t* row = filtered + 1;
   sink.unfilter[filtered[0]](row, above, rowBytes - 1);
   clearRowPadding(sink.output, sink.target, sink.decoder, y);

@@ -101,6 +101,8 @@ int32_t checkSignature(const uint8_t* bytes);
 int32_t walkChunks(PngDecoder& decoder);
 // Reads and CRC-checks the chunk at `position` into `chunk`; 0 on success.
 int32_t readChunk(PngDecoder& decoder, PngChunk& chunk);
+// The chunk type as text for a reason: letters kept, any other byte as '?'.
+void printableChunkType(const uint8_t* type, char name[5]);
 // Index of the first chunk of `type` at or after `start`, or -1.
 int32_t findChunk(const PngDecoder& decoder, const char* type, int32_t start);
 // Frees everything a load took except the input.

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <zlib.h>
 
+#include "engine/png/png_data_fault.h"
 #include "engine/png/png_decoder.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
@@ -14,13 +16,20 @@ int32_t collectImageData(PngDecoder& decoder) {
     total += decoder.chunks[i].length;
   }
   // The chunks lie inside the input, so the total cannot pass its length.
-  if (total == 0 || total > kPngMaxBlockSize) return 1;
+  if (total == 0 || total > kPngMaxBlockSize) {
+    setLastError("PNG: no IDAT data");
+    return 1;
+  }
   if (decoder.imageDataPath != kPngDataJoined) {
     decoder.inflatedSize = static_cast<uint32_t>(total);
     return 0;
   }
   uint8_t* joined = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(total)));
-  if (!joined) return 1;
+  if (!joined) {
+    setLastError("PNG: out of memory joining %llu bytes of IDAT data",
+                 static_cast<unsigned long long>(total));
+    return 1;
+  }
   uint8_t* out = joined;
   for (int32_t i = findChunk(decoder, "IDAT", 0); i >= 0; i = findChunk(decoder, "IDAT", i + 1)) {
     std::memcpy(out, decoder.chunks[i].data, decoder.chunks[i].length);
@@ -38,6 +47,11 @@ int32_t inflateImageData(PngDecoder& decoder) {
   // than the compressed bytes could ever expand to.
   if (expected > kPngMaxBlockSize - 1 ||
       expected > kPngMaxInflateRatio * compressed + kPngInflateSlack) {
+    const bool tooLarge = expected > kPngMaxBlockSize - 1;
+    setLastError("PNG: %ux%u needs %llu bytes of image data, %s",
+                 static_cast<uint32_t>(decoder.width), static_cast<uint32_t>(decoder.height),
+                 static_cast<unsigned long long>(expected),
+                 tooLarge ? "too many to hold" : "more than its IDAT data could give");
     return 1;
   }
   decoder.expectedSize = static_cast<uint32_t>(expected);
@@ -52,7 +66,16 @@ int32_t inflateImageData(PngDecoder& decoder) {
   std::free(decoder.inflated);
   decoder.inflated = block;
   decoder.inflatedSize = block ? static_cast<uint32_t>(capacity) : 0;
-  return block && result == Z_OK && capacity == expected ? 0 : 1;
+  if (!block) {
+    setLastError("PNG: out of memory for %llu bytes of image data",
+                 static_cast<unsigned long long>(expected));
+    return 1;
+  }
+  if (result != Z_OK || capacity != expected) {
+    describeImageDataFault(decoder);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace brindle

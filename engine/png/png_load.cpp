@@ -1,15 +1,24 @@
 // The two load operations: a PNG file or PNG bytes in memory to a new block of
 // the requested layout, with everything the load took released on every path.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/png/png.h"
 #include "engine/png/png_decoder.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
 void* loadPngMemory(const void* data, int32_t length, int32_t target) {
-  if (!data || length < kPngMinInputLength) return nullptr;
+  if (!data || length < kPngMinInputLength) {
+    if (!data) {
+      setLastError("PNG: no data");
+    } else {
+      setLastError("PNG: %d bytes are too few for a PNG", length);
+    }
+    return nullptr;
+  }
   PngDecoder decoder;
   std::memset(&decoder, 0, sizeof decoder);
   decoder.input = static_cast<const uint8_t*>(data);
@@ -30,6 +39,13 @@ void* loadPngFile(const char* fileName, int32_t target) {
                      ? loadPngMemory(block, static_cast<int32_t>(size), target)
                      : nullptr;
   std::free(block);
+  // The data's reason gains the file's name: "PNG: bad CRC in chunk IHDR"
+  // becomes "demo/ball.png: PNG: bad CRC in chunk IHDR".
+  if (!result) {
+    char reason[256];
+    std::snprintf(reason, sizeof reason, "%s", lastError());
+    setLastError("%s: %s", fileName, reason);
+  }
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/png/png_decoder.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
@@ -40,7 +41,10 @@ uint64_t multiplySaturated(uint64_t a, uint64_t b) {
 
 void readPng(PngDecoder& decoder) {
   decoder.position = 0;
-  if (checkSignature(decoder.input) != 0) return;
+  if (checkSignature(decoder.input) != 0) {
+    setLastError("PNG: no PNG signature (not a PNG)");
+    return;
+  }
   decoder.position = kPngSignatureLength;
   if (walkChunks(decoder) != 0) return;
   if (readHeader(decoder) != 0) return;
@@ -53,9 +57,17 @@ void readPng(PngDecoder& decoder) {
 }
 
 int32_t readHeader(PngDecoder& decoder) {
-  if (findChunk(decoder, "IHDR", 0) != 0) return 1;
+  if (findChunk(decoder, "IHDR", 0) != 0) {
+    char name[5];
+    printableChunkType(decoder.chunks[0].type, name);
+    setLastError("PNG: the first chunk is %s, not IHDR", name);
+    return 1;
+  }
   const PngChunk& chunk = decoder.chunks[0];
-  if (chunk.length != kPngHeaderLength) return 1;
+  if (chunk.length != kPngHeaderLength) {
+    setLastError("PNG: IHDR holds %u bytes, not 13", chunk.length);
+    return 1;
+  }
   const uint32_t width = readBigEndian32(chunk.data);
   const uint32_t height = readBigEndian32(chunk.data + 4);
   decoder.width = static_cast<int32_t>(width);
@@ -67,12 +79,19 @@ int32_t readHeader(PngDecoder& decoder) {
   decoder.interlaceMethod = chunk.data[12];
   if (!validateHeader(decoder)) return 1;
   // Sizes of 2^31 and above do not fit the signed fields.
-  if (width > kPngMaxBlockSize || height > kPngMaxBlockSize) return 1;
+  if (width > kPngMaxBlockSize || height > kPngMaxBlockSize) {
+    setLastError("PNG: %ux%u is too large", width, height);
+    return 1;
+  }
   return 0;
 }
 
 int32_t validateHeader(const PngDecoder& decoder) {
-  if (decoder.width == 0 || decoder.height == 0) return 0;
+  if (decoder.width == 0 || decoder.height == 0) {
+    setLastError("PNG: the image is %ux%u", static_cast<uint32_t>(decoder.width),
+                 static_cast<uint32_t>(decoder.height));
+    return 0;
+  }
   const uint8_t depth = decoder.bitDepth;
   bool depthOk = false;
   switch (decoder.colourType) {
@@ -81,11 +100,26 @@ int32_t validateHeader(const PngDecoder& decoder) {
     case 2:
     case 4:
     case 6: depthOk = depth == 8 || depth == 16; break;
-    default: return 0;
+    default:
+      setLastError("PNG: unknown colour type %d", decoder.colourType);
+      return 0;
   }
-  if (!depthOk) return 0;
-  if (decoder.compressionMethod != 0 || decoder.filterMethod != 0) return 0;
-  if (decoder.interlaceMethod > 1) return 0;
+  if (!depthOk) {
+    setLastError("PNG: bit depth %d is not allowed for colour type %d", depth, decoder.colourType);
+    return 0;
+  }
+  if (decoder.compressionMethod != 0) {
+    setLastError("PNG: unknown compression method %d", decoder.compressionMethod);
+    return 0;
+  }
+  if (decoder.filterMethod != 0) {
+    setLastError("PNG: unknown filter method %d", decoder.filterMethod);
+    return 0;
+  }
+  if (decoder.interlaceMethod > 1) {
+    setLastError("PNG: unknown interlace method %d", decoder.interlaceMethod);
+    return 0;
+  }
   return -1;
 }
 

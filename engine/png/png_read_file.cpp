@@ -1,13 +1,13 @@
 // Reading a whole PNG file into memory: the size from the open file, then one
 // read, or for a PNG load the signature first and the rest only after it.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/png/png_decoder.h"
+#include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
@@ -17,39 +17,31 @@ namespace {
 // bytes must be the PNG signature before anything more is allocated or read.
 uint8_t* readFile(const char* path, uint32_t* outSize, bool signatureFirst) {
   if (outSize) *outSize = 0;
-  if (!path || !outSize || path[0] == '\0') return nullptr;
-  // Opened without blocking so that a pipe or device is looked at, not
-  // waited on; the size comes from the open file itself, and only a regular
-  // file has one to trust. It must also fit a 32-bit length.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      static_cast<uint64_t>(info.st_size) > kPngMaxBlockSize) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (!file) {
-    close(fd);
-    return nullptr;
-  }
-  const size_t size = static_cast<size_t>(info.st_size);
+  if (!outSize) return nullptr;
+  // The size must also fit a 32-bit length.
+  uint64_t fileSize = 0;
+  std::FILE* file = openRegularFile(path, kPngMaxBlockSize, fileSize);
+  if (!file) return nullptr;
+  const size_t size = static_cast<size_t>(fileSize);
   size_t got = 0;
   uint8_t head[kPngSignatureLength];
   if (signatureFirst) {
     // A short file or a wrong signature fails however the rest reads.
     if (size < kPngSignatureLength || std::fread(head, 1, sizeof head, file) != sizeof head ||
         checkSignature(head) != 0) {
+      setLastError("not a PNG file (no PNG signature): %s", path);
       std::fclose(file);
       return nullptr;
     }
     got = sizeof head;
   }
   uint8_t* block = static_cast<uint8_t*>(std::malloc(size));
+  if (!block) setLastError("out of memory reading %s (%zu bytes)", path, size);
   if (block) {
     for (size_t i = 0; i < got; ++i) block[i] = head[i];
     if (std::fread(block + got, 1, size - got, file) != size - got) {
+      setLastError("cannot read %s: %s", path,
+                   std::ferror(file) ? std::strerror(errno) : "it became shorter while read");
       std::free(block);
       block = nullptr;
     }

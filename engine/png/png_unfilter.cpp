@@ -1,10 +1,15 @@
 // Filter reversal. The row loops keep the left neighbour of each byte in a
 // register and walk the row once; 1-byte pixels go eight bytes per load and
 // store, and with SSE2 a whole pixel of 3 to 8 bytes is handled in one step.
+// Paeth on pixels of 2 to 8 bytes has loops of its own
+// (engine/png/png_unfilter_paeth.h).
 #include "engine/png/png_unfilter.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/png/png_unfilter_paeth.h"
+#include "platform/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,6 +101,22 @@ void unfilterPaethScalar(uint8_t* row, const uint8_t* above, size_t length) {
     const int pick = static_cast<int>(paethPick(row[i - S], above[i], above[i - S]));
     row[i] = static_cast<uint8_t>(row[i] + pick);
   }
+}
+
+// The vector Paeth loops (engine/png/png_unfilter_paeth.h) where the
+// processor runs them, else the scalar loop; chosen once.
+UnfilterRow choosePaethRow(int32_t stride, UnfilterRow scalar) {
+  if (processorHasAvx2()) {
+    if (const UnfilterRow row = paethRowAvx2(stride)) return row;
+  }
+  if (const UnfilterRow row = paethRowSse2(stride)) return row;
+  return scalar;
+}
+
+template <int S>
+void unfilterPaethChosen(uint8_t* row, const uint8_t* above, size_t length) {
+  static const UnfilterRow chosen = choosePaethRow(S, unfilterPaethScalar<S>);
+  chosen(row, above, length);
 }
 
 // --- 1-byte pixels -------------------------------------------------------------
@@ -243,19 +264,6 @@ inline void storePixelBytes(uint8_t* p, __m128i x) {
   std::memcpy(p, &v, S);
 }
 
-// The same pixel widened to 16-bit lanes, for Paeth's signed distances.
-template <int S, bool Whole>
-inline __m128i loadPixel(const uint8_t* p) {
-  return _mm_unpacklo_epi8(loadPixelBytes<S, Whole>(p), _mm_setzero_si128());
-}
-
-template <int S>
-inline void storePixel(uint8_t* p, __m128i x) {
-  storePixelBytes<S>(p, _mm_packus_epi16(x, x));
-}
-
-inline __m128i absolute16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
-
 // The per-pixel steps; `a` is the unfiltered pixel to the left, `d` the one
 // above it, both carried between pixels. Sub and Average work on bytes,
 // whose wrap-around is the filters' own, so nothing needs masking.
@@ -278,28 +286,6 @@ inline void averageStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& c
   storePixelBytes<S>(row + i, _mm_xor_si128(complement, ones));
 }
 
-// The Paeth step keeps the chain short: pa = |b - d| and b ^ d are ready
-// before the left pixel is; from it come pb and pc, two compares against pa
-// (any smaller distance rules a out) and one between pb and pc, then two
-// selects by masks.
-template <int S, bool Whole>
-inline void paethStep(uint8_t* row, const uint8_t* above, size_t i, __m128i& a, __m128i& d) {
-  const __m128i b = loadPixel<S, Whole>(above + i);
-  const __m128i raw = loadPixel<S, Whole>(row + i);
-  const __m128i fromB = _mm_sub_epi16(b, d);
-  const __m128i pa = absolute16(fromB);
-  const __m128i bXorD = _mm_xor_si128(b, d);
-  const __m128i fromA = _mm_sub_epi16(a, d);
-  const __m128i pb = absolute16(fromA);
-  const __m128i pc = absolute16(_mm_add_epi16(fromA, fromB));
-  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-  const __m128i bOrD = _mm_xor_si128(b, _mm_and_si128(_mm_cmpgt_epi16(pb, pc), bXorD));
-  const __m128i predictor = _mm_or_si128(_mm_and_si128(notA, bOrD), _mm_andnot_si128(notA, a));
-  a = _mm_and_si128(_mm_add_epi16(predictor, raw), _mm_set1_epi16(0xFF));
-  storePixel<S>(row + i, a);
-  d = b;
-}
-
 template <int S>
 void unfilterSubPixels(uint8_t* row, const uint8_t*, size_t length) {
   __m128i a = _mm_setzero_si128();
@@ -317,18 +303,9 @@ void unfilterAveragePixels(uint8_t* row, const uint8_t* above, size_t length) {
 }
 
 template <int S>
-void unfilterPaethPixels(uint8_t* row, const uint8_t* above, size_t length) {
-  __m128i a = _mm_setzero_si128();
-  __m128i d = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 8 <= length; i += S) paethStep<S, true>(row, above, i, a, d);
-  for (; i + S <= length; i += S) paethStep<S, false>(row, above, i, a, d);
-}
-
-template <int S>
 constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
     unfilterNone, unfilterSubPixels<S>, unfilterUp, unfilterAveragePixels<S>,
-    unfilterPaethPixels<S>};
+    unfilterPaethChosen<S>};
 #else
 template <int S>
 constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
@@ -339,7 +316,7 @@ constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
 template <int S>
 constexpr UnfilterRow kRowsNarrow[kPngFilterTypeCount] = {
     unfilterNone, unfilterSubScalar<S>, unfilterUp, unfilterAverageScalar<S>,
-    unfilterPaethScalar<S>};
+    unfilterPaethChosen<S>};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "engine/png/png_write_filter.h"
 #include "engine/png/png_write_layout.h"
+#include "platform/last_error.h"
 
 namespace brindle {
 
@@ -139,12 +140,24 @@ Truth encodePng(const uint8_t* rows, int32_t width, int32_t height, int32_t pitc
                 uint8_t*& bytes, size_t& size) {
   bytes = nullptr;
   size = 0;
-  if (!rows || width < 1 || height < 1 || level < kPngLevelDefault || level > kPngLevelMax)
+  if (!rows || width < 1 || height < 1) {
+    setLastError("PNG: no pixels to save (%dx%d)", width, height);
     return kFalse;
-  if (static_cast<int64_t>(pitch) < static_cast<int64_t>(width) * 4) return kFalse;
+  }
+  if (level < kPngLevelDefault || level > kPngLevelMax) {
+    setLastError("PNG: zlib level %d is not -1 or 0 to 9", level);
+    return kFalse;
+  }
+  if (static_cast<int64_t>(pitch) < static_cast<int64_t>(width) * 4) {
+    setLastError("PNG: row pitch %d is below %d pixels", pitch, width);
+    return kFalse;
+  }
 
   PngLayout* layout = static_cast<PngLayout*>(std::malloc(sizeof(PngLayout)));
-  if (!layout) return kFalse;
+  if (!layout) {
+    setLastError("PNG: out of memory saving %dx%d", width, height);
+    return kFalse;
+  }
   // Pixel indices, should the picture fit a palette: one byte per pixel,
   // pages touched only as far as the palette holds.
   Scratch indices;
@@ -159,6 +172,7 @@ Truth encodePng(const uint8_t* rows, int32_t width, int32_t height, int32_t pitc
   IdatWriter idat;
   const int strategy = filtered ? Z_FILTERED : Z_DEFAULT_STRATEGY;
   if (deflateInit2(&idat.stream, level, Z_DEFLATED, windowBitsFor(rawBytes), 8, strategy) != Z_OK) {
+    setLastError("PNG: zlib cannot start (out of memory?)");
     std::free(layout);
     return kFalse;
   }
@@ -222,6 +236,8 @@ Truth encodePng(const uint8_t* rows, int32_t width, int32_t height, int32_t pitc
   deflateEnd(&idat.stream);
   std::free(layout);
   if (!ok) {
+    // Only memory can run short here: the block holds zlib's bound.
+    setLastError("PNG: out of memory saving %dx%d", width, height);
     std::free(out.bytes);
     return kFalse;
   }

@@ -32,8 +32,14 @@ Truth encodePng(const uint8_t* rows, int32_t width, int32_t height, int32_t pitc
 
 // Writes `size` bytes as the file `fileName`, whole or not at all: into a new
 // temporary file in the same folder, flushed to disk, then renamed over the
-// name (a symbolic link at the name is replaced, its target untouched). False,
-// with no file left behind and any old file intact, on any failure.
+// name (a symbolic link at the name is replaced, its target untouched), and
+// the folder flushed. A regular file replaced lends the new one its
+// permission bits (rwx for owner, group, others, whatever the umask) and,
+// where this process may set it, its owner and group. The temporary is named
+// ".brindle-<hash of the name>-<random>.tmp"; one left by a writer that was
+// killed is removed by the next write of the same name (a live writer's is
+// not). False, with a reason in lastError(), no file left behind and any old
+// file intact, on any failure.
 Truth writeFileWhole(const char* fileName, const uint8_t* bytes, size_t size);
 
 }  // namespace brindle

@@ -138,6 +138,19 @@ void colourCoverageRowWith(ColourBlocks blocks, uint32_t* destination, const uin
     destination[i] = colourCoveragePixel(coverage[i], colour);
 }
 
+void alphaCoverageRowWith(AlphaBlocks blocks, uint32_t* destination, const uint8_t* coverage,
+                          int32_t count, uint32_t colour) {
+  const int32_t done = blocks ? blocks(destination, coverage, count, colour) : 0;
+  for (int32_t i = done; i < count; ++i)
+    if (coverage[i] != 0) destination[i] = alphaCoveragePixel(coverage[i], colour, destination[i]);
+}
+
+AlphaBlocks activeAlphaBlocks() {
+  static const AlphaBlocks blocks =
+      alphaBlocksAvx2 && processorHasAvx2() ? alphaBlocksAvx2 : nullptr;
+  return blocks;
+}
+
 void colourCoverageRow(uint32_t* destination, const uint8_t* coverage, int32_t count,
                        uint32_t colour) {
   static const ColourBlocks blocks =

@@ -56,10 +56,39 @@ extern const ColourBlocks colourBlocksAvx2;
 void colourCoverageRowWith(ColourBlocks blocks, uint32_t* destination, const uint8_t* coverage,
                            int32_t count, uint32_t colour);
 
+// Alpha mode straight from coverage: each destination pixel d becomes, per
+// channel, d + floor((s - d) x a / 256) for s = colourCoveragePixel(coverage,
+// colour) and a its alpha; the same as colourCoverageRow followed by the
+// alpha mode's row kernel, without the row of pixels between. Pixels of
+// coverage 0 (which that leaves as they are) need not be written, and
+// nothing outside the `count` pixels and bytes is touched. Vector steps
+// with AVX2 only: null where not built, and taken only once the processor
+// says it runs them.
+using AlphaBlocks = int32_t (*)(uint32_t* destination, const uint8_t* coverage, int32_t count,
+                                uint32_t colour);
+extern const AlphaBlocks alphaBlocksAvx2;
+void alphaCoverageRowWith(AlphaBlocks blocks, uint32_t* destination, const uint8_t* coverage,
+                          int32_t count, uint32_t colour);
+// The AVX2 steps when the processor runs them, else null.
+AlphaBlocks activeAlphaBlocks();
+
 // The plain rule of colourCoverageRow for one pixel.
 inline uint32_t colourCoveragePixel(uint8_t coverage, uint32_t colour) {
   const uint32_t alpha = ((colour >> 24) * coverage * 2 + 255) / 510;
   return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+// The plain rule of alphaCoverageRowWith for one pixel.
+inline uint32_t alphaCoveragePixel(uint8_t coverage, uint32_t colour, uint32_t destination) {
+  const uint32_t source = colourCoveragePixel(coverage, colour);
+  const uint32_t alpha = source >> 24;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t s = (source >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
+    // d x 256 + (s - d) x a is never negative, so the shift floors it.
+    out |= ((d * (256 - alpha) + s * alpha) >> 8) << shift;
+  }
+  return out;
 }
 
 #if defined(__SSE2__)

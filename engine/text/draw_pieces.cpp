@@ -4,82 +4,21 @@
 // the drawing mode's row kernel through blitRows, which places, clips, locks
 // the screen and marks its rows exactly as drawImage does.
 //
-// Modes where a pixel of alpha 0 leaves the destination as it was (alpha,
-// keep, and every blender, whose coverage rule keeps the destination below
-// alpha 26) are run only over the inked spans of each row; the others over
-// whole rows, as the image's clear pixels change the destination there.
+// The rows go through the shared coverage drawing (coverage_draw.h).
 #include <algorithm>
 #include <cstring>
 
 #include "engine/blend/blend.h"
 #include "engine/image/draw.h"
+#include "engine/text/coverage_draw.h"
 #include "engine/text/coverage_rows.h"
 #include "engine/text/text_pieces.h"
-#include "platform/backend.h"
-#include "platform/blit_kernels.h"
 
 namespace brindle {
 
 namespace {
 
-constexpr int32_t kAddModeFactor = 255;
 constexpr int32_t kPixelBufferHeaderWords = sizeof(PixelBuffer) / sizeof(uint32_t);
-
-struct Box {
-  int64_t left, top, right, bottom;  // right and bottom exclusive
-  bool empty() const { return left >= right || top >= bottom; }
-  Box intersect(const Box& other) const {
-    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
-            std::min(bottom, other.bottom)};
-  }
-};
-
-// The drawing mode's row operation on 4-byte pixels: the plain block-transfer
-// kernels (with the add factor) or the blender's row kernel.
-struct ModeKernel {
-  ByteRowKernel copy = nullptr;
-  PixelRowKernel plain = nullptr;
-  uint32_t factor = 0;
-  RowKernel blend = nullptr;
-  bool onlyInk = false;  // clear pixels leave the destination unchanged
-
-  void run(uint32_t* destination, const uint32_t* source, int32_t count) const {
-    if (copy)
-      copy(reinterpret_cast<uint8_t*>(destination), reinterpret_cast<const uint8_t*>(source),
-           static_cast<size_t>(count) * 4);
-    else if (plain)
-      plain(destination, source, static_cast<size_t>(count), factor);
-    else if (blend)
-      blend(destination, source, count, nullptr);
-  }
-};
-
-ModeKernel modeKernel(int32_t mode) {
-  ModeKernel kernel;
-  const BlitKernels& plain = activeBlitKernels();
-  switch (mode) {
-    case kDrawCopy: kernel.copy = plain.copy; break;
-    case kDrawInvert: kernel.plain = plain.invert; break;
-    case kDrawTransparent: kernel.plain = plain.transparent; break;
-    case kDrawAnd: kernel.plain = plain.bitAnd; break;
-    case kDrawOr: kernel.plain = plain.bitOr; break;
-    case kDrawXor: kernel.plain = plain.bitXor; break;
-    case kDrawAlpha:
-      kernel.plain = plain.alpha;
-      kernel.onlyInk = true;
-      break;
-    case kDrawAdd:
-      kernel.plain = plain.add;
-      kernel.factor = kAddModeFactor;
-      break;
-    default:
-      kernel.blend = blendRowKernel(mode);
-      kernel.onlyInk = true;
-      if (mode == kDrawFirstBlender) kernel.blend = nullptr;  // keeps the destination
-      break;
-  }
-  return kernel;
-}
 
 // What the row callback needs: where the coverage is, the rows blitRows
 // hands out as the source (which only place the row), and the one row the
@@ -92,27 +31,15 @@ struct RowContext {
   int32_t pixelPitch;
   uint32_t* pixels;
   uint32_t colour;
-  ModeKernel kernel;
+  CoverageModeKernel kernel;
 };
 
 void drawRow(uint32_t* destination, const uint32_t* source, int32_t count, const void* context) {
   const auto& row = *static_cast<const RowContext*>(context);
   const ptrdiff_t offset = source - row.rows;
-  uint32_t* pixels = row.pixels;
   const uint8_t* coverage =
       row.coverage + (offset / row.pixelPitch) * row.coveragePitch + offset % row.pixelPitch;
-  if (!row.kernel.onlyInk) {
-    colourCoverageRow(pixels, coverage, count, row.colour);
-    row.kernel.run(destination, pixels, count);
-    return;
-  }
-  if (!row.kernel.blend && !row.kernel.plain) return;
-  int32_t start = 0, end = 0;
-  while (nextInkedSpan(coverage, count, start, end)) {
-    colourCoverageRow(pixels + start, coverage + start, end - start, row.colour);
-    row.kernel.run(destination + start, pixels + start, end - start);
-    start = end;
-  }
+  drawCoverageRow(row.kernel, destination, coverage, count, row.colour, row.pixels, false);
 }
 
 // The row callback of a line drawn from its kept pixels: the mode's kernel
@@ -120,7 +47,7 @@ void drawRow(uint32_t* destination, const uint32_t* source, int32_t count, const
 struct KeptRowContext {
   const CoverageBox* box;
   const uint32_t* pixels;
-  ModeKernel kernel;
+  CoverageModeKernel kernel;
 };
 
 void drawKeptRow(uint32_t* destination, const uint32_t* source, int32_t count,
@@ -130,7 +57,7 @@ void drawKeptRow(uint32_t* destination, const uint32_t* source, int32_t count,
     row.kernel.run(destination, source, count);
     return;
   }
-  if (!row.kernel.blend && !row.kernel.plain) return;
+  if (!row.kernel.draws()) return;
   const CoverageBox& box = *row.box;
   const ptrdiff_t offset = source - row.pixels;
   const auto y = static_cast<size_t>(offset / box.width);
@@ -180,50 +107,21 @@ void keepLinePixels(Font& font, ShapedLine& line, uint32_t colour) {
   box.pixelsReady = true;
 }
 
-// The target's drawable box, or false without one (no screen open, a
-// buffer the block transfer would refuse).
-bool targetBox(const Image& target, Box& box) {
-  Backend* backend = installedBackend();
-  if (!backend) return false;
-  const ScreenSurface screen = backend->screen();
-  if (!screen.pixels) return false;
-  if (target.buffer) {
-    box = {0, 0, target.buffer->width, target.buffer->height};
-    return target.buffer->bytesPerPixel == 4;
-  }
-  box = {0, 0, screen.width, screen.height};
-  return true;
-}
-
-// A 4-byte pixel buffer header over `words`, for the visible part.
-PixelBuffer* scratchBuffer(std::vector<uint32_t>& words, int32_t width, int32_t height) {
-  const size_t need = kPixelBufferHeaderWords + static_cast<size_t>(width) * height;
-  if (words.size() < need) words.resize(need);
-  auto* buffer = reinterpret_cast<PixelBuffer*>(words.data());
-  std::memset(buffer, 0, sizeof(PixelBuffer));
-  buffer->type = kPixelBufferType;
-  buffer->bytesPerPixel = 4;
-  buffer->width = width;
-  buffer->height = height;
-  buffer->pitch = width * 4;
-  return buffer;
-}
-
 }  // namespace
 
 void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePiece>& pieces,
                         const Rect* clip, uint32_t colour, int32_t mode) {
   if (mode < kDrawCopy || mode > kDrawLastBlender || !font.cache) return;
-  Box bounds;
-  if (!targetBox(target, bounds)) return;
-  Box ink{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  DrawBox bounds;
+  if (!coverageTargetBox(target, bounds)) return;
+  DrawBox ink{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   for (const CoveragePiece& piece : pieces) {
     ink.left = std::min(ink.left, piece.x);
     ink.top = std::min(ink.top, piece.y);
     ink.right = std::max(ink.right, piece.x + piece.width);
     ink.bottom = std::max(ink.bottom, piece.y + piece.height);
   }
-  Box visible = ink.intersect(bounds);
+  DrawBox visible = ink.intersect(bounds);
   if (clip)
     visible = visible.intersect({clip->x, clip->y, int64_t{clip->x} + std::max(clip->width, 0),
                                  int64_t{clip->y} + std::max(clip->height, 0)});
@@ -237,7 +135,8 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
     // draw runs only the mode's kernel.
     keepLinePixels(font, *first.line, colour);
     const CoverageBox& box = first.line->ink;
-    KeptRowContext context{&box, box.pixels.data() + kPixelBufferHeaderWords, modeKernel(mode)};
+    KeptRowContext context{&box, box.pixels.data() + kPixelBufferHeaderWords,
+                           coverageModeKernel(mode)};
     blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
              reinterpret_cast<const PixelBuffer*>(box.pixels.data()),
              static_cast<int32_t>(visible.left - first.x),
@@ -255,7 +154,7 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
     std::vector<uint8_t>& composed = font.cache->coverage;
     composed.assign(static_cast<size_t>(width) * height, 0);
     for (const CoveragePiece& piece : pieces) {
-      const Box part = visible.intersect(
+      const DrawBox part = visible.intersect(
           {piece.x, piece.y, piece.x + piece.width, piece.y + piece.height});
       if (part.empty()) continue;
       for (int64_t y = part.top; y < part.bottom; ++y)
@@ -266,11 +165,11 @@ void drawCoveragePieces(Font& font, Image& target, const std::vector<CoveragePie
     coverage = composed.data();
   }
 
-  PixelBuffer* source = scratchBuffer(font.cache->pixels, width, height);
+  PixelBuffer* source = coverageScratchBuffer(font.cache->pixels, width, height);
   std::vector<uint32_t>& rowPixels = font.cache->rowPixels;
   if (rowPixels.size() < static_cast<size_t>(width)) rowPixels.resize(static_cast<size_t>(width));
   RowContext context{coverage, coveragePitch, reinterpret_cast<const uint32_t*>(source->rows()),
-                     width, rowPixels.data(), colour, modeKernel(mode)};
+                     width, rowPixels.data(), colour, coverageModeKernel(mode)};
   blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top),
            source, 0, 0, width, height, drawRow, &context);
 }

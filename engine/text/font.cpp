@@ -7,43 +7,22 @@
 #include "engine/text/font_face.h"
 #include "engine/text/shape_line.h"
 #include "engine/text/text.h"
+#include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
 namespace {
 
-// Font files beyond this size are refused rather than read into memory.
-constexpr size_t kMaxFontFileBytes = size_t{256} << 20;
-constexpr size_t kReadChunkBytes = size_t{1} << 16;
-
 bool readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(fileName, "rb");
+  uint64_t size = 0;
+  std::FILE* file = openRegularFile(fileName, kMaxFontFileBytes, size);
   if (!file) return false;
-  // The size the file says it has is only a hint for the first allocation;
-  // the loop below reads what is really there.
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long hint = std::ftell(file);
-    if (hint > 0 && static_cast<size_t>(hint) <= kMaxFontFileBytes)
-      bytes.reserve(static_cast<size_t>(hint) + kReadChunkBytes);
-  }
-  std::rewind(file);
-  bool good = true;
-  for (;;) {
-    const size_t had = bytes.size();
-    if (had >= kMaxFontFileBytes) {
-      good = false;
-      break;
-    }
-    bytes.resize(had + kReadChunkBytes);
-    const size_t got = std::fread(bytes.data() + had, 1, kReadChunkBytes, file);
-    bytes.resize(had + got);
-    if (got < kReadChunkBytes) {
-      good = !std::ferror(file);
-      break;
-    }
-  }
+  bytes.resize(static_cast<size_t>(size));
+  const bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
   std::fclose(file);
-  return good;
+  if (!whole) setLastError("font: cannot read all of %s", fileName);
+  return whole;
 }
 
 // Releases what `font` holds and gives it `face` with its metrics.
@@ -92,9 +71,9 @@ Truth loadFontMemory(Font& font, const void* bytes, size_t size, int32_t pixelHe
 }
 
 Truth loadFontFile(Font& font, const char* fileName, int32_t pixelHeight) {
-  if (!fileName || pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight) return kFalse;
+  if (!pixelSizeAccepted(pixelHeight)) return kFalse;
   std::vector<uint8_t> bytes;
-  if (!readWholeFile(fileName, bytes) || bytes.empty()) return kFalse;
+  if (!readWholeFile(fileName, bytes)) return kFalse;
   FontFace* face = openFontFace(std::move(bytes), pixelHeight);
   if (!face) return kFalse;
   installFace(font, face, pixelHeight);
@@ -102,7 +81,10 @@ Truth loadFontFile(Font& font, const char* fileName, int32_t pixelHeight) {
 }
 
 Truth loadBuiltinFont(Font& font, int32_t scale) {
-  if (scale < 1 || scale > kMaxBuiltinFontScale) return kFalse;
+  if (scale < 1 || scale > kMaxBuiltinFontScale) {
+    setLastError("font: built-in scale %d is outside 1 to %d", scale, kMaxBuiltinFontScale);
+    return kFalse;
+  }
   releaseFont(font);
   font.builtinScale = scale;
   font.pixelHeight = kBuiltinCellHeight * scale;

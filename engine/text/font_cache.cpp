@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "engine/text/coverage_rows.h"
 #include "engine/text/font_face.h"
@@ -40,16 +41,38 @@ void touch(FontCache& cache, std::list<FontCache::Entry>::iterator entry) {
 
 // Drops the shaped lines and the wraps (which were measured with them).
 void dropLines(FontCache& cache) {
-  for (auto* map : {&cache.lines, &cache.wraps}) {
-    for (auto& [text, entry] : *map) {
+  auto drop = [&](auto& map) {
+    for (auto& [text, entry] : map) {
       cache.bytes -= entry->bytes;
       cache.entries.erase(entry);
     }
-    map->clear();
-  }
+    map.clear();
+  };
+  drop(cache.lines);
+  drop(cache.wraps);
 }
 
 }  // namespace
+
+size_t LineKeyHash::operator()(const std::string& key) const {
+  const char* bytes = key.data();
+  size_t left = key.size();
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ left;
+  auto mix = [&](uint64_t word) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  };
+  for (; left >= 8; bytes += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    mix(word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes, left);
+  mix(tail);
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
 
 const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
   FontCache& cache = cacheOf(font);
@@ -74,6 +97,22 @@ const GlyphBitmap& cachedGlyph(Font& font, uint32_t glyph) {
 
 namespace {
 
+ShapedLine& passingLine(Font& font, const char32_t* text, size_t length, int32_t direction);
+
+// Slots of the table of lines met once (a power of two); a collision only
+// makes a line wait one more meeting, or be kept a meeting early.
+constexpr size_t kLinesMetOnceSlots = 1024;
+
+// Whether the line in cache.lineKey was met before (remembering it when not).
+bool lineMetBefore(FontCache& cache) {
+  if (cache.linesMetOnce.empty()) cache.linesMetOnce.assign(kLinesMetOnceSlots, 0);
+  const uint64_t hash = LineKeyHash{}(cache.lineKey) | 1;
+  uint64_t& slot = cache.linesMetOnce[hash & (kLinesMetOnceSlots - 1)];
+  if (slot == hash) return true;
+  slot = hash;
+  return false;
+}
+
 // The line whose UTF-8 is in cache.lineKey; `codepoints` (null: decode the
 // key) are shaped on a miss.
 ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
@@ -93,6 +132,10 @@ ShapedLine& lookUpLine(Font& font, const char32_t* codepoints, size_t length,
     codepoints = cache.lineCodepoints.data();
     length = cache.lineCodepoints.size();
   }
+  // A line met for the first time is drawn as a passing line: text that
+  // changes every frame would otherwise ink, colour and keep every line
+  // only to evict it unused.
+  if (!lineMetBefore(cache)) return passingLine(font, codepoints, length, direction);
   cache.entries.emplace_front().usedInDraw = cache.draw;
   FontCache::Entry& entry = cache.entries.front();
   entry.kind = FontCache::Entry::kLine;
@@ -243,7 +286,8 @@ void trimFontCache(Font& font) {
   endPassingLines(cache);
   ++cache.draw;
   if (!font.keepLines) dropLines(cache);
-  while (cache.bytes > font.cacheLimit && !cache.entries.empty()) {
+  trimWords(cache.words, wordBudget(font));
+  while (cache.bytes + cache.words.bytes > font.cacheLimit && !cache.entries.empty()) {
     FontCache::Entry& oldest = cache.entries.back();
     if (oldest.kind == FontCache::Entry::kLine)
       cache.lines.erase(oldest.text);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/text/text.h"
+#include "engine/text/word_cache.h"
 
 namespace brindle {
 
@@ -65,6 +66,18 @@ struct ShapedLine {
   size_t* entryBytes = nullptr;
 };
 
+// Coverage placed on a draw's target: a line's ink, or a single glyph of a
+// line too large to keep whole (see text_pieces.h).
+struct CoveragePiece {
+  const uint8_t* coverage;
+  int32_t pitch;  // bytes from one row to the next
+  int64_t x;      // target position of the top-left pixel
+  int64_t y;
+  int32_t width;
+  int32_t height;
+  ShapedLine* line;  // the line whose ink this is; null for a single glyph
+};
+
 // What shaping a line works in, kept between lines so that shaping
 // allocates nothing once it has seen a line as long.
 struct LineRun {
@@ -73,12 +86,44 @@ struct LineRun {
   int32_t level;    // bidirectional embedding level: odd is right to left
   uint32_t script;  // HarfBuzz's script tag
 };
+// A word of a run being shaped: its code points and hash, the kept word
+// found for it (null on a miss, or when not looked up) and, on a miss, the
+// word shaped now (an index into ShapeScratch::shapedWords, -1 for none).
+struct RunWord {
+  size_t start;
+  size_t end;
+  uint64_t hash;
+  const ShapedWord* found;
+  int32_t shaped;
+};
 struct ShapeScratch {
   std::vector<int8_t> levels;
   std::vector<uint32_t> scripts;
   std::vector<uint32_t> bidiTypes;
   std::vector<uint32_t> brackets;
   std::vector<LineRun> runs;
+  std::vector<RunWord> words;
+  std::vector<ShapedWord> shapedWords;
+  std::vector<int32_t> wordOfChar;  // a run's code point's word, -1 for a space
+  // A run shaped whole, cut into its words: the glyphs [first, end) of the
+  // buffer that belong to `word`, and one such word being kept.
+  struct WordGlyphs {
+    size_t word;
+    unsigned first;
+    unsigned end;
+  };
+  std::vector<WordGlyphs> wordGlyphs;
+  ShapedWord sliced;
+  // Missing words joined by spaces to be shaped in one buffer, and which of
+  // them has its glyphs yet.
+  std::u32string joined;
+  std::vector<bool> wordDone;
+};
+
+// A line's key hashed eight bytes a step: every line a draw meets is hashed
+// twice (found, or met once), so the hash is made cheap.
+struct LineKeyHash {
+  size_t operator()(const std::string& key) const;
 };
 
 struct FontCache {
@@ -99,8 +144,11 @@ struct FontCache {
   uint64_t draw = 1;
   // By glyph index (OpenType has at most 65536); entries.end() where absent.
   std::vector<std::list<Entry>::iterator> glyphs;
-  std::unordered_map<std::string, std::list<Entry>::iterator> lines;
+  std::unordered_map<std::string, std::list<Entry>::iterator, LineKeyHash> lines;
   std::unordered_map<std::string, std::list<Entry>::iterator> wraps;
+  // Hashes of lines met once: a line is kept (with its ink and pixels) the
+  // second time it is met.
+  std::vector<uint64_t> linesMetOnce;
   size_t bytes = 0;
   std::string lineLanguage;  // the language the cached lines were shaped with
   // Scratch reused between draws (not counted in the budget): decoded text,
@@ -114,12 +162,19 @@ struct FontCache {
   std::vector<uint32_t> pixels;
   std::vector<uint32_t> rowPixels;  // one row of the text's pixels, made as drawn
   ShapeScratch shaping;
+  WordCache words;  // within wordBudget, its bytes apart from `bytes`
+  // Every run shaped whole, never from words: what the word path must
+  // equal, for comparing the two.
+  bool shapeWholeRuns = false;
   // Lines shaped for one draw only (keepLines off): reused draw after
   // draw, `passingUsed` of them taken by the draw under way.
   std::vector<std::unique_ptr<ShapedLine>> passingLines;
   size_t passingUsed = 0;
   // The glyphs of the line whose ink is being composed.
   std::vector<const GlyphBitmap*> inkGlyphs;
+  // A draw's lines and the pieces of coverage they give (see text_pieces.h).
+  std::vector<std::pair<size_t, size_t>> drawLines;
+  std::vector<CoveragePiece> drawPieces;
 };
 
 // The rendered glyph `glyph` of `font` (a face's glyph index, or a built-in
@@ -140,5 +195,7 @@ void keepWrap(Font& font, const std::string& key,
 bool lineInk(Font& font, ShapedLine& line);
 // Evicts least-recently used entries until the cache fits its budget.
 void trimFontCache(Font& font);
+// The bytes the font's words may take.
+inline size_t wordBudget(const Font& font) { return font.cacheLimit / kWordShareOfBudget; }
 
 }  // namespace brindle

@@ -3,6 +3,9 @@
 #include "engine/text/font_face.h"
 
 #include "engine/text/coverage_rows.h"
+#include "platform/last_error.h"
+
+#include FT_OUTLINE_H
 
 #include <climits>
 #include <new>
@@ -15,6 +18,23 @@ namespace {
 // A glyph bitmap beyond this many pixels is not rendered: no em size the
 // engine accepts needs one.
 constexpr int64_t kMaxGlyphPixels = int64_t{kMaxFontPixelHeight} * kMaxFontPixelHeight * 4;
+// Nor one wider or taller than this many em sizes (plus a few pixels for
+// the smallest sizes): the tallest stacks of marks and the widest swashes
+// stay well inside, while a font whose outlines dwarf its em (a hostile
+// units-per-em) would cost seconds and megabytes a glyph.
+constexpr int64_t kMaxGlyphEms = 8;
+constexpr int64_t kGlyphSlackPixels = 16;
+
+// Whether the loaded outline's box, in whole pixels, is within the limits
+// above; checked before FreeType renders anything.
+bool outlineSizeAccepted(FT_GlyphSlot slot, int32_t pixelHeight) {
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  const int64_t width = ((int64_t{box.xMax} + 63) >> 6) - (int64_t{box.xMin} >> 6);
+  const int64_t height = ((int64_t{box.yMax} + 63) >> 6) - (int64_t{box.yMin} >> 6);
+  const int64_t side = kMaxGlyphEms * pixelHeight + kGlyphSlackPixels;
+  return width <= side && height <= side && width * height <= kMaxGlyphPixels;
+}
 
 // Coverage of a FreeType bitmap pixel at column x of `row`, by pixel mode.
 uint8_t pixelCoverage(const FT_Bitmap& bitmap, const uint8_t* row, uint32_t x) {
@@ -43,48 +63,58 @@ bool supportedPixelMode(const FT_Bitmap& bitmap) {
   }
 }
 
+// Closes what `face` holds so far, sets the reason and gives null.
+FontFace* refuse(FontFace* face, const char* reason) {
+  closeFontFace(face);
+  setLastError("font: %s", reason);
+  return nullptr;
+}
+
 }  // namespace
 
+bool pixelSizeAccepted(int32_t pixelHeight) {
+  if (pixelHeight >= 1 && pixelHeight <= kMaxFontPixelHeight) return true;
+  setLastError("font: pixel height %d is outside 1 to %d", pixelHeight, kMaxFontPixelHeight);
+  return false;
+}
+
 FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight) {
-  if (!bytes || size == 0) return nullptr;
+  if (!bytes || size == 0) return refuse(nullptr, "no data");
   const auto* data = static_cast<const uint8_t*>(bytes);
   // Refuse before copying what would be refused anyway.
-  if (pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight || !tablesInsideData(data, size))
-    return nullptr;
+  if (!pixelSizeAccepted(pixelHeight) || !tablesInsideData(data, size)) return nullptr;
   return openFontFace(std::vector<uint8_t>(data, data + size), pixelHeight);
 }
 
 FontFace* openFontFace(std::vector<uint8_t>&& bytes, int32_t pixelHeight) {
   std::vector<uint8_t> held = std::move(bytes);
   const size_t size = held.size();
-  if (size == 0 || size > static_cast<size_t>(LONG_MAX)) return nullptr;
-  if (pixelHeight < 1 || pixelHeight > kMaxFontPixelHeight) return nullptr;
-  if (!tablesInsideData(held.data(), size)) return nullptr;
+  if (size == 0) return refuse(nullptr, "no data");
+  if (size > kMaxFontFileBytes) return refuse(nullptr, "more than 256 MiB of data");
+  if (!pixelSizeAccepted(pixelHeight) || !tablesInsideData(held.data(), size)) return nullptr;
 
   auto* face = new (std::nothrow) FontFace;
-  if (!face) return nullptr;
+  if (!face) return refuse(nullptr, "out of memory");
   face->bytes = std::move(held);
   if (FT_Init_FreeType(&face->library) != 0) {
     face->library = nullptr;
-    closeFontFace(face);
-    return nullptr;
+    return refuse(face, "FreeType cannot start");
   }
-  if (FT_New_Memory_Face(face->library, face->bytes.data(), static_cast<FT_Long>(size), 0,
-                         &face->face) != 0) {
+  const FT_Error opened = FT_New_Memory_Face(face->library, face->bytes.data(),
+                                             static_cast<FT_Long>(size), 0, &face->face);
+  if (opened != 0) {
     face->face = nullptr;
     closeFontFace(face);
+    setLastError("font: FreeType cannot read it (error 0x%02X)", static_cast<unsigned>(opened));
     return nullptr;
   }
-  if (!FT_IS_SCALABLE(face->face) || face->face->num_glyphs <= 0 ||
-      FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
-    closeFontFace(face);
-    return nullptr;
-  }
+  if (!FT_IS_SCALABLE(face->face)) return refuse(face, "not a scalable font");
+  if (face->face->num_glyphs <= 0) return refuse(face, "no glyphs");
+  if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0)
+    return refuse(face, "FreeType cannot scale it to that size");
   face->buffer = hb_buffer_create();
-  if (!createShaperFont(*face) || !hb_buffer_allocation_successful(face->buffer)) {
-    closeFontFace(face);
-    return nullptr;
-  }
+  if (!createShaperFont(*face) || !hb_buffer_allocation_successful(face->buffer))
+    return refuse(face, "HarfBuzz cannot read it");
   return face;
 }
 
@@ -102,6 +132,9 @@ void renderFaceGlyph(FontFace& face, uint32_t glyph, GlyphBitmap& bitmap) {
   bitmap = GlyphBitmap{};
   FT_GlyphSlot slot = face.face->glyph;
   if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT) != 0) return;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+      !outlineSizeAccepted(slot, face.face->size->metrics.y_ppem))
+    return;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
       FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
     return;

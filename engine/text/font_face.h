@@ -15,6 +15,9 @@
 namespace brindle {
 
 constexpr uint32_t kNominalTableSize = 0x0370;
+// Font files (and what a WOFF file unpacks to) beyond this size are refused
+// rather than held in memory.
+constexpr uint64_t kMaxFontFileBytes = uint64_t{256} << 20;
 
 struct FontFace {
   std::vector<uint8_t> bytes;  // FreeType reads the face from these
@@ -30,10 +33,15 @@ struct FontFace {
 };
 
 // Whether every table the font's directory lists lies inside the data
-// (plain, collection and WOFF files); true for formats without one.
+// (plain, collection and WOFF files), and a WOFF file's tables unpack to no
+// more than kMaxFontFileBytes, none beyond what its compressed bytes can
+// give; true for formats without a directory. False sets the reason.
 bool tablesInsideData(const uint8_t* bytes, size_t size);
-// A face over a copy of the bytes at `pixelHeight`, or null when FreeType
-// rejects it, it is not scalable or its tables point outside the data.
+// Whether a font may be loaded at `pixelHeight`; false sets the reason.
+bool pixelSizeAccepted(int32_t pixelHeight);
+// A face over a copy of the bytes at `pixelHeight`, or null (with the
+// reason set) when FreeType rejects it, it is not scalable or its tables
+// point outside the data.
 FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight);
 // The same over bytes handed over whole (a file just read), without a copy;
 // `bytes` is left empty either way.
@@ -44,7 +52,8 @@ void closeFontFace(FontFace* face);
 // equal hb-ft's; false when HarfBuzz cannot read the face.
 bool createShaperFont(FontFace& face);
 // FreeType's 8-bit grey rendering of `glyph` (light hinting); an empty
-// bitmap when the glyph cannot be rendered.
+// bitmap when the glyph cannot be rendered or its outline's box is beyond
+// what any glyph at the face's size needs (measured before rendering).
 void renderFaceGlyph(FontFace& face, uint32_t glyph, GlyphBitmap& bitmap);
 
 // The built-in font: the glyph of a code point (0: the missing glyph) and its

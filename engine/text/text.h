@@ -36,11 +36,12 @@ struct Font {
   // BCP 47 tag handed to HarfBuzz (e.g. "tr", "sr-Latn"); empty: none. Never
   // taken from the process locale.
   std::string language;
-  // Bytes the glyph and line cache may hold; least recently used go first.
+  // Bytes the glyph, word and line cache may hold; least recently used go
+  // first (words within an eighth of it).
   size_t cacheLimit = kDefaultFontCacheBytes;
   // Whether shaped lines (and the wrapping of text boxes) stay cached
-  // between draws; glyphs always do. A game that never draws the same line
-  // twice may turn it off.
+  // between draws, a line from the second time it is drawn or measured;
+  // glyphs and the words of lines always do. Off, no line is looked up.
   Truth keepLines = kTrue;
 
   // Set by loading; all 0 for a font that holds nothing.

@@ -54,9 +54,12 @@ void addLinePieces(Font& font, ShapedLine& line, int64_t x, int64_t y,
 void drawText(Font& font, Image& target, int32_t x, int32_t y, const char* text, uint32_t colour,
               int32_t mode) {
   if (!text || !font.cache || mode < 0 || mode > 37) return;
-  std::vector<std::pair<size_t, size_t>> lines;
+  // The cache's own vectors, so that a draw allocates nothing once it has
+  // seen as many lines.
+  std::vector<std::pair<size_t, size_t>>& lines = font.cache->drawLines;
+  std::vector<CoveragePiece>& pieces = font.cache->drawPieces;
   splitLines(text, lines);
-  std::vector<CoveragePiece> pieces;
+  pieces.clear();
   int64_t baseline = y;
   for (const auto& [start, end] : lines) {
     ShapedLine& line = cachedLine(font, text + start, end - start);
@@ -71,7 +74,7 @@ void measureText(Font& font, const char* text, int32_t& width, int32_t& height) 
   width = 0;
   height = 0;
   if (!text || !font.cache) return;
-  std::vector<std::pair<size_t, size_t>> lines;
+  std::vector<std::pair<size_t, size_t>>& lines = font.cache->drawLines;
   splitLines(text, lines);
   int64_t widest = 0;
   for (const auto& [start, end] : lines) {

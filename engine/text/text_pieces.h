@@ -12,16 +12,6 @@
 
 namespace brindle {
 
-struct CoveragePiece {
-  const uint8_t* coverage;
-  int32_t pitch;  // bytes from one row to the next
-  int64_t x;      // target position of the top-left pixel
-  int64_t y;
-  int32_t width;
-  int32_t height;
-  ShapedLine* line;  // the line whose ink this is; null for a single glyph
-};
-
 // [start, end) code point ranges of the lines of `text`, split at "\n" (a
 // "\r" before it belongs to the break); an empty text has no lines.
 void splitLines(const std::u32string& text, std::vector<std::pair<size_t, size_t>>& lines);

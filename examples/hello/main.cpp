@@ -1,6 +1,5 @@
-// A ball picture that follows the mouse over a blank sky; Escape quits. The
-// picture, ball.png, is read from the folder that holds the program (the
-// build puts a copy there), so it runs from any folder.
+// A ball picture that follows the mouse over a blank sky; Escape quits. It reads
+// ball.png from the program's folder (the build copies it there), so it runs from any.
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,58 +8,62 @@
 #include "engine/engine.h"
 #include "engine/image/draw.h"
 #include "engine/image/load.h"
+#include "engine/play_or_replay.h"
+#include "platform/last_error.h"
 #include "platform/sdl/sdl_backend.h"
 using namespace brindle;
 
-Image sky, ball;
-int32_t ballX = 288, ballY = 208;
+struct Game {
+  Image sky, ball;
+  Rect at{288, 208, 64, 64};  // where the ball is
+};
 
-void draw(Image& screen, Rect&) {
-  drawImageOnto(sky, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
-  drawImageOnto(ball, screen, ballX, ballY, 0, 0, 0, 0, kDrawAlpha);
+void draw(void* game, Image& screen, Rect& rect) {
+  Game& g = *static_cast<Game*>(game);
+  setDrawClip(rect);  // the whole scene, but only inside the queued rectangle
+  drawImageOnto(g.sky, screen, 0, 0, kDrawCopy);
+  drawImageOnto(g.ball, screen, g.at.x, g.at.y, kDrawAlpha);
 }
 
-void update(float, int32_t type, InputEvent& event) {
-  if (type == kKeyPress && event.scancode == 1) engineQuit(kFalse);  // Escape
+void update(void* game, float, int32_t type, InputEvent& event) {
+  Game& g = *static_cast<Game*>(game);
+  if (type == kKeyPress && event.scancode == kKeyEscape) engineQuit(kFalse);
   if (type != kMouseMove) return;
-  ballX = event.x - 32;
-  ballY = event.y - 32;
-  Rect wholeScreen{};
-  queueRedraw(wholeScreen);
+  queueRedraw(g.at);  // where it was, then where it is
+  g.at.x = event.x - 32;
+  g.at.y = event.y - 32;
+  queueRedraw(g.at);
 }
 
-// The file `name` in the folder that holds this program.
-std::string besideProgram(const char* name) {
+void start(void* game) {
+  Game& g = *static_cast<Game*>(game);
+  createImage(g.sky, 640, 480, 0xFF5080C0, 32);
   char* folder = SDL_GetBasePath();
-  std::string path = std::string(folder ? folder : "") + name;
+  const std::string picture = std::string(folder ? folder : "") + "ball.png";
   SDL_free(folder);
-  return path;
-}
-
-void start() {
-  createImage(sky, 640, 480, 0xFF5080C0, 32);
-  const std::string picture = besideProgram("ball.png");
-  if (!loadImageFile(ball, picture.c_str(), 0, 0, 0, 0)) {
-    // No ball to follow the mouse: keep the system pointer in sight.
-    std::fprintf(stderr, "hello: cannot load %s; showing the system pointer\n", picture.c_str());
-    showCursor();
-  }
-  int32_t scene = newScene();
-  add(engine().scenes[scene].onDraw, draw);
-  add(engine().scenes[scene].onUpdate, update);
+  if (loadImageFile(g.ball, picture.c_str(), 0, 0, 0, 0))
+    hideCursor();  // the ball is the pointer
+  else  // no ball: the system pointer stays in sight
+    std::fprintf(stderr, "hello: cannot load %s: %s\n", picture.c_str(), lastError());
+  const int32_t scene = newScene();
+  addHandler(engine().scenes[scene].onDraw, draw, game);
+  addHandler(engine().scenes[scene].onUpdate, update, game);
   switchScene(scene);  // runs the game until it quits
 }
 
-int main() {
-  SdlBackend window;
-  installBackend(&window);
-  add(engine().onStart, start);
+// The game's whole run: its handlers, then the screen.
+int runGame() {
+  Game game;
+  addHandler(engine().onStart, start, &game);
   setWindowTitle("Hello, Brindlecore");
-  const Truth started = engineStart(640, 480, kFalse, 0);
-  installBackend(nullptr);
-  if (!started) {
-    std::fprintf(stderr, "cannot open a window: %s\n", window.failureReason().c_str());
-    return 1;
-  }
-  return 0;
+  return engineStart(640, 480, kFalse, 0) ? 0 : 1;
+}
+
+// hello --record FILE records the run; hello --replay FILE replays it.
+int main(int argc, char** argv) {
+  SdlBackend window;
+  const int status = playOrReplay(argc, argv, window, runGame, "hello");
+  if (status == 1 && !engine().started)
+    std::fprintf(stderr, "cannot open a window: %s\n", lastError());
+  return status;
 }

@@ -163,7 +163,7 @@ void draw(Image& target, Rect& rect) {
   const Game& g = game();
   drawImageOnto(g.sky, target, rect.x, rect.y, rect.x, rect.y, rect.width, rect.height,
                 kDrawCopy);
-  drawImageOnto(g.square, target, g.drawnX, g.drawnY, 0, 0, 0, 0, kDrawCopy);
+  drawImageOnto(g.square, target, g.drawnX, g.drawnY, kDrawCopy);
 }
 
 void start() {

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/fixed_step.h"
 #include "engine/image/image.h"
+#include "platform/keys.h"
 
 namespace pads_example {
 
@@ -22,13 +23,6 @@ constexpr double kSpeed = 240.0;  // pixels per second, whatever the frame rate
 // Stick values this close to the middle count as the middle: worn sticks
 // never rest exactly there.
 constexpr int32_t kStickDeadZone = 8000;
-
-// PC set-1 scan codes of the keys the game reads.
-constexpr int32_t kKeyEscape = 0x01;
-constexpr int32_t kKeyUp = 0xC8;
-constexpr int32_t kKeyLeft = 0xCB;
-constexpr int32_t kKeyRight = 0xCD;
-constexpr int32_t kKeyDown = 0xD0;
 
 // Bits of the directions held, by keys or by a d-pad.
 enum Direction : uint32_t { kGoLeft = 1, kGoRight = 2, kGoUp = 4, kGoDown = 8 };

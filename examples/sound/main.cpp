@@ -7,11 +7,12 @@
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "engine/play_or_replay.h"
+#include "platform/last_error.h"
 #include "platform/sdl/sdl_backend.h"
 using namespace brindle;
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-constexpr int32_t kSpaceScancode = 0x39, kEscapeScancode = 1;
 
 Image sky, bar;
 Sound blip, music;
@@ -22,26 +23,27 @@ int32_t barX = kWidth / 2;
 float panAt(int32_t x) { return 2.0f * static_cast<float>(x) / (kWidth - 1) - 1.0f; }
 
 void draw(Image& screen, Rect&) {
-  drawImageOnto(sky, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
-  drawImageOnto(bar, screen, barX - 4, 0, 0, 0, 0, 0, kDrawCopy);
+  drawImageOnto(sky, screen, 0, 0, kDrawCopy);
+  drawImageOnto(bar, screen, barX - 4, 0, kDrawCopy);
 }
 
 void update(float, int32_t type, InputEvent& event) {
-  if (type == kKeyPress && event.scancode == kEscapeScancode) engineQuit(kFalse);
-  if (type == kKeyPress && event.scancode == kSpaceScancode)
+  if (type == kKeyPress && event.scancode == kKeyEscape) engineQuit(kFalse);
+  if (type == kKeyPress && event.scancode == kKeySpace)
     playSound(blip, 1.0f, panAt(barX), kFalse);
   if (type != kMouseMove) return;
   barX = event.x < 0 ? 0 : event.x >= kWidth ? kWidth - 1 : event.x;
   setVoicePan(musicVoice, panAt(barX));
-  Rect wholeScreen{};
-  queueRedraw(wholeScreen);
+  queueRedraw(Rect{});
 }
 
 void start() {
   createImage(sky, kWidth, kHeight, 0xFF203040, 32);
   createImage(bar, 8, kHeight, 0xFFF0C060, 32);
+  clearLastError();
   if (!loadSoundFile(blip, "sounds/blip.wav") || !loadSoundFile(music, "sounds/music.wav"))
-    std::fprintf(stderr, "sound example: cannot read sounds/*.wav; run it from examples/sound\n");
+    std::fprintf(stderr, "sound example: cannot read sounds/*.wav%s%s; run it from %s\n",
+                 *lastError() ? ": " : "", lastError(), "examples/sound");
   musicVoice = playSound(music, 0.8f, 0.0f, kTrue);
   int32_t scene = newScene();
   add(engine().scenes[scene].onDraw, draw);
@@ -49,14 +51,21 @@ void start() {
   switchScene(scene);  // runs the game until it quits
 }
 
-int main() {
-  SdlBackend window;
-  installBackend(&window);
+int runGame() {
   add(engine().onStart, start);
   setWindowTitle("Brindlecore sound");
-  engineStart(kWidth, kHeight, kFalse, 0);
+  const Truth started = engineStart(kWidth, kHeight, kFalse, 0);
   releaseSound(blip);
   releaseSound(music);
-  installBackend(nullptr);
+  if (!started) {
+    std::fprintf(stderr, "sound example: cannot open a window: %s\n", lastError());
+    return 1;
+  }
   return 0;
+}
+
+// sound --record FILE records the run; sound --replay FILE replays it.
+int main(int argc, char** argv) {
+  SdlBackend window;
+  return playOrReplay(argc, argv, window, runGame, "sound");
 }

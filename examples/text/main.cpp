@@ -8,7 +8,10 @@
 
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "engine/play_or_replay.h"
+#include "engine/text/system_font.h"
 #include "engine/text/text.h"
+#include "platform/last_error.h"
 #include "platform/sdl/sdl_backend.h"
 using namespace brindle;
 
@@ -19,13 +22,10 @@ Image picture;  // behind the drawing-mode labels
 Font builtin1, builtin2, builtin3, sizes[4], scriptFonts[3], label, boxFont;
 bool haveSans = false, haveArabic = false, haveDevanagari = false;
 
-// Loads a Debian font, or says on stderr that it is missing.
-bool loadSystemFont(Font& font, const char* file, int32_t pixelHeight) {
-  for (const char* folder :
-       {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/noto/"}) {
-    if (loadFontFile(font, (std::string(folder) + file).c_str(), pixelHeight)) return true;
-  }
-  std::fprintf(stderr, "text example: %s not found, its lines are skipped\n", file);
+// Loads an installed font by family, or says on stderr why it is skipped.
+bool loadFont(Font& font, const char* family, int32_t pixelHeight) {
+  if (loadSystemFont(font, family, pixelHeight)) return true;
+  std::fprintf(stderr, "text example: %s; its lines are skipped\n", lastError());
   return false;
 }
 
@@ -44,7 +44,7 @@ void makePicture() {
 void draw(Image& screen, Rect&) {
   Image background;
   createImage(background, kWidth, kHeight, 0xFF18202C, 32);
-  drawImageOnto(background, screen, 0, 0, 0, 0, 0, 0, kDrawCopy);
+  drawImageOnto(background, screen, 0, 0, kDrawCopy);
 
   drawText(builtin1, screen, 8, 14, "Built-in font, scale 1: ASCII and Latin-1 \xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C \xC3\x9F \xC2\xA9 \xC2\xBD", 0xFFFFFFFF, kDrawAlpha);
   drawText(builtin2, screen, 8, 38, "Scale 2: Hello!", 0xFFFFD040, kDrawAlpha);
@@ -78,7 +78,7 @@ void draw(Image& screen, Rect&) {
     Rect outline{8, 222, 300, 58};
     Image frame;
     createImage(frame, outline.width, 1, 0xFF506070, 32);
-    drawImageOnto(frame, screen, outline.x, outline.y + outline.height, 0, 0, 0, 0, kDrawCopy);
+    drawImageOnto(frame, screen, outline.x, outline.y + outline.height, kDrawCopy);
   }
   if (haveArabic)
     drawText(scriptFonts[1], screen, 80, 192,
@@ -96,7 +96,7 @@ void draw(Image& screen, Rect&) {
 
   // The labels in every mode, ten a row, over the picture.
   const int32_t top = 340;
-  drawImageOnto(picture, screen, 0, top, 0, 0, 0, 0, kDrawCopy);
+  drawImageOnto(picture, screen, 0, top, kDrawCopy);
   Font& labelFont = haveSans ? label : builtin2;
   for (int32_t mode = 0; mode <= 37; ++mode) {
     const std::string text = "M" + std::to_string(mode);
@@ -108,7 +108,7 @@ void draw(Image& screen, Rect&) {
 }
 
 void update(float, int32_t type, InputEvent& event) {
-  if (type == kKeyPress && event.scancode == 1) engineQuit(kFalse);  // Escape
+  if (type == kKeyPress && event.scancode == kKeyEscape) engineQuit(kFalse);
 }
 
 void start() {
@@ -116,31 +116,37 @@ void start() {
   loadBuiltinFont(builtin1, 1);
   loadBuiltinFont(builtin2, 2);
   loadBuiltinFont(builtin3, 3);
-  haveSans = loadSystemFont(sizes[0], "DejaVuSans.ttf", 10);
+  haveSans = loadFont(sizes[0], "DejaVu Sans", 10);
   if (haveSans) {
-    loadSystemFont(sizes[1], "DejaVuSans.ttf", 16);
-    loadSystemFont(sizes[2], "DejaVuSans.ttf", 24);
-    loadSystemFont(sizes[3], "DejaVuSans.ttf", 36);
-    loadSystemFont(scriptFonts[0], "DejaVuSans.ttf", 20);
-    loadSystemFont(label, "DejaVuSans-Bold.ttf", 20) || loadSystemFont(label, "DejaVuSans.ttf", 20);
-    loadSystemFont(boxFont, "DejaVuSans.ttf", 13);
+    loadFont(sizes[1], "DejaVu Sans", 16);
+    loadFont(sizes[2], "DejaVu Sans", 24);
+    loadFont(sizes[3], "DejaVu Sans", 36);
+    loadFont(scriptFonts[0], "DejaVu Sans", 20);
+    loadFont(label, "DejaVu Sans:bold", 20) || loadFont(label, "DejaVu Sans", 20);
+    loadFont(boxFont, "DejaVu Sans", 13);
   }
-  haveArabic = loadSystemFont(scriptFonts[1], "NotoSansArabic-Regular.ttf", 24);
-  haveDevanagari = loadSystemFont(scriptFonts[2], "NotoSansDevanagari-Regular.ttf", 22);
+  haveArabic = loadFont(scriptFonts[1], "Noto Sans Arabic", 24);
+  haveDevanagari = loadFont(scriptFonts[2], "Noto Sans Devanagari", 22);
   const int32_t scene = newScene();
   add(engine().scenes[scene].onDraw, draw);
   add(engine().scenes[scene].onUpdate, update);
-  Rect wholeScreen{};
-  queueRedraw(wholeScreen);
+  queueRedraw(Rect{});
   switchScene(scene);  // runs until Escape
 }
 
-int main() {
-  SdlBackend window;
-  installBackend(&window);
+int runGame() {
   add(engine().onStart, start);
   setWindowTitle("Brindlecore text");
-  engineStart(kWidth, kHeight, kFalse, 0);
-  installBackend(nullptr);
+  const Truth started = engineStart(kWidth, kHeight, kFalse, 0);
+  if (!started) {
+    std::fprintf(stderr, "text example: cannot open a window: %s\n", lastError());
+    return 1;
+  }
   return 0;
+}
+
+// text --record FILE records the run; text --replay FILE replays it.
+int main(int argc, char** argv) {
+  SdlBackend window;
+  return playOrReplay(argc, argv, window, runGame, "text");
 }

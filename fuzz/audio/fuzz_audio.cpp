@@ -3,7 +3,9 @@
 // "OggS") so that mutations reach every reader. A refused input must leave
 // the sound as it was; a loaded one must be within bounds and, played on the
 // headless backend, mix to samples within -1..1. WAV read from a FILE, as
-// loadSoundFile reads it, must give what it gives from memory.
+// loadSoundFile reads it, must give what it gives from memory. The same
+// bytes are streamed as Music: opened, played looping from loop points the
+// input picks, sought, and pulled, to samples within -1..1.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/music.h"
 #include "engine/audio/sound_decode.h"
 #include "platform/headless/headless_backend.h"
 
@@ -61,8 +64,35 @@ void compareWavSources(const uint8_t* bytes, size_t size) {
     std::abort();
 }
 
+void checkBlock(int32_t frames) {
+  float block[2 * 1024];
+  backend().pullAudio(block, frames);
+  for (int32_t i = 0; i < 2 * frames; ++i)
+    if (!(block[i] >= -1.0f && block[i] <= 1.0f)) std::abort();
+}
+
+// Streams the bytes: a few blocks from the start, across a loop seam and
+// after a seek, all picked from the input's own bytes.
+void stream(const uint8_t* bytes, size_t size) {
+  brindle::Music music;
+  if (!brindle::openMusicMemory(music, bytes, size)) return;
+  const int64_t length = brindle::musicLength(music);
+  if (length <= 0 || brindle::musicRate(music) <= 0) std::abort();
+  const uint32_t pick = size >= 8 ? bytes[size - 1] | bytes[size - 2] << 8 : 0;
+  const int64_t start = static_cast<int64_t>(pick) % length;
+  brindle::setMusicLoop(music, start, length);
+  if (!brindle::playMusic(music, 16.0f, brindle::kTrue)) return;
+  checkBlock(1024);
+  brindle::seekMusic(music, length - 1 - static_cast<int64_t>(pick) % length);
+  checkBlock(777);
+  checkBlock(1024);
+  brindle::closeMusic(music);
+  checkBlock(1);
+}
+
 void exercise(const uint8_t* bytes, size_t size) {
   compareWavSources(bytes, size);
+  stream(bytes, size);
   static brindle::Sound kept;
   if (!kept.samples) loadKnown(kept);
   const float* before = kept.samples;

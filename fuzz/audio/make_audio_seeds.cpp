@@ -1,6 +1,7 @@
 // Writes small seed files for fuzz_audio into a folder: WAV in every sample
 // format and layout, with LIST chunks and odd sizes, plus Ogg Vorbis and FLAC
-// made by the real encoders (mono, stereo, 5.1; several rates).
+// made by the real encoders (mono, stereo, 5.1; several rates; loop points
+// in Vorbis comments).
 //   make_audio_seeds <folder>
 #include <cmath>
 #include <cstdio>
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
            brindle::encodeVorbis(floats, channels, rate, 0.0f));
       save(folder + "/seed" + std::to_string(count++) + ".flac",
            brindle::encodeFlac(ints, channels, rate, 16));
+      // With loop points, for music's reading of them.
+      const std::vector<std::string> loop = {"LOOPSTART=100", "LOOPEND=2500"};
+      save(folder + "/seed" + std::to_string(count++) + ".ogg",
+           brindle::encodeVorbis(floats, channels, rate, 0.0f, 77, loop));
+      save(folder + "/seed" + std::to_string(count++) + ".flac",
+           brindle::encodeFlac(ints, channels, rate, 16, loop));
     }
   }
   return 0;

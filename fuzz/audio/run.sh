@@ -21,5 +21,5 @@ else
   echo "no seed writer at $seeds; starting from an empty corpus" >&2
 fi
 
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+"$binary" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -timeout=10 \
   -print_final_stats=1 "$@"

@@ -1,7 +1,8 @@
-// Fuzz target: any bytes through loadPngMemory for every target, and the
-// libdeflate (whole and banded) and zlib-stream decodings held to the one-shot zlib byte-by-byte
-// rule; each input runs once as given, once with its chunk CRCs corrected and
-// once more with its image data cut into many chunks.
+// Fuzz target: any bytes through loadPngMemory for every target, every
+// refusal leaving a reason, and the libdeflate (whole and banded) and
+// zlib-stream decodings held to the one-shot zlib byte-by-byte rule; each
+// input runs once as given, once with its chunk CRCs corrected and once more
+// with its image data cut into many chunks.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "engine/png/png.h"
 #include "engine/png/png_decoder.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -65,8 +67,11 @@ void exercise(const uint8_t* bytes, size_t size) {
   uint8_t* copy = static_cast<uint8_t*>(std::malloc(size ? size : 1));
   std::memcpy(copy, bytes, size);
   for (int32_t target = 0; target <= 4; ++target) {
+    brindle::clearLastError();
     void* block = brindle::loadPngMemory(copy, length, target);
     if (block && (target < 1 || target > 3)) std::abort();
+    // Every refusal says why.
+    if (!block && brindle::lastError()[0] == '\0') std::abort();
     std::free(block);
   }
   if (size && std::memcmp(copy, bytes, size) != 0) std::abort();

@@ -22,5 +22,5 @@ else
 fi
 python3 "$here/make_seeds.py" "$corpus"
 
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+"$binary" "$corpus" -max_total_time="$seconds" -timeout=10 -max_len=65536 -rss_limit_mb=4096 \
   -print_final_stats=1 "$@"

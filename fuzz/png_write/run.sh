@@ -24,5 +24,5 @@ for i in range(24):
         f.write(head + body)
 PY
 
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=4096 \
+"$binary" "$corpus" -max_total_time="$seconds" -timeout=10 -max_len=16384 -rss_limit_mb=4096 \
   -print_final_stats=1 "$@"

@@ -16,5 +16,5 @@ corpus=$(mktemp -d "${TMPDIR:-/tmp}/fuzz_record_corpus.XXXXXX")
 trap 'rm -rf "$corpus"' EXIT
 python3 "$here/make_seeds.py" "$corpus"
 
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+"$binary" "$corpus" -max_total_time="$seconds" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
   -print_final_stats=1 "$@"

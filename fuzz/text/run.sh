@@ -16,5 +16,5 @@ corpus=$(mktemp -d "${TMPDIR:-/tmp}/fuzz_text_corpus.XXXXXX")
 trap 'rm -rf "$corpus"' EXIT
 python3 "$here/make_seeds.py" "$corpus"
 
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=32768 -rss_limit_mb=4096 \
+"$binary" "$corpus" -max_total_time="$seconds" -timeout=10 -max_len=32768 -rss_limit_mb=4096 \
   -print_final_stats=1 "$@"

@@ -12,7 +12,9 @@
 #include "engine/engine.h"
 #include "engine/image/image.h"
 #include "engine/fixed_step.h"
+#include "games/breakout/high_scores.h"
 #include "games/breakout/play_state.h"
+#include "games/breakout/settings.h"
 #include "games/breakout/ui_text.h"
 
 namespace brindle::breakout {
@@ -22,20 +24,28 @@ constexpr int32_t kScreenFlags = kScreenNoModeSwitch;
 
 struct BreakoutOptions {
   std::string dataDir = ".";                // holds images/ and sounds/
-  std::string fontFile = kDefaultFontFile;  // empty: the built-in font
+  std::string fontFamily = kDefaultFontFamily;  // empty: the built-in font
   std::vector<std::string> levels;          // empty: the game's own layouts
   Truth sound = kTrue;
   Truth reportRedraws = kFalse;  // print how much of the screen play redrew, at the end
+  double autoServeSeconds = 0.0;  // serve a waiting ball after this long; 0: never
+  // The loop's frames a second (setFrameLimit): the screen is shown at 60,
+  // and a still menu then costs next to nothing. 0: as fast as the loop goes.
+  int32_t frameLimit = 60;
+  // High scores are read from and written to the game's data folder; off,
+  // they are read but never written (a replay).
+  Truth saveData = kTrue;
   // Why the window could not be opened, in the backend's words; null: not said.
   std::string (*windowProblem)() = nullptr;
 };
 
 struct Pictures {
   Image background, bricks, paddle, ball, glow, shadow, paddleShadow, cursor;
+  Image powerUps;  // drawn at start, one row a kind
 };
 
 struct SceneIds {
-  int32_t title = -1, play = -1, pause = -1, gameOver = -1;
+  int32_t title = -1, play = -1, pause = -1, gameOver = -1, settings = -1;
 };
 
 // A clickable box with a label.
@@ -75,11 +85,29 @@ struct BrickFlash {
 struct PlayDecor {
   std::vector<BrickFlash> flashes;
   Truth bannerShown = kFalse;  // "level n: serve" while the ball waits
+  int32_t clearedLevel = 0;    // the level just cleared, said on the banner until the serve
 };
 
 // What the score band shows now, so that it is redrawn only on a change.
 struct HudShown {
   int32_t score = -1, lives = -1, level = -1;
+  Truth muted = kFalse;
+};
+
+// The initials a player with a place among the best types on game over.
+struct InitialsEntry {
+  Truth open = kFalse;     // still being typed
+  std::string letters;     // typed so far, capitals
+  int32_t padLetter = 0;   // the letter the pad's d-pad points at, 0 = A
+  Truth padUsed = kFalse;  // the d-pad moved: show the letter it points at
+  int32_t placed = -1;     // the table row the game took, once kept
+};
+
+// The settings screen: the row lit, and a paddle key being chosen.
+struct SettingsScreen {
+  int32_t row = 0;
+  Truth waitingForKey = kFalse;  // the next key pressed becomes the lit row's key
+  int32_t returnTo = -1;         // the scene it was opened from
 };
 
 struct BreakoutState {
@@ -96,13 +124,23 @@ struct BreakoutState {
   Image hud;     // the score band, 640 x 32
   HudShown hudShown;
   Image canvas;  // a menu scene's whole screen, drawn when it changes
-  Button titlePlay, titleQuit;
+  Button titlePlay, titleSettings, titleQuit;
+  Button pauseResume, pauseRestart, pauseSettings, pauseQuit;
+  Button overPlayAgain, overTitle;
   PlayDecor decor;
   Image banner;  // the serve banner's picture
   Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in
+  std::vector<Rect> drawnMovers;  // the extra balls' and power-ups' areas, as last drawn
   RedrawMeter meter;
   int32_t highScore = 0;
   int32_t lastScore = 0;
+  Truth lastScoreWasBest = kFalse;  // the last game beat every one before it
+  Truth lastGameFinished = kFalse;  // played to its end, not given up
+  HighScoreTable highScores;        // kept in the game's data folder
+  Settings settings;                // kept there too
+  SettingsScreen settingsScreen;
+  Truth dataFolderReady = kFalse;   // the data folder exists: the table can be saved
+  InitialsEntry initials;
   double gameOverSeconds = 0.0;  // time on the game-over screen
 };
 

@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #include "games/breakout/assets.h"
+#include "games/breakout/drawing.h"
 #include "games/breakout/game_sounds.h"
+#include "games/breakout/saved_data.h"
 #include "games/breakout/scenes.h"
+#include "platform/last_error.h"
 #include "platform/pads.h"
 
 namespace brindle::breakout {
@@ -21,7 +24,9 @@ std::string loadFailure;
 
 // A window that loses the focus pauses the game: the player is elsewhere.
 void focusLost() {
-  const BreakoutState& s = state;
+  BreakoutState& s = state;
+  // Keys released elsewhere never come back as releases.
+  s.controls.leftAlt = s.controls.rightAlt = kFalse;
   if (engine().currentScene == s.scenes.play && s.prompt.open == kFalse)
     switchScene(s.scenes.pause);
 }
@@ -29,12 +34,16 @@ void focusLost() {
 void breakoutSetup() {
   BreakoutState& s = state;
   loadFailure = loadPictures(s.pictures, s.options.dataDir);
+  // The loader's own words say what was wrong with the file.
+  if (!loadFailure.empty() && *lastError()) loadFailure += std::string(" (") + lastError() + ")";
   if (!loadFailure.empty()) {
     // Nothing to play with: end at once (engineStart then returns).
     engineQuit(kTrue);
     return;
   }
-  s.fontFromFile = loadUiFonts(s.options.fontFile);
+  s.fontFromFile = loadUiFonts(s.options.fontFamily);
+  renderPowerUpSheet(s.pictures.powerUps);
+  applySettings();
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");
   buildScenes();
@@ -63,6 +72,7 @@ void buildScenes() {
   ids.play = newScene();
   ids.pause = newScene();
   ids.gameOver = newScene();
+  ids.settings = newScene();
   Scene& title = engine().scenes[ids.title];
   add(title.onEnter, &titleEnter);
   add(title.onUpdate, &titleUpdate);
@@ -80,13 +90,23 @@ void buildScenes() {
   add(over.onEnter, &gameOverEnter);
   add(over.onUpdate, &gameOverUpdate);
   add(over.onDraw, &canvasDraw);
+  Scene& settings = engine().scenes[ids.settings];
+  add(settings.onEnter, &settingsEnter);
+  add(settings.onUpdate, &settingsUpdate);
+  add(settings.onDraw, &canvasDraw);
 }
 
 int breakoutMain(const BreakoutOptions& options) {
   state.options = options;
   setWindowTitle(kWindowTitle);
-  if (engineStart(kScreenWidth, kScreenHeight, kFalse, kScreenFlags) == kFalse) {
-    const std::string why = options.windowProblem ? options.windowProblem() : std::string();
+  setFrameLimit(options.frameLimit);
+  // The settings say how the window opens.
+  loadSavedData();
+  const Settings& settings = state.settings;
+  const int32_t flags = kScreenFlags | (settings.wholeNumberScaling ? kScreenIntegerScale : 0);
+  if (engineStart(kScreenWidth, kScreenHeight, settings.fullScreen, flags) == kFalse) {
+    std::string why = options.windowProblem ? options.windowProblem() : std::string();
+    if (why.empty()) why = lastError();
     std::fprintf(stderr, "brindle_breakout: cannot open a %dx%d window%s%s\n", kScreenWidth,
                  kScreenHeight, why.empty() ? "" : ": ", why.c_str());
     return 1;

@@ -12,9 +12,10 @@ namespace {
 
 constexpr double kPadAxisMax = 32767.0;
 
+// The keys set in the settings, and A / D beside them.
 void holdKey(Controls& controls, int32_t scancode, Truth held) {
-  if (scancode == kKeyLeft || scancode == kKeyA) controls.keyLeft = held;
-  if (scancode == kKeyRight || scancode == kKeyD) controls.keyRight = held;
+  if (scancode == controls.boundLeft || scancode == kKeyA) controls.keyLeft = held;
+  if (scancode == controls.boundRight || scancode == kKeyD) controls.keyRight = held;
 }
 
 void holdPadButton(Controls& controls, int32_t button, Truth held) {
@@ -72,13 +73,22 @@ void releaseControls(Controls& controls) {
   controls.launch = kFalse;
 }
 
+void trackModifiers(Controls& controls, int32_t eventType, const InputEvent& event) {
+  if (eventType != kKeyPress && eventType != kKeyRelease) return;
+  const Truth held = eventType == kKeyPress ? kTrue : kFalse;
+  if (event.scancode == kKeyLeftAlt) controls.leftAlt = held;
+  if (event.scancode == kKeyRightAlt) controls.rightAlt = held;
+}
+
 bool keyPressed(int32_t eventType, const InputEvent& event, int32_t scancode) {
   return eventType == kKeyPress && event.scancode == scancode;
 }
 
-bool confirmPressed(int32_t eventType, const InputEvent& event) {
-  return keyPressed(eventType, event, kKeyEnter) || keyPressed(eventType, event, kKeyKeypadEnter) ||
-         keyPressed(eventType, event, kKeySpace);
+bool confirmPressed(int32_t eventType, const InputEvent& event, const Controls& controls) {
+  const bool alt = controls.leftAlt != kFalse || controls.rightAlt != kFalse;
+  const bool enter =
+      keyPressed(eventType, event, kKeyEnter) || keyPressed(eventType, event, kKeyKeypadEnter);
+  return (enter && !alt) || keyPressed(eventType, event, kKeySpace);
 }
 
 bool padPressed(int32_t eventType, const InputEvent& event, int32_t button) {

@@ -6,24 +6,10 @@
 #include <cstdint>
 
 #include "games/breakout/play_state.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace brindle::breakout {
-
-// PC set-1 scan codes the game answers to.
-constexpr int32_t kKeyEscape = 0x01;
-constexpr int32_t kKeyEnter = 0x1C;
-constexpr int32_t kKeySpace = 0x39;
-constexpr int32_t kKeyP = 0x19;
-constexpr int32_t kKeyY = 0x15;
-constexpr int32_t kKeyN = 0x31;
-constexpr int32_t kKeyM = 0x32;
-constexpr int32_t kKeyA = 0x1E;
-constexpr int32_t kKeyD = 0x20;
-constexpr int32_t kKeyUp = 0xC8;
-constexpr int32_t kKeyLeft = 0xCB;
-constexpr int32_t kKeyRight = 0xCD;
-constexpr int32_t kKeyKeypadEnter = 0x9C;
 
 // Stick values below this fraction of full travel count as centred.
 constexpr double kStickDeadZone = 0.2;
@@ -35,10 +21,14 @@ void applyEvent(Controls& controls, int32_t eventType, const InputEvent& event);
 // Forgets held keys and stick (when play is left or resumes).
 void releaseControls(Controls& controls);
 
+// Follows the Alt keys from every event, in every scene.
+void trackModifiers(Controls& controls, int32_t eventType, const InputEvent& event);
+
 // Whether the event is a press (not a repeat) of the key.
 bool keyPressed(int32_t eventType, const InputEvent& event, int32_t scancode);
-// Enter on either keyboard block, or Space.
-bool confirmPressed(int32_t eventType, const InputEvent& event);
+// Enter on either keyboard block, or Space; not Alt+Enter, which is the
+// window's full-screen key everywhere.
+bool confirmPressed(int32_t eventType, const InputEvent& event, const Controls& controls);
 // Whether the event is a press of the pad button.
 bool padPressed(int32_t eventType, const InputEvent& event, int32_t button);
 // A left click.

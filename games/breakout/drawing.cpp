@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/image/draw.h"
+#include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "games/breakout/ui_text.h"
 
@@ -22,6 +23,41 @@ constexpr int32_t kPaddleShadowDx = 3, kPaddleShadowDy = 4;
 constexpr int32_t kPaddleShadowWidth = 92, kPaddleShadowHeight = 20;
 
 int32_t pixelOf(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+
+// A picture drawn `width` wide from one `pictureWidth` wide: its ends as
+// they are, its middle repeated, so a wider paddle keeps its rounded ends.
+void drawStretched(const Image& picture, int32_t pictureWidth, int32_t height, Image& target,
+                   int32_t x, int32_t y, int32_t width, int32_t mode, const Rect& clip) {
+  constexpr int32_t kEnd = 20;
+  if (width == pictureWidth) {
+    drawClipped(picture, target, x, y, 0, 0, width, height, mode, clip);
+    return;
+  }
+  const int32_t middle = pictureWidth - 2 * kEnd;
+  drawClipped(picture, target, x, y, 0, 0, kEnd, height, mode, clip);
+  for (int32_t at = kEnd; at < width - kEnd; at += middle) {
+    const int32_t piece = std::min(middle, width - kEnd - at);
+    drawClipped(picture, target, x + at, y, kEnd, 0, piece, height, mode, clip);
+  }
+  drawClipped(picture, target, x + width - kEnd, y, pictureWidth - kEnd, 0, kEnd, height, mode,
+              clip);
+}
+
+void drawBallShadow(Image& target, const Ball& ball, const Rect& clip) {
+  const Pictures& p = breakoutState().pictures;
+  const int32_t bx = pixelOf(ball.x), by = pixelOf(ball.y);
+  drawClipped(p.shadow, target, bx - kShadowSize / 2 + kShadowDx, by - kShadowSize / 2 + kShadowDy,
+              0, 0, kShadowSize, kShadowSize, kShadowMode, clip);
+}
+
+void drawBall(Image& target, const Ball& ball, const Rect& clip) {
+  const Pictures& p = breakoutState().pictures;
+  const int32_t bx = pixelOf(ball.x), by = pixelOf(ball.y);
+  drawClipped(p.glow, target, bx - kGlowSize / 2, by - kGlowSize / 2, 0, 0, kGlowSize, kGlowSize,
+              kGlowMode, clip);
+  drawClipped(p.ball, target, bx - kBallSize / 2, by - kBallSize / 2, 0, 0, kBallSize, kBallSize,
+              kDrawAlpha, clip);
+}
 
 int32_t brickPicture(const Brick& brick) {
   if (brick.kind == kBrickSilver && brick.hitsLeft == 1) return kBrickCracked;
@@ -99,12 +135,39 @@ Rect ballExtent(const Ball& ball) {
 }
 
 Rect paddleExtent(const Paddle& paddle) {
-  const int32_t left = pixelOf(paddle.x) - static_cast<int32_t>(kPaddleWidth) / 2;
-  const Rect body{left, static_cast<int32_t>(kPaddleTop), static_cast<int32_t>(kPaddleWidth),
+  const int32_t width = static_cast<int32_t>(paddle.width);
+  const int32_t left = pixelOf(paddle.x) - width / 2;
+  const Rect body{left, static_cast<int32_t>(kPaddleTop), width,
                   static_cast<int32_t>(kPaddleHeight)};
   const Rect shadow{left + kPaddleShadowDx, static_cast<int32_t>(kPaddleTop) + kPaddleShadowDy,
-                    kPaddleShadowWidth, kPaddleShadowHeight};
+                    width + kPaddleShadowWidth - static_cast<int32_t>(kPaddleWidth),
+                    kPaddleShadowHeight};
   return unionOf(body, shadow);
+}
+
+Rect powerUpExtent(const PowerUp& powerUp) {
+  return Rect{pixelOf(powerUp.x) - kPowerUpWidth / 2, pixelOf(powerUp.y) - kPowerUpHeight / 2,
+              kPowerUpWidth, kPowerUpHeight};
+}
+
+void renderPowerUpSheet(Image& sheet) {
+  struct Look {
+    const char* letter;
+    uint32_t fill, border;
+  };
+  const Look looks[kPowerKinds] = {
+      {"W", 0xFF2E7D4F, 0xFFA8F0C0},  // wide: green
+      {"M", 0xFF2A4FA8, 0xFFB0C8FF},  // multiball: blue
+      {"S", 0xFF9A6A1C, 0xFFFFE0A0},  // slow: amber
+      {"+", 0xFFA82A4A, 0xFFFFB0C8},  // life: red
+  };
+  createImage(sheet, kPowerUpWidth, kPowerUpHeight * kPowerKinds, 0x00000000, 32);
+  for (int32_t kind = 0; kind < kPowerKinds; ++kind) {
+    const Rect r{0, kind * kPowerUpHeight, kPowerUpWidth, kPowerUpHeight};
+    drawPanel(sheet, r, looks[kind].fill, looks[kind].border);
+    drawUiTextCentred(sheet, kPowerUpWidth / 2, r.y + kPowerUpHeight - 3, looks[kind].letter,
+                      0xFFFFFFFF, kTextSmall);
+  }
 }
 
 void drawClipped(const Image& image, Image& target, int32_t x, int32_t y, int32_t sx, int32_t sy,
@@ -164,21 +227,25 @@ void drawField(Image& target, const Rect& rawClip) {
                 kBannerRect.height, kDrawAlpha, clip);
 
   const PlayState& play = s.play;
-  const Rect paddle = paddleExtent(play.paddle);
-  const int32_t paddleLeft = paddle.x;
+  for (const PowerUp& powerUp : play.powerUps) {
+    const Rect r = powerUpExtent(powerUp);
+    drawClipped(p.powerUps, target, r.x, r.y, 0, powerUp.kind * kPowerUpHeight, r.width, r.height,
+                kDrawAlpha, clip);
+  }
+  const int32_t paddleWidth = static_cast<int32_t>(play.paddle.width);
+  const int32_t paddleLeft = pixelOf(play.paddle.x) - paddleWidth / 2;
   const int32_t top = static_cast<int32_t>(kPaddleTop);
-  const int32_t bx = pixelOf(play.ball.x), by = pixelOf(play.ball.y);
-  // Shadows first, so that neither the ball nor the paddle is darkened.
-  drawClipped(p.paddleShadow, target, paddleLeft + kPaddleShadowDx, top + kPaddleShadowDy, 0, 0,
-              kPaddleShadowWidth, kPaddleShadowHeight, kShadowMode, clip);
-  drawClipped(p.shadow, target, bx - kShadowSize / 2 + kShadowDx, by - kShadowSize / 2 + kShadowDy,
-              0, 0, kShadowSize, kShadowSize, kShadowMode, clip);
-  drawClipped(p.paddle, target, paddleLeft, top, 0, 0, static_cast<int32_t>(kPaddleWidth),
-              static_cast<int32_t>(kPaddleHeight), kDrawAlpha, clip);
-  drawClipped(p.glow, target, bx - kGlowSize / 2, by - kGlowSize / 2, 0, 0, kGlowSize, kGlowSize,
-              kGlowMode, clip);
-  drawClipped(p.ball, target, bx - kBallSize / 2, by - kBallSize / 2, 0, 0, kBallSize, kBallSize,
-              kDrawAlpha, clip);
+  // Shadows first, so that neither a ball nor the paddle is darkened.
+  drawStretched(p.paddleShadow, kPaddleShadowWidth, kPaddleShadowHeight, target,
+                paddleLeft + kPaddleShadowDx, top + kPaddleShadowDy,
+                paddleWidth + kPaddleShadowWidth - static_cast<int32_t>(kPaddleWidth), kShadowMode,
+                clip);
+  drawBallShadow(target, play.ball, clip);
+  for (const Ball& ball : play.extraBalls) drawBallShadow(target, ball, clip);
+  drawStretched(p.paddle, static_cast<int32_t>(kPaddleWidth), static_cast<int32_t>(kPaddleHeight),
+                target, paddleLeft, top, paddleWidth, kDrawAlpha, clip);
+  drawBall(target, play.ball, clip);
+  for (const Ball& ball : play.extraBalls) drawBall(target, ball, clip);
 
   if (s.prompt.open != kFalse) {
     const Rect& r = s.prompt.rect;
@@ -189,10 +256,11 @@ void drawField(Image& target, const Rect& rawClip) {
 bool refreshHud() {
   BreakoutState& s = breakoutState();
   const PlayState& play = s.play;
+  const Truth soundOff = muted();
   if (s.hudShown.score == play.score && s.hudShown.lives == play.lives &&
-      s.hudShown.level == play.level && getBuffer(s.hud))
+      s.hudShown.level == play.level && s.hudShown.muted == soundOff && getBuffer(s.hud))
     return false;
-  s.hudShown = HudShown{play.score, play.lives, play.level};
+  s.hudShown = HudShown{play.score, play.lives, play.level, soundOff};
   if (!getBuffer(s.hud)) createImage(s.hud, kScreenWidth, kHudHeight, 0xFF000000, 32);
   drawImageOnto(s.pictures.background, s.hud, 0, 0, 0, 0, kScreenWidth, kHudHeight, kDrawCopy);
   const std::string score = "SCORE " + std::to_string(play.score);
@@ -201,6 +269,7 @@ bool refreshHud() {
   drawUiText(s.hud, 14, 23, score.c_str(), 0xFFFFE08A, kTextMedium);
   drawUiTextCentred(s.hud, 300, 23, level.c_str(), 0xFFB8D8FF, kTextMedium);
   drawUiTextCentred(s.hud, 440, 23, best.c_str(), 0xFF8898C0, kTextSmall);
+  if (soundOff != kFalse) drawUiTextCentred(s.hud, 190, 22, kSoundOffText, 0xFFFF9070, kTextSmall);
   // One ball for each life left, at the right.
   for (int32_t i = 0; i < play.lives && i < 8; ++i) {
     drawImageOnto(s.pictures.ball, s.hud, kScreenWidth - 26 - i * 20, 9, 0, 0, 0, 0, kDrawAlpha);
@@ -211,9 +280,14 @@ bool refreshHud() {
 void renderBanner() {
   BreakoutState& s = breakoutState();
   createImage(s.banner, kBannerRect.width, kBannerRect.height, 0x00000000, 32);
+  if (s.decor.clearedLevel > 0) {
+    const std::string cleared = "Level " + std::to_string(s.decor.clearedLevel) + " cleared!";
+    drawUiTextCentred(s.banner, kBannerRect.width / 2, 24, cleared.c_str(), 0xFF80FFB0,
+                      kTextMedium);
+  }
   const std::string level = "Level " + std::to_string(s.play.level);
-  drawUiTextCentred(s.banner, kBannerRect.width / 2, 28, level.c_str(), 0xFFFFE08A, kTextMedium);
-  drawUiTextCentred(s.banner, kBannerRect.width / 2, 52, "Space or a click to serve",
+  drawUiTextCentred(s.banner, kBannerRect.width / 2, 52, level.c_str(), 0xFFFFE08A, kTextMedium);
+  drawUiTextCentred(s.banner, kBannerRect.width / 2, 76, "Space or a click to serve",
                     0xFFC8D4F0, kTextSmall);
 }
 

@@ -14,6 +14,9 @@
 
 namespace brindle::breakout {
 
+// Shown in the score band and on the menus while the sound is muted.
+constexpr const char* kSoundOffText = "SOUND OFF (M)";
+
 constexpr int32_t kShadowMode = 10;  // multiply
 constexpr int32_t kGlowMode = 11;    // screen
 
@@ -35,6 +38,9 @@ void queueMove(const Rect& before, const Rect& after);
 // Where the ball (with glow and shadow) and the paddle (with shadow) draw.
 Rect ballExtent(const Ball& ball);
 Rect paddleExtent(const Paddle& paddle);
+Rect powerUpExtent(const PowerUp& powerUp);
+// Draws the falling power-ups' pictures, one row a kind (needs the fonts).
+void renderPowerUpSheet(Image& sheet);
 
 // Draws the part (sx, sy, w, h) of `image` placed with its corner at (x, y)
 // of `target`, only where it falls inside `clip`.
@@ -56,7 +62,7 @@ bool inside(const Rect& rect, int32_t x, int32_t y);
 void drawField(Image& target, const Rect& clip);
 
 // Where the serve banner stands, and how long a broken brick lights up.
-constexpr Rect kBannerRect{170, 300, 300, 64};
+constexpr Rect kBannerRect{170, 276, 300, 88};
 constexpr double kFlashSeconds = 0.12;
 constexpr int32_t kFlashMode = 33;  // additive
 

@@ -48,6 +48,63 @@ const std::vector<std::string>& builtinLevels() {
       ".b.p.r.o.y\n"
       "ssss..ssss\n"
       "gggg..gggg\n",
+      // A checkerboard.
+      "..........\n"
+      "r.r.r.r.r.\n"
+      ".o.o.o.o.o\n"
+      "y.y.y.y.y.\n"
+      ".g.g.g.g.g\n"
+      "c.c.c.c.c.\n"
+      ".b.b.b.b.b\n",
+      // A pyramid.
+      "..........\n"
+      "....pp....\n"
+      "...bbbb...\n"
+      "..cccccc..\n"
+      ".gggggggg.\n"
+      "yyyyyyyyyy\n"
+      "oooooooooo\n",
+      // Pairs of columns, silver at their feet.
+      "rr..yy..cc\n"
+      "rr..yy..cc\n"
+      "oo..gg..bb\n"
+      "oo..gg..bb\n"
+      "pp..rr..pp\n"
+      "ss..ss..ss\n",
+      // A V that opens to the paddle.
+      "r........r\n"
+      "oo......oo\n"
+      ".yy....yy.\n"
+      "..gg..gg..\n"
+      "...cccc...\n"
+      "....bb....\n"
+      "....ss....\n",
+      // A fortress: a silver wall with gates and a core inside.
+      "ssssssssss\n"
+      "s........s\n"
+      "s.rrrrrr.s\n"
+      "s.oooooo.s\n"
+      "s.yyyyyy.s\n"
+      "s........s\n"
+      "ss..ss..ss\n",
+      // An invader.
+      "..p....p..\n"
+      "...p..p...\n"
+      "..pppppp..\n"
+      ".pp.ss.pp.\n"
+      "pppppppppp\n"
+      "p.pppppp.p\n"
+      "p.p....p.p\n"
+      "...pp.pp..\n",
+      // The whole wall, a silver band across it.
+      "pppppppppp\n"
+      "bbbbbbbbbb\n"
+      "ssssssssss\n"
+      "cccccccccc\n"
+      "gggggggggg\n"
+      "yyyyyyyyyy\n"
+      "oooooooooo\n"
+      "rrrrrrrrrr\n",
   };
   return levels;
 }

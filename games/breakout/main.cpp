@@ -4,7 +4,8 @@
 // pictures cannot be had.
 //
 //   brindle_breakout                 plays
-//   brindle_breakout --replay FILE   replays a recording with this game, on
+//   brindle_breakout --replay FILE [--frames DIR] [--every N]
+//                                    replays a recording with this game, on
 //                                    the replay backend, and says whether
 //                                    every frame's screen hash was equal:
 //                                    status 0, 1 at a divergence, 2 for a
@@ -21,10 +22,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/play_or_replay.h"
 #include "games/breakout/breakout.h"
 #include "platform/record/recording.h"
 #include "platform/sdl/sdl_backend.h"
-#include "tools/replay/replay_run.h"
 
 namespace {
 
@@ -44,23 +45,6 @@ std::string programPath(const char* argv0) {
 }
 
 int runGame() { return brindle::breakout::breakoutMain(options); }
-
-int replay(const char* fileName) {
-  brindle::RecordingReader reader;
-  if (!brindle::openRecordingFile(reader, fileName)) {
-    std::fprintf(stderr, "brindle_breakout: %s: %s (at byte %zu)\n", fileName, reader.problem,
-                 reader.problemOffset);
-    return 2;
-  }
-  brindle::ReplayRun run;
-  run.game = runGame;
-  if (brindle::replayGame(reader, run) == brindle::kFalse) {
-    std::fprintf(stderr, "brindle_breakout: %s: %s\n", fileName, run.report.c_str());
-    return 1;
-  }
-  std::printf("brindle_breakout: %s: %s\n", fileName, run.report.c_str());
-  return 0;
-}
 
 int play() {
   brindle::SdlBackend sdl;
@@ -85,9 +69,13 @@ int main(int argc, char** argv) {
   const char* report = std::getenv("BRINDLE_BREAKOUT_REDRAWS");
   if (report && report[0] == '1') options.reportRedraws = brindle::kTrue;
   options.windowProblem = windowProblem;
-  if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return replay(argv[2]);
+  // A replay shows the games again; it must not put them in the table again.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--replay") == 0) options.saveData = brindle::kFalse;
+  const int replayed = brindle::replayFromArguments(argc, argv, runGame, "brindle_breakout");
+  if (replayed >= 0) return replayed;
   if (argc != 1) {
-    std::fprintf(stderr, "usage: brindle_breakout [--replay FILE]\n");
+    std::fprintf(stderr, "usage: brindle_breakout [--replay FILE [--frames DIR] [--every N]]\n");
     return 2;
   }
   return play();

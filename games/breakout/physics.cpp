@@ -1,5 +1,5 @@
 // The rules of play: paddle, serve, flight, walls, paddle bounce, bricks,
-// losing the ball.
+// power-ups and the extra balls they bring, losing the ball.
 #include "games/breakout/physics.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@ namespace brindle::breakout {
 
 namespace {
 
-constexpr double kHalfPaddle = kPaddleWidth / 2.0;
 // The paddle sends the ball up to 60 degrees from straight up, by where it hits.
 constexpr double kMaxBounceAngle = 1.0471975511965976;
 // Serves go up 24 degrees off vertical, to the right and left in turn.
@@ -31,7 +30,15 @@ void movePaddle(Paddle& paddle, Controls& controls, double dt) {
   if (controls.keyLeft != kFalse || controls.padLeft != kFalse) direction -= 1.0;
   if (controls.keyRight != kFalse || controls.padRight != kFalse) direction += 1.0;
   paddle.x += (direction * kKeyPaddleSpeed + controls.padAxis * kPadPaddleSpeed) * dt;
-  paddle.x = std::clamp(paddle.x, kFieldLeft + kHalfPaddle, kFieldRight - kHalfPaddle);
+  if (paddle.wideSecondsLeft > 0) {
+    paddle.wideSecondsLeft -= dt;
+    if (paddle.wideSecondsLeft <= 0) {
+      paddle.wideSecondsLeft = 0;
+      paddle.width = kPaddleWidth;
+    }
+  }
+  const double half = paddle.width / 2.0;
+  paddle.x = std::clamp(paddle.x, kFieldLeft + half, kFieldRight - half);
 }
 
 void serve(PlayState& play) {
@@ -66,11 +73,11 @@ void bounceOffWalls(Ball& ball, StepEvents& events) {
 void bounceOffPaddle(Ball& ball, const Paddle& paddle, StepEvents& events) {
   if (ball.vy <= 0) return;
   if (ball.y + kBallRadius < kPaddleTop || ball.y > kPaddleTop + kPaddleHeight / 2) return;
-  if (ball.x + kBallRadius < paddle.x - kHalfPaddle || ball.x - kBallRadius > paddle.x + kHalfPaddle)
-    return;
+  const double half = paddle.width / 2.0;
+  if (ball.x + kBallRadius < paddle.x - half || ball.x - kBallRadius > paddle.x + half) return;
   // Where it meets the paddle sets the angle: the middle straight up, the
   // ends steeply to their side.
-  const double offset = std::clamp((ball.x - paddle.x) / (kHalfPaddle + kBallRadius), -1.0, 1.0);
+  const double offset = std::clamp((ball.x - paddle.x) / (half + kBallRadius), -1.0, 1.0);
   const double angle = offset * kMaxBounceAngle;
   ball.speed = std::min(ball.speed + kPaddleSpeedUp, kMaxSpeed);
   ball.vx = ball.speed * std::sin(angle);
@@ -132,18 +139,24 @@ void bounceOffBrick(Ball& ball, const Rect& r) {
   }
 }
 
-void hitBricks(PlayState& play, StepEvents& events) {
-  const int32_t cell = touchedBrick(play, play.ball);
+void hitBricks(PlayState& play, Ball& ball, StepEvents& events) {
+  const int32_t cell = touchedBrick(play, ball);
   if (cell < 0) return;
   const int32_t row = cell / kBrickColumns, column = cell % kBrickColumns;
   Brick& brick = play.bricks[row][column];
-  bounceOffBrick(play.ball, brickRect(row, column));
+  const Rect r = brickRect(row, column);
+  bounceOffBrick(ball, r);
   brick.hitsLeft -= 1;
   play.score += brickPoints(brick.kind, play.level);
   if (brick.hitsLeft == 0) {
     play.bricksLeft -= 1;
     events.bricksBroken += 1;
     if (play.bricksLeft == 0) events.levelCleared = kTrue;
+    play.bricksBroken += 1;
+    if (play.bricksBroken % kPowerUpEvery == 0 && play.bricksLeft > 0) {
+      const int32_t kind = play.powerUpsDropped++ % kPowerKinds;
+      play.powerUps.push_back(PowerUp{kind, r.x + r.width / 2.0, r.y + r.height / 2.0});
+    }
   } else {
     events.bricksCracked += 1;
   }
@@ -162,6 +175,8 @@ void startLevel(PlayState& play, const std::string& layout, int32_t level) {
   play.ball = Ball{};
   play.ball.speed = levelSpeed(level);
   play.serveTimer = 0.0;
+  play.extraBalls.clear();
+  play.powerUps.clear();
   placeOnPaddle(play.ball, play.paddle);
 }
 
@@ -170,36 +185,146 @@ void startGame(PlayState& play, const std::string& layout) {
   play.lives = kStartLives;
   play.serves = 0;
   play.steps = 0;
+  play.bricksBroken = 0;
+  play.powerUpsDropped = 0;
   play.paddle = Paddle{};
   startLevel(play, layout, 1);
 }
 
+namespace {
+
+// One flying ball's step: flight, walls, paddle, bricks. Yields whether it
+// fell out of the field.
+bool stepBall(PlayState& play, Ball& ball, double dt, StepEvents& events) {
+  ball.x += ball.vx * dt;
+  ball.y += ball.vy * dt;
+  bounceOffWalls(ball, events);
+  bounceOffPaddle(ball, play.paddle, events);
+  if (play.bricksLeft > 0) hitBricks(play, ball, events);
+  events.lastPan = std::clamp((ball.x - kScreenWidth / 2.0) / (kScreenWidth / 2.0), -1.0, 1.0);
+  return ball.y - kBallRadius > kScreenHeight;
+}
+
+// `ball` turned by `angle` radians.
+Ball turned(const Ball& ball, double angle) {
+  Ball copy = ball;
+  copy.vx = ball.vx * std::cos(angle) - ball.vy * std::sin(angle);
+  copy.vy = ball.vx * std::sin(angle) + ball.vy * std::cos(angle);
+  if (copy.vy > -0.2 * copy.speed) copy.vy = -0.2 * copy.speed;  // never flat
+  return copy;
+}
+
+void applyPowerUp(PlayState& play, int32_t kind) {
+  switch (kind) {
+    case kPowerWide:
+      play.paddle.width = kWidePaddleWidth;
+      play.paddle.wideSecondsLeft = kWideSeconds;
+      break;
+    case kPowerMultiball: {
+      std::vector<Ball> flying;
+      if (play.ball.onPaddle == kFalse) flying.push_back(play.ball);
+      flying.insert(flying.end(), play.extraBalls.begin(), play.extraBalls.end());
+      if (flying.empty()) {  // nothing flies yet: two leave the paddle
+        Ball up = play.ball;
+        up.onPaddle = kFalse;
+        up.vx = 0;
+        up.vy = -up.speed;
+        flying.push_back(up);
+        play.extraBalls.push_back(turned(up, -0.35));
+        play.extraBalls.push_back(turned(up, 0.35));
+        break;
+      }
+      for (const Ball& ball : flying) {
+        for (double angle : {-0.35, 0.35}) {
+          if (1 + static_cast<int32_t>(play.extraBalls.size()) >= kMaxBalls) break;
+          play.extraBalls.push_back(turned(ball, angle));
+        }
+      }
+      break;
+    }
+    case kPowerSlow: {
+      auto slow = [](Ball& ball) {
+        const double speed = std::max(ball.speed * kSlowFactor, std::min(ball.speed, kSlowestSpeed));
+        const double scale = speed / ball.speed;
+        ball.vx *= scale;
+        ball.vy *= scale;
+        ball.speed = speed;
+      };
+      slow(play.ball);
+      for (Ball& ball : play.extraBalls) slow(ball);
+      break;
+    }
+    case kPowerLife:
+      play.lives = std::min(play.lives + 1, kMaxLives);
+      break;
+    default:
+      break;
+  }
+}
+
+// Falling power-ups: caught by the paddle's top, or gone below the field.
+void stepPowerUps(PlayState& play, double dt, StepEvents& events) {
+  const Paddle& paddle = play.paddle;
+  std::vector<PowerUp>& falling = play.powerUps;
+  for (size_t i = 0; i < falling.size();) {
+    PowerUp& p = falling[i];
+    p.y += kPowerUpFallSpeed * dt;
+    const bool level = p.y + kPowerUpHeight / 2.0 >= kPaddleTop &&
+                       p.y - kPowerUpHeight / 2.0 <= kPaddleTop + kPaddleHeight;
+    const bool across = std::fabs(p.x - paddle.x) <= (paddle.width + kPowerUpWidth) / 2.0;
+    if (level && across) {
+      const int32_t kind = p.kind;
+      falling.erase(falling.begin() + static_cast<std::ptrdiff_t>(i));
+      applyPowerUp(play, kind);
+      events.powerUpsCaught += 1;
+      continue;
+    }
+    if (p.y - kPowerUpHeight / 2.0 > kScreenHeight) {
+      falling.erase(falling.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
 void stepPlay(PlayState& play, Controls& controls, double dt, StepEvents& events) {
   play.steps += 1;
   movePaddle(play.paddle, controls, dt);
+  stepPowerUps(play, dt, events);
   Ball& ball = play.ball;
   const bool launch = controls.launch != kFalse;
   controls.launch = kFalse;
   if (ball.onPaddle != kFalse) {
     placeOnPaddle(ball, play.paddle);
     play.serveTimer += dt;
-    if (launch || play.serveTimer >= kServeSeconds) serve(play);
+    const bool timeUp = play.autoServeSeconds > 0.0 && play.serveTimer >= play.autoServeSeconds;
+    if (launch || timeUp) serve(play);
     return;
   }
-  ball.x += ball.vx * dt;
-  ball.y += ball.vy * dt;
-  bounceOffWalls(ball, events);
-  bounceOffPaddle(ball, play.paddle, events);
-  if (play.bricksLeft > 0) hitBricks(play, events);
-  events.lastPan = std::clamp((ball.x - kScreenWidth / 2.0) / (kScreenWidth / 2.0), -1.0, 1.0);
-  if (ball.y - kBallRadius > kScreenHeight) {
-    play.lives -= 1;
-    events.lifeLost = kTrue;
-    ball.onPaddle = kTrue;
-    ball.speed = levelSpeed(play.level);
-    play.serveTimer = 0.0;
-    placeOnPaddle(ball, play.paddle);
+  std::vector<Ball>& extra = play.extraBalls;
+  for (size_t i = 0; i < extra.size();) {
+    if (stepBall(play, extra[i], dt, events)) extra.erase(extra.begin() + static_cast<std::ptrdiff_t>(i));
+    else ++i;
   }
+  if (!stepBall(play, ball, dt, events)) return;
+  // The served ball is gone: another flying one takes its place, or a life
+  // goes and the next ball waits on the paddle.
+  if (!extra.empty()) {
+    ball = extra.back();
+    extra.pop_back();
+    return;
+  }
+  play.lives -= 1;
+  events.lifeLost = kTrue;
+  ball.onPaddle = kTrue;
+  ball.speed = levelSpeed(play.level);
+  play.serveTimer = 0.0;
+  play.powerUps.clear();
+  play.paddle.width = kPaddleWidth;
+  play.paddle.wideSecondsLeft = 0.0;
+  placeOnPaddle(ball, play.paddle);
 }
 
 }  // namespace brindle::breakout

@@ -23,21 +23,34 @@ void playSounds(const StepEvents& events) {
   if (events.paddleHits > 0) playEffect(kSoundPaddle, events.lastPan);
   if (events.wallHits > 0) playEffect(kSoundWall, events.lastPan);
   if (events.bricksBroken > 0) playEffect(kSoundBrick, events.lastPan);
-  if (events.bricksCracked > 0) playEffect(kSoundBrickStrong, events.lastPan);
+  if (events.bricksCracked > 0 || events.powerUpsCaught > 0)
+    playEffect(kSoundBrickStrong, events.lastPan);
   if (events.lifeLost != kFalse) playEffect(kSoundLifeLost, 0.0);
   if (events.levelCleared != kFalse) playEffect(kSoundLevelClear, 0.0);
 }
 
-void queueWholeScreen() {
-  Rect whole{};
-  queueRedraw(whole);
-}
-
-void endGame() {
+// A game's score counts whether it ended or was given up: the band showed
+// it as the best while it was played.
+void recordScore() {
   BreakoutState& s = breakoutState();
   s.lastScore = s.play.score;
+  s.lastScoreWasBest = s.play.score > s.highScore ? kTrue : kFalse;
   if (s.play.score > s.highScore) s.highScore = s.play.score;
-  switchScene(s.scenes.gameOver);
+}
+
+}  // namespace
+
+void giveUpGame() {
+  recordScore();
+  breakoutState().lastGameFinished = kFalse;
+}
+
+namespace {
+
+void endGame() {
+  recordScore();
+  breakoutState().lastGameFinished = kTrue;
+  switchScene(breakoutState().scenes.gameOver);
 }
 
 // Broken bricks light up for a moment; each goes (and is redrawn) when its
@@ -65,6 +78,7 @@ bool runSteps(double frameTime) {
   for (int32_t i = 0; i < steps; ++i) {
     stepPlay(play, s.controls, s.fixedStep.step, events);
     if (events.levelCleared != kFalse) {
+      s.decor.clearedLevel = play.level;
       startLevel(play, layoutForLevel(s.options.levels, play.level + 1), play.level + 1);
       s.decor.flashes.clear();
       renderBanner();
@@ -97,11 +111,26 @@ void queueChanges() {
   const Rect paddle = paddleExtent(s.play.paddle);
   queueMove(s.drawnPaddle, paddle);
   s.drawnPaddle = paddle;
+  // Extra balls and power-ups come and go: every old area and every new one
+  // is queued, pairs by place in the lists, which mostly follow one thing.
+  std::vector<Rect> movers;
+  for (const Ball& extra : s.play.extraBalls) movers.push_back(ballExtent(extra));
+  for (const PowerUp& powerUp : s.play.powerUps) movers.push_back(powerUpExtent(powerUp));
+  const size_t pairs = std::max(movers.size(), s.drawnMovers.size());
+  for (size_t i = 0; i < pairs; ++i) {
+    if (i < movers.size() && i < s.drawnMovers.size()) queueMove(s.drawnMovers[i], movers[i]);
+    else queueArea(i < movers.size() ? movers[i] : s.drawnMovers[i]);
+  }
+  s.drawnMovers = std::move(movers);
   if (refreshHud()) queueArea(Rect{0, 0, kScreenWidth, kHudHeight});
   const Truth banner = s.play.ball.onPaddle;
   if (banner != s.decor.bannerShown) {
     s.decor.bannerShown = banner;
     queueArea(kBannerRect);
+    if (banner == kFalse && s.decor.clearedLevel > 0) {  // served: said enough
+      s.decor.clearedLevel = 0;
+      renderBanner();
+    }
   }
 }
 
@@ -111,6 +140,7 @@ void playEnter() {
   BreakoutState& s = breakoutState();
   if (s.newGameOnEnter != kFalse) {
     startGame(s.play, layoutForLevel(s.options.levels, 1));
+    s.play.autoServeSeconds = s.options.autoServeSeconds;
     s.newGameOnEnter = kFalse;
     s.decor = PlayDecor{};
   }
@@ -126,6 +156,9 @@ void playEnter() {
   refreshHud();
   s.drawnBall = ballExtent(s.play.ball);
   s.drawnPaddle = paddleExtent(s.play.paddle);
+  s.drawnMovers.clear();
+  for (const Ball& extra : s.play.extraBalls) s.drawnMovers.push_back(ballExtent(extra));
+  for (const PowerUp& powerUp : s.play.powerUps) s.drawnMovers.push_back(powerUpExtent(powerUp));
   if (s.options.sound != kFalse) startTune();
 }
 
@@ -136,7 +169,10 @@ void playLeave(int32_t nextScene, int32_t& veto) {
     if (s.prompt.open == kFalse) openPrompt();
     return;
   }
-  stopTune();
+  if (nextScene == s.scenes.title) giveUpGame();
+  // A pause or the settings hold the tune's place; the game's end stops it.
+  if (nextScene == s.scenes.pause || nextScene == s.scenes.settings) pauseTune();
+  else stopTune();
 }
 
 void playUpdate(float frameTime, int32_t type, InputEvent& event) {

@@ -48,7 +48,30 @@ constexpr double kPaddleSpeedUp = 8.0;    // added at every paddle hit
 constexpr double kMaxSpeed = 620.0;
 constexpr double kKeyPaddleSpeed = 560.0;  // pixels per second with a key held
 constexpr double kPadPaddleSpeed = 640.0;  // at full stick
-constexpr double kServeSeconds = 2.5;      // the ball launches by itself after this
+
+// Power-ups: every kPowerUpEvery-th brick broken lets one fall, the kinds in
+// turn; the paddle catches it or it falls out of the field.
+enum PowerUpKind : int32_t {
+  kPowerWide = 0,   // a wider paddle for a while
+  kPowerMultiball,  // two more balls beside each flying one
+  kPowerSlow,       // every ball slower
+  kPowerLife,       // one more life
+  kPowerKinds,
+};
+constexpr int32_t kPowerUpEvery = 6;
+constexpr double kPowerUpFallSpeed = 150.0;  // pixels per second
+constexpr int32_t kPowerUpWidth = 30, kPowerUpHeight = 14;
+constexpr double kWidePaddleWidth = 132.0;
+constexpr double kWideSeconds = 20.0;
+constexpr double kSlowFactor = 0.75;      // of the speed, never below kSlowestSpeed
+constexpr double kSlowestSpeed = 250.0;
+constexpr int32_t kMaxBalls = 9;          // the served ball and the extra ones
+constexpr int32_t kMaxLives = 8;
+
+struct PowerUp {
+  int32_t kind = kPowerWide;
+  double x = 0, y = 0;  // centre
+};
 
 struct Brick {
   int32_t kind = 0;      // 0-6 colours, 7 silver
@@ -64,6 +87,8 @@ struct Ball {
 
 struct Paddle {
   double x = kScreenWidth / 2.0;  // centre
+  double width = kPaddleWidth;
+  double wideSecondsLeft = 0.0;  // a caught wide paddle lasts this much longer
 };
 
 // What the player asks for, gathered from keyboard, mouse and pad events.
@@ -74,6 +99,8 @@ struct Controls {
   Truth mouseMoved = kFalse;                  // a pointer move since the last step
   double mouseX = 0.0;
   Truth launch = kFalse;  // serve the ball at the next step
+  Truth leftAlt = kFalse, rightAlt = kFalse;  // held, whatever the scene
+  int32_t boundLeft = 0xCB, boundRight = 0xCD;  // the settings' paddle keys (the arrows)
 };
 
 // What one step did, for sounds, score display and redraws.
@@ -82,6 +109,7 @@ struct StepEvents {
   int32_t wallHits = 0;
   int32_t bricksBroken = 0;
   int32_t bricksCracked = 0;
+  int32_t powerUpsCaught = 0;
   Truth lifeLost = kFalse;
   Truth levelCleared = kFalse;
   double lastPan = 0.0;           // -1 left to 1 right, where the last sound came from
@@ -91,12 +119,20 @@ struct StepEvents {
 struct PlayState {
   Brick bricks[kBrickRows][kBrickColumns];
   int32_t bricksLeft = 0;
-  Ball ball;
+  Ball ball;                    // the served ball, or the one waiting to be
+  std::vector<Ball> extraBalls;  // more flying balls (multiball); lost without cost
+  std::vector<PowerUp> powerUps;  // falling
+  int32_t bricksBroken = 0;      // in this game: every kPowerUpEvery-th drops a power-up
+  int32_t powerUpsDropped = 0;   // in this game: the next kind in turn
   Paddle paddle;
   int32_t score = 0;
   int32_t lives = kStartLives;
   int32_t level = 1;
   double serveTimer = 0.0;  // seconds the ball has waited on the paddle
+  // A waiting ball is served by itself after this many seconds; 0, as in a
+  // player's game, leaves it on the paddle until the player serves, so that
+  // nobody loses a game by stepping away.
+  double autoServeSeconds = 0.0;
   int32_t serves = 0;       // serves so far: the launch side alternates
   int64_t steps = 0;        // fixed steps run since the game began
 };

@@ -21,8 +21,16 @@ void playLeave(int32_t nextScene, int32_t& veto);
 void playUpdate(float frameTime, int32_t eventType, InputEvent& event);
 void playDraw(Image& target, Rect& rect);
 
+// Counts the game in play as given up: its score may still be the best.
+void giveUpGame();
+
 void pauseEnter();
 void pauseUpdate(float frameTime, int32_t eventType, InputEvent& event);
+
+// Opens the settings screen from the current scene, which it goes back to.
+void openSettings();
+void settingsEnter();
+void settingsUpdate(float frameTime, int32_t eventType, InputEvent& event);
 
 void gameOverEnter();
 void gameOverUpdate(float frameTime, int32_t eventType, InputEvent& event);
@@ -46,9 +54,35 @@ Rect cursorArea();
 // events or no event; after any other event, queue its area so that the next frame
 // draws it again.
 void keepCursorDrawn(int32_t eventType);
-// Keys every scene answers to: M mutes and unmutes the sound.
-void globalKeys(int32_t eventType, const InputEvent& event);
+// Keys every scene answers to: M mutes and unmutes the sound, F11 and
+// Alt+Enter switch full screen (yields whether one did, so that a menu shows
+// the change), and the Alt keys are followed.
+bool globalKeys(int32_t eventType, const InputEvent& event);
+// Switches full screen and keeps the choice in the settings.
+void switchFullScreen();
+// Queues the whole screen.
+void queueWholeScreen();
+// Draws the field as it stands, dimmed, into the canvas (pause, game over).
+void renderFrozenField();
+// Enter, Space, a click, the pad's A or Start.
+bool anyConfirm(int32_t eventType, const InputEvent& event);
 // Sets a button's hover from the pointer; yields whether it changed.
 bool updateHover(struct Button& button, int32_t x, int32_t y);
+
+// A column of menu buttons, first to last. The lit one is the one hovered
+// or moved to with the keys; with none lit the first counts as lit.
+struct ButtonColumn {
+  struct Button* const* buttons;
+  int32_t count;
+};
+// Up or Left and Down or Right (keys or d-pad) move the light, Tab moves it
+// round; yields whether it moved.
+bool moveHighlight(const ButtonColumn& column, int32_t eventType, const InputEvent& event);
+// The lit button, the first when none is.
+int32_t litButton(const ButtonColumn& column);
+// Lights the buttons under the pointer; yields whether any changed.
+bool hoverColumn(const ButtonColumn& column, int32_t x, int32_t y);
+// The button under a left click, or -1.
+int32_t clickedButton(const ButtonColumn& column, int32_t eventType, const InputEvent& event);
 
 }  // namespace brindle::breakout

@@ -1,12 +1,14 @@
-// The title: the game's name, Play and Quit buttons, the controls and the
-// best score, over a still field. Enter, Space, a click on Play or the pad's
-// A or Start begin a game; Escape, Quit or the pad's Back end the program.
+// The title: the game's name, Play, Settings and Quit buttons, the controls and the
+// best score, over a still field. Up, Down and Tab move the highlight; Enter,
+// Space or the pad's A take it (Play when none is lit), as does a click;
+// the pad's Start begins a game; Escape, Quit or the pad's Back end the program.
 #include <string>
 
 #include "engine/image/draw.h"
 #include "games/breakout/breakout.h"
 #include "games/breakout/controls.h"
 #include "games/breakout/drawing.h"
+#include "games/breakout/game_sounds.h"
 #include "games/breakout/levels.h"
 #include "platform/pads.h"
 #include "games/breakout/scenes.h"
@@ -15,6 +17,12 @@
 namespace brindle::breakout {
 
 namespace {
+
+void beginGame() {
+  BreakoutState& s = breakoutState();
+  s.newGameOnEnter = kTrue;
+  switchScene(s.scenes.play);
+}
 
 void renderTitle() {
   BreakoutState& s = breakoutState();
@@ -37,6 +45,7 @@ void renderTitle() {
   drawUiTextCentred(c, 320, 130, "BRINDLE BREAKOUT", 0xFFFFD36A, kTextLarge);
   drawUiTextCentred(c, 320, 170, "Clear the wall. Keep the ball.", 0xFFB8C8F0, kTextMedium);
   drawButton(c, s.titlePlay);
+  drawButton(c, s.titleSettings);
   drawButton(c, s.titleQuit);
   drawUiTextCentred(c, 320, 380, "Mouse, arrow keys, A / D or a pad move the paddle",
                     0xFFA0B0D8, kTextSmall);
@@ -45,49 +54,65 @@ void renderTitle() {
   const std::string scores =
       "Best " + std::to_string(s.highScore) + "    Last " + std::to_string(s.lastScore);
   drawUiTextCentred(c, 320, 440, scores.c_str(), 0xFFFFE08A, kTextMedium);
+  if (muted() != kFalse) drawUiTextCentred(c, 320, 466, kSoundOffText, 0xFFFF9070, kTextSmall);
 }
 
-void beginGame() {
+ButtonColumn titleButtons() {
   BreakoutState& s = breakoutState();
-  s.newGameOnEnter = kTrue;
-  switchScene(s.scenes.play);
+  static Button* buttons[3];
+  buttons[0] = &s.titlePlay;
+  buttons[1] = &s.titleSettings;
+  buttons[2] = &s.titleQuit;
+  return ButtonColumn{buttons, 3};
+}
+
+void showButtons() {
+  BreakoutState& s = breakoutState();
+  renderTitle();
+  queueArea(s.titlePlay.rect);
+  queueArea(s.titleSettings.rect);
+  queueArea(s.titleQuit.rect);
+}
+
+void take(int32_t button) {
+  if (button == 2) engineQuit(kFalse);
+  else if (button == 1) openSettings();
+  else beginGame();
 }
 
 }  // namespace
 
 void titleEnter() {
   BreakoutState& s = breakoutState();
-  s.titlePlay = Button{Rect{230, 230, 180, 46}, "Play", kFalse};
-  s.titleQuit = Button{Rect{230, 290, 180, 46}, "Quit", kFalse};
+  s.titlePlay = Button{Rect{230, 206, 180, 46}, "Play", kFalse};
+  s.titleSettings = Button{Rect{230, 260, 180, 46}, "Settings", kFalse};
+  s.titleQuit = Button{Rect{230, 314, 180, 46}, "Quit", kFalse};
   showMenuCursor();
   const Engine& e = engine();
-  updateHover(s.titlePlay, e.mouseX, e.mouseY);
-  updateHover(s.titleQuit, e.mouseX, e.mouseY);
+  hoverColumn(titleButtons(), e.mouseX, e.mouseY);
   renderTitle();
 }
 
 void titleUpdate(float, int32_t type, InputEvent& event) {
   BreakoutState& s = breakoutState();
   keepCursorDrawn(type);
-  globalKeys(type, event);
+  if (globalKeys(type, event)) {
+    renderTitle();
+    queueWholeScreen();
+  }
+  const ButtonColumn buttons = titleButtons();
   if (type == kMouseMove) {
-    const bool changed = updateHover(s.titlePlay, event.x, event.y) |
-                         updateHover(s.titleQuit, event.x, event.y);
-    if (changed) {
-      renderTitle();
-      queueArea(s.titlePlay.rect);
-      queueArea(s.titleQuit.rect);
-    }
+    if (hoverColumn(buttons, event.x, event.y)) showButtons();
     return;
   }
-  if (leftClick(type, event)) {
-    const Engine& e = engine();
-    if (inside(s.titlePlay.rect, e.mouseX, e.mouseY)) beginGame();
-    else if (inside(s.titleQuit.rect, e.mouseX, e.mouseY)) engineQuit(kFalse);
-    return;
-  }
-  if (confirmPressed(type, event) || padPressed(type, event, kPadA) ||
-      padPressed(type, event, kPadStart)) {
+  const int32_t clicked = clickedButton(buttons, type, event);
+  if (clicked >= 0) {
+    take(clicked);
+  } else if (moveHighlight(buttons, type, event)) {
+    showButtons();
+  } else if (confirmPressed(type, event, s.controls) || padPressed(type, event, kPadA)) {
+    take(litButton(buttons));
+  } else if (padPressed(type, event, kPadStart)) {
     beginGame();
   } else if (keyPressed(type, event, kKeyEscape) || padPressed(type, event, kPadBack)) {
     engineQuit(kFalse);

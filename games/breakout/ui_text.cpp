@@ -2,6 +2,7 @@
 #include "games/breakout/ui_text.h"
 
 #include "engine/image/draw.h"
+#include "engine/text/system_font.h"
 #include "engine/text/text.h"
 
 namespace brindle::breakout {
@@ -16,12 +17,12 @@ Font* fonts[3] = {nullptr, nullptr, nullptr};
 
 }  // namespace
 
-Truth loadUiFonts(const std::string& fontFile) {
+Truth loadUiFonts(const std::string& family) {
   releaseUiFonts();
-  bool fromFile = !fontFile.empty();
+  bool fromFile = !family.empty();
   for (int32_t i = 0; i < 3; ++i) {
     fonts[i] = new Font;
-    if (fromFile && loadFontFile(*fonts[i], fontFile.c_str(), kFileHeights[i]) == kFalse)
+    if (fromFile && loadSystemFont(*fonts[i], family.c_str(), kFileHeights[i]) == kFalse)
       fromFile = false;
   }
   if (!fromFile) {

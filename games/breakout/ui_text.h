@@ -12,12 +12,13 @@ namespace brindle::breakout {
 
 enum TextSize : int32_t { kTextSmall = 0, kTextMedium = 1, kTextLarge = 2 };
 
-// Debian's DejaVu Sans, the font the game asks for first.
-constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The installed font the game asks for first (fonts-dejavu-core on Debian).
+constexpr const char* kDefaultFontFamily = "DejaVu Sans";
 
-// Loads the three sizes from `fontFile`, or the built-in font when it is
-// empty or cannot be read. True when the file was used.
-Truth loadUiFonts(const std::string& fontFile);
+// Loads the three sizes of the installed font `family`, or the built-in
+// font when it is empty or not installed. True when the installed one was
+// used.
+Truth loadUiFonts(const std::string& family);
 // Frees the fonts; text drawn afterwards draws nothing.
 void releaseUiFonts();
 

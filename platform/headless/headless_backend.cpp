@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/last_error.h"
+#include "platform/regular_file.h"
+
 namespace brindle {
 
 void HeadlessBackend::setWindowTitle(const char* text) {
@@ -83,7 +86,10 @@ Truth HeadlessBackend::runFrames(FrameStep step) {
 Truth HeadlessBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
   audioOpenCalls += 1;
   closeAudio();
-  if (!audioAvailable || !pull || rate <= 0 || channels <= 0) return kFalse;
+  if (!audioAvailable || !pull || rate <= 0 || channels <= 0) {
+    setLastError(audioAvailable ? "audio: no such output format" : "audio: headless: no output");
+    return kFalse;
+  }
   audioRate = rate;
   audioChannels = channels;
   audioPull_ = pull;
@@ -98,6 +104,11 @@ void HeadlessBackend::closeAudio() {
 }
 
 Truth HeadlessBackend::audioIsOpen() { return toTruth(audioPull_ != nullptr); }
+
+Truth HeadlessBackend::toggleFullScreen() {
+  fullScreenToggles += 1;
+  return toTruth(width > 0);
+}
 
 Truth HeadlessBackend::pullAudio(float* samples, int32_t frames) {
   if (frames <= 0) return toTruth(audioPull_ != nullptr);
@@ -117,12 +128,22 @@ std::vector<float> HeadlessBackend::pullAudio(int32_t frames) {
   return samples;
 }
 
+namespace {
+
+// More than any mapping database SDL ships (about 300 KB).
+constexpr int64_t kMaxPadMappingBytes = 16 << 20;
+
+}  // namespace
+
 Truth HeadlessBackend::addPadMappings(const char* fileName) {
-  std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+  // Only whether a regular file holds something is checked here: the SDL
+  // backend is the one that reads mappings.
+  int64_t size = 0;
+  std::FILE* file = openRegularFile(fileName, "pad mappings", kMaxPadMappingBytes, &size);
   if (!file) return kFalse;
-  const bool some = std::fgetc(file) != EOF;
   std::fclose(file);
-  return toTruth(some);
+  if (size == 0) setLastError("no pad mappings in %s", fileName);
+  return toTruth(size > 0);
 }
 
 int32_t HeadlessBackend::padCount() {

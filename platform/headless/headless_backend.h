@@ -82,6 +82,8 @@ class HeadlessBackend : public Backend {
   std::vector<Presentation> presentations;
   int32_t sleepCalls = 0;
   bool pointerVisible = true;
+  // toggleFullScreen calls; each succeeds while there is a screen.
+  int32_t fullScreenToggles = 0;
   // The open audio output's rate and channel count; 0 while closed.
   int32_t audioRate = 0, audioChannels = 0;
   int32_t audioOpenCalls = 0;
@@ -103,6 +105,7 @@ class HeadlessBackend : public Backend {
   void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                      int32_t refresh) override;
   ScreenSurface screen() override;
+  std::string screenFailureReason() const override { return "headless: no screen available"; }
   void present(int32_t firstRow, int32_t lastRow) override;
   Truth pollEvent(InputEvent& event) override;
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;
@@ -114,7 +117,9 @@ class HeadlessBackend : public Backend {
   Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
   void closeAudio() override;
   Truth audioIsOpen() override;
-  // True when the file opens and holds at least one byte.
+  Truth toggleFullScreen() override;
+  // True when the file is a regular one holding at least one byte; a pipe
+  // or a device is refused at once, never waited on or read.
   Truth addPadMappings(const char* fileName) override;
   int32_t padCount() override;
   const char* padName(int32_t player) override;

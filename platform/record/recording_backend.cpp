@@ -32,7 +32,7 @@ void RecordingBackend::setScreenMode(int32_t width, int32_t height, int32_t dept
                                      int32_t pages, int32_t flags, int32_t refresh) {
   syncLock();
   inner_.setScreenMode(width, height, depth, pages, flags, refresh);
-  const ScreenSurface surface = inner_.screen();
+  const ScreenSurface surface = surface_ = inner_.screen();
   Record record = recordOf(RecordKind::kScreenMode);
   const int32_t args[6] = {width, height, depth, pages, flags, refresh};
   for (int32_t i = 0; i < 6; ++i) record.words[i] = args[i];
@@ -42,7 +42,7 @@ void RecordingBackend::setScreenMode(int32_t width, int32_t height, int32_t dept
   appendRecord(writer_, record);
 }
 
-ScreenSurface RecordingBackend::screen() { return inner_.screen(); }
+ScreenSurface RecordingBackend::screen() { return surface_ = inner_.screen(); }
 
 void RecordingBackend::present(int32_t firstRow, int32_t lastRow) {
   syncLock();
@@ -111,7 +111,8 @@ void RecordingBackend::sleepMs(int32_t milliseconds, int32_t kind) {
 }
 
 void RecordingBackend::beginFrameHash() {
-  const ScreenSurface surface = inner_.screen();
+  if (!surface_.pixels) surface_ = inner_.screen();
+  const ScreenSurface& surface = surface_;
   hasher_.start(surface.pixels, surface.pixels ? surface.width : 0,
                 surface.pixels ? surface.height : 0, surface.pitch);
 }

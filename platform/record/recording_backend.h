@@ -46,6 +46,10 @@ class RecordingBackend : public Backend {
   void setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags,
                      int32_t refresh) override;
   ScreenSurface screen() override;
+  std::string screenFailureReason() const override { return inner_.screenFailureReason(); }
+  void screenLocking() override { inner_.screenLocking(); }
+  // Not recorded: a game must not show what it answered (see platform.h).
+  Truth toggleFullScreen() override { return inner_.toggleFullScreen(); }
   void present(int32_t firstRow, int32_t lastRow) override;
   Truth pollEvent(InputEvent& event) override;
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;
@@ -75,6 +79,11 @@ class RecordingBackend : public Backend {
   RecordingWriter& writer_;
   uint32_t frames_ = 0;
   BackgroundHasher hasher_;
+  // The screen as the inner backend last gave it. The frame's hash starts
+  // from this rather than asking again: a backend that reads the screen on a
+  // thread of its own (the SDL one) would first wait for that read, which
+  // otherwise overlaps the sleep, and both only read.
+  ScreenSurface surface_;
   // The engine's pull while the output is open; set only while the inner
   // output is closed, so the audio thread never sees it change.
   AudioPull pull_ = nullptr;

@@ -1,11 +1,12 @@
 // The strict recording reader: a full check at open, then records in order.
 #include "platform/record/recording_reader.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "platform/last_error.h"
+#include "platform/regular_file.h"
 
 namespace brindle {
 
@@ -182,38 +183,32 @@ Truth openRecordingMemory(RecordingReader& reader, const uint8_t* bytes, size_t 
 
 Truth openRecordingFile(RecordingReader& reader, const char* fileName) {
   reader = RecordingReader{};
-  if (!fileName) return refuse(reader, "no file name", 0);
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return refuse(reader, "the file cannot be opened", 0);
-  struct stat status {};
-  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(file);
-    return refuse(reader, "a folder, not a file", 0);
-  }
-  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<uint64_t>(status.st_size) > kMaxRecordingBytes) {
-    std::fclose(file);
-    return refuse(reader, "the file is too large", kMaxRecordingBytes);
-  }
-  // Read in steps, so a file larger than the limit is refused before it is
-  // held, and a file that is not a regular one (a pipe) still reads.
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  bool tooLarge = false;
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    if (got == 0) break;
-    if (bytes.size() + got > kMaxRecordingBytes) {
-      tooLarge = true;
-      break;
+  // Only a regular file, opened without blocking: a FIFO would wait for a
+  // writer forever, a device could be read without end.
+  FileRefusal refusal = FileRefusal::kNone;
+  int64_t size = 0;
+  std::FILE* file = openRegularFile(fileName, "recording", static_cast<int64_t>(kMaxRecordingBytes),
+                                    &size, &refusal);
+  if (!file) {
+    switch (refusal) {
+      case FileRefusal::kFolder: return refuse(reader, "a folder, not a file", 0);
+      case FileRefusal::kNotRegular: return refuse(reader, "not a regular file", 0);
+      case FileRefusal::kTooLarge:
+        return refuse(reader, "the file is too large", kMaxRecordingBytes);
+      default: return refuse(reader, fileName ? "the file cannot be opened" : "no file name", 0);
     }
-    bytes.insert(bytes.end(), chunk, chunk + got);
   }
-  const bool readError = std::ferror(file) != 0;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  const size_t got = size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
   std::fclose(file);
-  if (tooLarge) return refuse(reader, "the file is too large", kMaxRecordingBytes);
-  if (readError) return refuse(reader, "the file cannot be read", bytes.size());
-  if (!checkRecording(reader, bytes.data(), bytes.size())) return kFalse;
+  if (got != bytes.size()) {
+    setLastError("recording: %s: cannot be read", fileName);
+    return refuse(reader, "the file cannot be read", got);
+  }
+  if (!checkRecording(reader, bytes.data(), bytes.size())) {
+    setLastError("recording: %s: %s (at byte %zu)", fileName, reader.problem, reader.problemOffset);
+    return kFalse;
+  }
   reader.bytes = std::move(bytes);
   return kTrue;
 }

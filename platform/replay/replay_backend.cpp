@@ -272,8 +272,9 @@ void ReplayBackend::randomDrawn(int32_t n, double value) {
 Truth ReplayBackend::addPadMappings(const char* fileName) {
   if (!padsAndAudio_) return Backend::addPadMappings(fileName);
   Record record;
-  return expect(RecordKind::kPadMappings, "called addPadMappings", record) ? record.words[0]
-                                                                            : kFalse;
+  return expect(RecordKind::kPadMappings, "called addPadMappings", record)
+             ? Truth(record.words[0])
+             : kFalse;
 }
 
 int32_t ReplayBackend::padCount() {

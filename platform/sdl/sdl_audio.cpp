@@ -3,6 +3,10 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "platform/last_error.h"
+#include "platform/sdl/library_messages.h"
 
 namespace brindle {
 
@@ -11,11 +15,29 @@ SdlAudio::~SdlAudio() {
   if (subsystemReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+// Why the output is unavailable, kept for the later opens that give up at
+// once: the first failure's words are the ones that explain it.
+char firstFailure[256] = "audio: no output device";
+
+void failWith(const char* what) {
+  std::snprintf(firstFailure, sizeof firstFailure, "%s%s", what, SDL_GetError());
+  setLastError("%s", firstFailure);
+}
+
+}  // namespace
+
 Truth SdlAudio::open(int32_t rate, int32_t channels, AudioPull pull, void* context) {
   close();
-  if (unavailable_ || !pull || rate <= 0 || channels <= 0 || channels > 8) return kFalse;
+  if (unavailable_ || !pull || rate <= 0 || channels <= 0 || channels > 8) {
+    setLastError("%s", unavailable_ ? firstFailure : "audio: no such output format");
+    return kFalse;
+  }
   if (!subsystemReady_) {
+    quietAudioLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failWith("audio: SDL audio does not start: ");
       unavailable_ = true;
       return kFalse;
     }
@@ -35,6 +57,7 @@ Truth SdlAudio::open(int32_t rate, int32_t channels, AudioPull pull, void* conte
   // No changes allowed: SDL converts to the device's own format behind us.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
+    failWith("audio: no output device: ");
     unavailable_ = true;
     pull_ = nullptr;
     context_ = nullptr;

@@ -7,8 +7,16 @@
 #include <cmath>
 #include <new>
 
+#include "platform/sdl/library_messages.h"
 #include "platform/sdl/sdl_video_driver.h"
 #include "platform/sdl/x11_presenter.h"
+#if BRINDLE_X11_PRESENTER
+#include "platform/sdl/x11_display_info.h"
+#else
+namespace brindle {
+class X11ModeWatch {};
+}  // namespace brindle
+#endif
 
 namespace brindle {
 
@@ -51,6 +59,7 @@ bool SdlBackend::ensureVideo() {
   if (videoReady_) return true;
   // Closing the window is a close request the game may refuse, not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  quietWindowLibrary();
   if (!startWindowVideo(failureReason_)) return false;
   videoReady_ = true;
   return true;
@@ -64,6 +73,7 @@ void SdlBackend::setWindowTitle(const char* text) {
 void SdlBackend::closeScreen() {
   // The presenter draws into the window: it stops before the window goes.
   presenter_.reset();
+  modeWatch_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -72,6 +82,9 @@ void SdlBackend::closeScreen() {
   window_ = nullptr;
   pixels_.clear();
   pixels_.shrink_to_fit();
+  shown_.clear();
+  shown_.shrink_to_fit();
+  uploadWhole_ = false;
   width_ = height_ = 0;
   windowWidth_ = windowHeight_ = drawableWidth_ = drawableHeight_ = 0;
   placement_ = {};
@@ -79,6 +92,8 @@ void SdlBackend::closeScreen() {
   pendingFirst_ = INT32_MAX;
   pendingLast_ = -1;
   redisplay_ = false;
+  std::lock_guard<std::mutex> lock(pointerMutex_);
+  publishedPointer_ = {};
 }
 
 void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int32_t, int32_t flags,
@@ -117,6 +132,13 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
 
   if (presenterAllowed_) startPresenterThread();
   if (!presenter_) {
+    try {
+      shown_.assign(pixels_.size(), 0);
+    } catch (const std::bad_alloc&) {
+      failureReason_ = "out of memory for the screen";
+      closeScreen();
+      return;
+    }
     // SDL's renderer on this thread, the game's: presenting must never wait
     // for the display, whatever the environment asks.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
@@ -127,23 +149,14 @@ void SdlBackend::setScreenMode(int32_t width, int32_t height, int32_t depth, int
   }
   updatePlacement();
   if (!presenter_ && !texture_) return fail("SDL_CreateTexture");
+  watchDisplayModes();
   readRefreshRate();
   lastPresent_ = -HUGE_VAL;
   // Nothing is shown yet: the first presentation shows every row.
   pendingFirst_ = 0;
   pendingLast_ = height_ - 1;
-}
-
-void SdlBackend::readRefreshRate() {
-  // The display's current mode: SDL_GetWindowDisplayMode would give the
-  // full-screen mode nearest the window's size, with that mode's rate.
-  SDL_DisplayMode mode;
-  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
-  refreshHz_ = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-                mode.refresh_rate > 0)
-                   ? mode.refresh_rate
-                   : kFallbackRefreshHz;
-  if (presenter_) presenter_->setInterval(presentInterval(), intervalOverride_ >= 0);
+  uploadWhole_ = !presenter_;
+  publishPointer();
 }
 
 void SdlBackend::setPresentInterval(double seconds) {
@@ -155,19 +168,32 @@ int64_t SdlBackend::presentCount() const {
   return presenter_ ? presenter_->presentCount() : presentCount_;
 }
 
+int64_t SdlBackend::handOverCount() const { return presenter_ ? presenter_->handOverCount() : 0; }
+
 bool SdlBackend::vblankPaced() const { return presenter_ && presenter_->pacedByDisplay(); }
 
-void SdlBackend::toggleFullScreen() {
+Truth SdlBackend::toggleFullScreen() {
+  if (!window_) return kFalse;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   updatePlacement();
   readRefreshRate();
   redisplay_ = true;
+  return kTrue;
 }
 
 void SdlBackend::updatePlacement() {
   if (!window_ || pixels_.empty()) return;
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  // The presenter draws into the X window as the server has it, which is
+  // not always what SDL believes (full screen without a window manager).
+  if (presenter_ && readServerWindowSize(&drawableWidth_, &drawableHeight_)) {
+    windowWidth_ = drawableWidth_;
+    windowHeight_ = drawableHeight_;
+    placement_ = placeScreen(drawableWidth_, drawableHeight_, width_, height_, wholeMultiples_);
+    presenter_->setPlacement(placement_, drawableWidth_, drawableHeight_);
+    return;
+  }
   const int measured = renderer_
                            ? SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_)
                            : (SDL_GetWindowSizeInPixels(window_, &drawableWidth_, &drawableHeight_), 0);
@@ -192,8 +218,7 @@ void SdlBackend::updatePlacement() {
   if (!buildScaler(scaler_, placement_, width_, height_)) return;
   createTexture(placement_.width, placement_.height);
   // A new texture starts undefined: the next presentation uploads every row.
-  pendingFirst_ = 0;
-  pendingLast_ = height_ - 1;
+  uploadWhole_ = true;
 }
 
 ScreenSurface SdlBackend::screen() {
@@ -218,14 +243,34 @@ void SdlBackend::pointerInScreen(int32_t* x, int32_t* y) const {
   windowToScreen(wx, wy, x, y);
 }
 
+SdlBackend::PointerState SdlBackend::readPointer() const {
+  PointerState pointer;
+  if (videoReady_) pointerInScreen(&pointer.x, &pointer.y);
+  pointer.wheel = wheel_;
+  pointer.buttons = videoReady_ ? buttonMask(SDL_GetMouseState(nullptr, nullptr)) : 0;
+  pointer.clip = (window_ && SDL_GetWindowMouseGrab(window_)) ? 1 : 0;
+  return pointer;
+}
+
+void SdlBackend::publishPointer() {
+  const PointerState pointer = readPointer();
+  std::lock_guard<std::mutex> lock(pointerMutex_);
+  publishedPointer_ = pointer;
+}
+
 void SdlBackend::getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-  int32_t px = 0, py = 0;
-  if (videoReady_) pointerInScreen(&px, &py);
-  if (x) *x = px;
-  if (y) *y = py;
-  if (wheel) *wheel = wheel_;
-  if (buttons) *buttons = videoReady_ ? buttonMask(SDL_GetMouseState(nullptr, nullptr)) : 0;
-  if (clip) *clip = (window_ && SDL_GetWindowMouseGrab(window_)) ? 1 : 0;
+  PointerState pointer;
+  if (onScreenThread() || screenThread_.load() == std::thread::id()) {
+    pointer = readPointer();
+  } else {
+    std::lock_guard<std::mutex> lock(pointerMutex_);
+    pointer = publishedPointer_;
+  }
+  if (x) *x = pointer.x;
+  if (y) *y = pointer.y;
+  if (wheel) *wheel = pointer.wheel;
+  if (buttons) *buttons = pointer.buttons;
+  if (clip) *clip = pointer.clip;
 }
 
 void SdlBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
@@ -242,6 +287,7 @@ void SdlBackend::setMouse(int32_t x, int32_t y, int32_t visible, int32_t clip) {
   const int wy =
       windowCoordinate(verticalAxis(placement_, windowHeight_, drawableHeight_, height_), y);
   SDL_WarpMouseInWindow(window_, wx, wy);
+  if (onScreenThread()) publishPointer();
 }
 
 int32_t SdlBackend::nextScreenMode(int32_t depth) {

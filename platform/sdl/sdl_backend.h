@@ -14,6 +14,8 @@
 // where the X server offers Present, else at most once per refresh period by
 // a timer. Other windows are presented by SDL's renderer on the screen's
 // thread, paced by the timer: vsync there would hold up the game's thread.
+// Either way a window is presented only when a row differs from the picture
+// it shows (or the window system asks for it again).
 //
 // The screen is scaled by the backend itself into the window's drawable
 // pixels (high-DPI aware), proportions kept and centred with black bars, or
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +47,7 @@
 
 namespace brindle {
 
+class X11ModeWatch;
 class X11Presenter;
 
 class SdlBackend : public Backend {
@@ -80,7 +84,10 @@ class SdlBackend : public Backend {
   // thread other than the screen's: false, and nothing is touched.
   Truth pollEvent(InputEvent& event) override;
   // Pointer in screen pixels, the wheel's position, buttons 1/2/4 held, and
-  // clip 1 while the pointer is confined to the window (else 0).
+  // clip 1 while the pointer is confined to the window (else 0). On the
+  // screen's thread as SDL knows them now; on any other thread as the
+  // screen's thread last saw them (its last poll or pointer move), since the
+  // window's size and SDL's pointer change only on that thread.
   void getMouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) override;
   // Shows (non-zero) or hides the system pointer and moves it to x, y of the
   // screen; clip 1 confines it to the window, 0 frees it, -1 leaves it.
@@ -101,13 +108,16 @@ class SdlBackend : public Backend {
   }
   void closeAudio() override { audio.close(); }
   Truth audioIsOpen() override { return audio.isOpen(); }
+  Truth toggleFullScreen() override;
   SdlAudio audio;
 
   // --- State shown to tests and diagnostics.
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
-  // Times the window was actually presented.
+  // Times the window was actually presented, and frames handed to the
+  // presenter thread (0 without it).
   int64_t presentCount() const;
+  int64_t handOverCount() const;
   // Whether the X11 presenter thread shows this window (else SDL's renderer
   // on the screen's thread does).
   bool presenterThread() const { return presenter_ != nullptr; }
@@ -116,7 +126,8 @@ class SdlBackend : public Backend {
   void allowPresenterThread(bool allowed) { presenterAllowed_ = allowed; }
   // Whether the presenter thread shows frames at the display's vertical
   // blank (X Present), paced by the display, rather than by its own timer.
-  // It can fall back to the timer later, when the server stops answering.
+  // It can fall back to the timer later, when the server stops answering
+  // or its blank keeps another rate than the display's mode.
   bool vblankPaced() const;
   // Off: the presenter thread of windows opened from now on paces itself by
   // its timer even where Present is offered (to compare the two in
@@ -127,9 +138,11 @@ class SdlBackend : public Backend {
   int32_t pendingLastRow() const { return pendingLast_; }
   // Why the last setScreenMode failed ("" after a success), in SDL's words.
   const std::string& failureReason() const { return failureReason_; }
+  std::string screenFailureReason() const override { return failureReason_; }
   // The refresh rate of the display the window is on (its current mode),
-  // read when the window opens, moves, is resized or changes full screen;
-  // kFallbackRefreshHz when the display does not tell.
+  // read when the window opens, moves, is resized or changes full screen and
+  // when the display's modes change; kFallbackRefreshHz when the display
+  // does not tell.
   int refreshRate() const { return refreshHz_; }
   // Least seconds between presentations: one refresh period, unless a test
   // set its own (a negative value returns to the display's). Kept by the
@@ -151,8 +164,15 @@ class SdlBackend : public Backend {
  private:
   bool ensureVideo();
   void closeScreen();
+  // The display (sdl_display.cpp).
   void readRefreshRate();
-  void toggleFullScreen();
+  // Listens for mode changes of the window's display where SDL does not
+  // tell of them (X11), and reads the rate again after one.
+  void watchDisplayModes();
+  void checkDisplayModes();
+  // The window's size as its window system has it (X11 only); false when
+  // SDL's own must do.
+  bool readServerWindowSize(int32_t* width, int32_t* height);
   bool onScreenThread() const { return std::this_thread::get_id() == screenThread_.load(); }
   // Reads the window's sizes and places the screen in it again.
   void updatePlacement();
@@ -168,8 +188,8 @@ class SdlBackend : public Backend {
   // Makes the streaming texture the scaled screen is uploaded to, the size
   // of the placement.
   bool createTexture(int32_t width, int32_t height);
-  // Uploads the pending rows, scaled, to the texture.
-  void uploadPendingRows();
+  // Uploads rows first to last of the screen, scaled, to the texture.
+  void uploadRows(int32_t first, int32_t last);
 
   // Event translation (sdl_events.cpp).
   void drainSdlQueue();
@@ -185,6 +205,14 @@ class SdlBackend : public Backend {
   bool queue(const InputEvent& event);
   void pointerInScreen(int32_t* x, int32_t* y) const;
 
+  // What getMouse answers, read on the screen's thread and kept for others.
+  struct PointerState {
+    int32_t x = 0, y = 0, wheel = 0, buttons = 0, clip = 0;
+  };
+  PointerState readPointer() const;
+  // Keeps the pointer as the screen's thread sees it now for other threads.
+  void publishPointer();
+
   bool videoReady_ = false;
   std::string failureReason_;
   // The thread that opened the screen: the one that presents.
@@ -197,6 +225,10 @@ class SdlBackend : public Backend {
   bool presenterAllowed_ = true;
   bool vblankAllowed_ = true;
   std::vector<uint32_t> pixels_;
+  // The picture SDL's renderer shows, to upload only rows that differ; and
+  // whether every row must go up whatever it holds (a new texture).
+  std::vector<uint32_t> shown_;
+  bool uploadWhole_ = false;
   int32_t width_ = 0, height_ = 0;
   bool modeSwitchAllowed_ = true;
   bool wholeMultiples_ = false;
@@ -211,10 +243,16 @@ class SdlBackend : public Backend {
   int32_t pendingFirst_ = INT32_MAX, pendingLast_ = -1;
   bool redisplay_ = false;
   int refreshHz_ = kFallbackRefreshHz;
+  // Notices of the X11 display's mode changes (null elsewhere).
+  std::unique_ptr<X11ModeWatch> modeWatch_;
   double intervalOverride_ = -1.0;
   // When the last presentation was due (-infinity: none yet).
   double lastPresent_ = -HUGE_VAL;
   int64_t presentCount_ = 0;
+
+  // The pointer for other threads, under pointerMutex_.
+  mutable std::mutex pointerMutex_;
+  PointerState publishedPointer_;
 
   // Event state.
   std::deque<InputEvent> events_;

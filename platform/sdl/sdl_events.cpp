@@ -68,6 +68,8 @@ void SdlBackend::drainSdlQueue() {
     for (int i = 0; i < count; ++i) translate(batch[i]);
     if (count < kDrainBatch) break;
   }
+  checkDisplayModes();
+  if (onScreenThread()) publishPointer();
 }
 
 bool SdlBackend::queue(const InputEvent& event) {
@@ -104,6 +106,10 @@ void SdlBackend::translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       translateWindow(event.window);
       break;
+    case SDL_DISPLAYEVENT:
+      // A display came, went or turned: the window's may be another now.
+      readRefreshRate();
+      break;
     case SDL_RENDER_TARGETS_RESET:
       restoreTexture(false);
       break;
@@ -136,6 +142,12 @@ void SdlBackend::translateKey(const SDL_KeyboardEvent& key) {
       swallowEnterRelease_ = true;
       return;
     }
+  }
+  // F11 too, as in most programs; a game that opened with flag 4 gets it as
+  // a key and may call toggleFullScreen itself.
+  if (key.keysym.scancode == SDL_SCANCODE_F11 && modeSwitchAllowed_ && window_) {
+    if (pressed && !key.repeat) toggleFullScreen();
+    return;
   }
   const int32_t scancode = pcScanCode(key.keysym.scancode);
   int32_t ascii = keyAscii(key.keysym.sym, key.keysym.mod);

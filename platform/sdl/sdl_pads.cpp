@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/last_error.h"
 #include "platform/pads.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -109,12 +110,13 @@ SdlPads::~SdlPads() {
 bool SdlPads::start(std::deque<InputEvent>& queue, size_t maxQueued) {
   if (started_) return true;
   // A game may ask every frame: a system without the subsystem is asked once.
-  if (startFailed_) return false;
+  if (startFailed_) return false;  // the reason was given at the first try
   // Buttons by position on every pad, as the table names them: SDL would
   // otherwise follow the labels of Nintendo pads, whose A sits on the right.
   // A user's environment setting still wins.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    setLastError("pads: SDL game controllers do not start: %s", SDL_GetError());
     startFailed_ = true;
     return false;
   }
@@ -251,9 +253,15 @@ void SdlPads::releaseHeld(std::deque<InputEvent>& queue, size_t maxQueued) {
 bool SdlPads::addMappings(const char* fileName, std::deque<InputEvent>& queue, size_t maxQueued) {
   if (!fileName || !start(queue, maxQueued)) return false;
   std::vector<char> text;
-  if (!readMappingFile(fileName, text)) return false;
+  if (!readMappingFile(fileName, text)) {
+    setLastError("pads: cannot read the mappings in %s", fileName);
+    return false;
+  }
   SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  if (!memory || SDL_GameControllerAddMappingsFromRW(memory, 1) < 0) return false;
+  if (!memory || SDL_GameControllerAddMappingsFromRW(memory, 1) < 0) {
+    setLastError("pads: %s: %s", fileName, SDL_GetError());
+    return false;
+  }
   openNewPads(queue, maxQueued);
   return true;
 }

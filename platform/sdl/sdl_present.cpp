@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/changed_rows.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/x11_presenter.h"
 
@@ -43,7 +44,7 @@ void SdlBackend::startPresenterThread() {}
 void SdlBackend::presentIfDue() {
   // Rows are read only while nobody draws on the screen.
   if ((!texture_ && !presenter_) || screenLocked()) return;
-  if (pendingLast_ < pendingFirst_ && !redisplay_) return;
+  if (pendingLast_ < pendingFirst_ && !redisplay_ && !uploadWhole_) return;
   if (presenter_) {
     // The presenter keeps to the display's rhythm itself.
     if (!presenter_->wantsFrame()) return;
@@ -63,9 +64,9 @@ void SdlBackend::presentIfDue() {
   showScreen();
 }
 
-void SdlBackend::uploadPendingRows() {
+void SdlBackend::uploadRows(int32_t screenFirst, int32_t screenLast) {
   int32_t first = 0, last = -1;
-  placedRowsFor(scaler_, pendingFirst_, pendingLast_, &first, &last);
+  placedRowsFor(scaler_, screenFirst, screenLast, &first, &last);
   if (first > last) return;
   const SDL_Rect rows{0, first, placement_.width, last - first + 1};
   if (placement_.width == width_ && placement_.height == height_) {
@@ -82,9 +83,23 @@ void SdlBackend::uploadPendingRows() {
 }
 
 void SdlBackend::showScreen() {
-  if (pendingFirst_ <= pendingLast_) uploadPendingRows();
+  int32_t first = pendingFirst_, last = pendingLast_;
   pendingFirst_ = INT32_MAX;
   pendingLast_ = -1;
+  // Only rows that differ from the picture shown go up, and with none the
+  // window is left as it is: the loop names every line at each unlock.
+  bool changed = false;
+  if (uploadWhole_) {
+    first = 0;
+    last = height_ - 1;
+    copyRows(shown_.data(), pixels_.data(), width_, first, last);
+    uploadWhole_ = false;
+    changed = true;
+  } else if (first <= last) {
+    changed = takeChangedRows(shown_.data(), pixels_.data(), width_, &first, &last);
+  }
+  if (changed) uploadRows(first, last);
+  if (!changed && !redisplay_) return;
   redisplay_ = false;
   const SDL_Rect placed{placement_.x, placement_.y, placement_.width, placement_.height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -110,8 +125,7 @@ void SdlBackend::restoreTexture(bool recreate) {
     texture_ = nullptr;
     if (!createTexture(placement_.width, placement_.height)) return;
   }
-  pendingFirst_ = 0;
-  pendingLast_ = height_ - 1;
+  uploadWhole_ = true;
 }
 
 }  // namespace brindle

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/last_error.h"
+
 namespace brindle {
 
 namespace {
@@ -44,10 +46,13 @@ bool driverShowsAWindow(const char* name) {
 
 bool startWindowVideo(std::string& reason) {
   reason.clear();
+  // Set but empty names no driver: SDL would read it as "any", and end on
+  // one that draws nowhere when there is no display.
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (named && *named) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     reason = std::string("SDL_VIDEODRIVER=") + named + ": " + SDL_GetError();
+    setLastError("%s", reason.c_str());
     return false;
   }
   std::string tried;
@@ -58,14 +63,23 @@ bool startWindowVideo(std::string& reason) {
       append(tried, "wayland: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set");
       continue;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Override: at any lower priority SDL_VIDEODRIVER, even empty, beats it.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!started) append(tried, std::string(driver) + ": " + SDL_GetError());
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // Whatever SDL says it started, it must be a driver that shows a window.
+    const char* current = started ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (started && !driverShowsAWindow(current)) {
+      append(tried, std::string(driver) + ": SDL started " + (current ? current : "no driver"));
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      started = false;
+    }
     if (started) return true;
   }
   if (tried.empty()) tried = "this SDL has no video driver that shows a window";
   reason = "no display (" + tried + ")";
+  setLastError("%s", reason.c_str());
   return false;
 }
 

@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "platform/sdl/changed_rows.h"
 #include "platform/sdl/screen_scaler.h"
 #include "platform/sdl/x11_probe.h"
 #include "platform/sdl/x11_vblank.h"
@@ -34,6 +36,11 @@ double secondsNow() {
 // show a window that is off every monitor once a second; past this, Present
 // is taken to have failed and the timer paces from then on.
 constexpr double kShownWithinSeconds = 2.5;
+
+// How long, and how far off the display's rate, Present's blank may be
+// before the timer paces instead.
+constexpr double kBlankRateSeconds = 1.0;
+constexpr double kBlankRateTolerance = 0.05;
 
 }  // namespace
 
@@ -190,11 +197,18 @@ void X11Presenter::setInterval(double seconds, bool evenWhenPaced) {
   strict_ = evenWhenPaced;
 }
 
+void X11Presenter::setDisplayRate(int hz) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  displayHz_ = hz;
+}
+
 bool X11Presenter::wantsFrame() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (busy_ || frameWaiting_) return false;
-  // The display paces by showing the last frame no sooner than its blank.
-  if (paced_ && !strict_) return true;
+  // The display paces by showing the last frame no sooner than its blank;
+  // a still picture is looked at again only once a period, as the timer
+  // would, rather than at every turn of the game's loop.
+  if (paced_ && !strict_ && !unchanged_) return true;
   return secondsNow() >= lastShown_ + interval_;
 }
 
@@ -215,6 +229,7 @@ void X11Presenter::handOver(const uint32_t* screen, int32_t first, int32_t last,
     frameLast_ = std::min(last, screenHeight_ - 1);
     frameRedisplay_ = redisplay;
     frameWaiting_ = true;
+    handOverCount_ += 1;
     reading_.store(true);
   }
   wake_.notify_one();
@@ -230,21 +245,10 @@ bool X11Presenter::takeChangedRows(const uint32_t* screen, int32_t* first, int32
                                    bool redisplay) {
   // Only rows that differ from what was shown go over: unlocking every line
   // names many rows nobody drew on.
-  const size_t rowWords = static_cast<size_t>(screenWidth_);
-  auto same = [&](int32_t row) {
-    const size_t at = static_cast<size_t>(row) * rowWords;
-    return std::memcmp(staging_.data() + at, screen + at, rowWords * 4) == 0;
-  };
   if (!shownOnce_) redisplay = true;
-  if (!redisplay) {
-    while (*first <= *last && same(*first)) ++*first;
-    while (*last >= *first && same(*last)) --*last;
-    if (*first > *last) return false;
-  }
-  if (*first <= *last)
-    std::memcpy(staging_.data() + static_cast<size_t>(*first) * rowWords,
-                screen + static_cast<size_t>(*first) * rowWords,
-                static_cast<size_t>(*last - *first + 1) * rowWords * 4);
+  if (!redisplay && !brindle::takeChangedRows(staging_.data(), screen, screenWidth_, first, last))
+    return false;
+  if (redisplay) copyRows(staging_.data(), screen, screenWidth_, *first, *last);
   shownOnce_ = true;
   return true;
 }
@@ -252,6 +256,11 @@ bool X11Presenter::takeChangedRows(const uint32_t* screen, int32_t* first, int32
 int64_t X11Presenter::presentCount() {
   std::lock_guard<std::mutex> lock(mutex_);
   return presentCount_;
+}
+
+int64_t X11Presenter::handOverCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return handOverCount_;
 }
 
 void X11Presenter::run() {
@@ -269,6 +278,7 @@ void X11Presenter::run() {
     lock.unlock();
     const bool changed = takeChangedRows(screen, &first, &last, redisplay);
     lock.lock();
+    unchanged_ = !changed;
     // The game may draw again.
     reading_.store(false, std::memory_order_release);
     readDone_.notify_all();
@@ -281,6 +291,8 @@ void X11Presenter::run() {
       if (wait == X11Vblank::Wait::kTimedOut) {
         fallBackToTimer();
         shown = false;
+      } else {
+        checkBlankRate();
       }
     }
     lock.lock();
@@ -296,6 +308,17 @@ void X11Presenter::fallBackToTimer() {
   wholeNext_ = true;
   std::lock_guard<std::mutex> lock(mutex_);
   paced_ = false;
+}
+
+void X11Presenter::checkBlankRate() {
+  const double blankHz = x_->vblank.takeBlankRate(kBlankRateSeconds);
+  int displayHz = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    displayHz = displayHz_;
+  }
+  if (blankHz <= 0 || displayHz <= 0) return;
+  if (std::abs(blankHz - displayHz) > kBlankRateTolerance * displayHz) fallBackToTimer();
 }
 
 bool X11Presenter::showFrame(int32_t first, int32_t last, bool redisplay,

@@ -51,8 +51,13 @@ class X11Presenter {
   // Least seconds between presentations when the timer paces (one refresh
   // period); with `evenWhenPaced`, also when the display does.
   void setInterval(double seconds, bool evenWhenPaced);
+  // The refresh rate the display's mode gives (0: unknown). Should Present's
+  // blank keep a rate more than a few percent off it for a second, the
+  // timer paces from then on, at the mode's rate.
+  void setDisplayRate(int hz);
   // Whether a frame handed over now would be taken: the last one is shown
-  // and, when the timer paces, a refresh period has passed since.
+  // and, when the timer paces or the last frame changed nothing, a refresh
+  // period has passed since.
   bool wantsFrame();
   // Whether the display paces presentation (Present), rather than the timer.
   bool pacedByDisplay();
@@ -64,8 +69,9 @@ class X11Presenter {
   void handOver(const uint32_t* screen, int32_t first, int32_t last, bool redisplay);
   // Returns once the presenter no longer reads the screen handed over.
   void waitUntilRead();
-  // Frames put into the window so far.
+  // Frames put into the window so far, and frames handed over.
   int64_t presentCount();
+  int64_t handOverCount();
 
  private:
   struct Connection;
@@ -82,6 +88,9 @@ class X11Presenter {
   bool showFrame(int32_t first, int32_t last, bool redisplay, const ScreenPlacement& placement,
                  int32_t drawableWidth, int32_t drawableHeight);
   void fallBackToTimer();
+  // After a frame shown through Present: falls back to the timer when the
+  // server's blank keeps a rate other than the display's.
+  void checkBlankRate();
 
   std::unique_ptr<Connection> x_;
   int32_t screenWidth_ = 0, screenHeight_ = 0;
@@ -110,8 +119,12 @@ class X11Presenter {
   double interval_ = 1.0 / 60;
   bool strict_ = false;
   bool paced_ = false;
+  int displayHz_ = 0;
+  // The last frame handed over differed nowhere from the one before.
+  bool unchanged_ = false;
   double lastShown_ = -1e300;
   int64_t presentCount_ = 0;
+  int64_t handOverCount_ = 0;
 
   std::thread thread_;
 };

@@ -67,6 +67,7 @@ void X11Vblank::freePixmaps() {
 
 void X11Vblank::stop() {
   if (!display_) return;
+  rateStarted_ = false;
   freePixmaps();
   if (notices_) XPresentFreeInput(display_, window_, notices_);
   XFlush(display_);
@@ -123,7 +124,14 @@ void X11Vblank::readEvent(XEvent& event) {
     const auto* done = static_cast<XPresentCompleteNotifyEvent*>(event.xcookie.data);
     if (done->kind == PresentCompleteKindPixmap && done->serial_number == inFlight_) {
       inFlight_ = 0;
+      // A counter or clock that went back (another monitor) starts afresh.
+      if (!rateStarted_ || done->msc < rateMsc_ || done->ust < rateUst_) {
+        rateMsc_ = done->msc;
+        rateUst_ = done->ust;
+        rateStarted_ = true;
+      }
       lastMsc_ = done->msc;
+      lastUst_ = done->ust;
       shown_ += 1;
     }
   } else if (event.xcookie.evtype == PresentIdleNotify) {
@@ -132,6 +140,16 @@ void X11Vblank::readEvent(XEvent& event) {
       if (buffer.pixmap == idle->pixmap) buffer.free = true;
   }
   XFreeEventData(display_, &event.xcookie);
+}
+
+double X11Vblank::takeBlankRate(double seconds) {
+  if (!rateStarted_) return 0;
+  const double span = static_cast<double>(lastUst_ - rateUst_) * 1e-6;
+  if (span < seconds || span <= 0) return 0;
+  const double rate = static_cast<double>(lastMsc_ - rateMsc_) / span;
+  rateMsc_ = lastMsc_;
+  rateUst_ = lastUst_;
+  return rate;
 }
 
 X11Vblank::Wait X11Vblank::waitShown(int wakeFd, double seconds) {

@@ -49,6 +49,11 @@ class X11Vblank {
   Wait waitShown(int wakeFd, double seconds);
   // Frames the server said were shown.
   int64_t shownCount() const { return shown_; }
+  // The rate of the vertical blank the server paces by, from its notices
+  // (its frame counter over its clock), once they span `seconds` since the
+  // last call that gave one; else 0. A server whose blank is simulated
+  // (Xvfb, Xorg's dummy driver) may keep it at 60 Hz whatever the mode says.
+  double takeBlankRate(double seconds);
 
  private:
   struct Buffer {
@@ -73,6 +78,11 @@ class X11Vblank {
   uint32_t serial_ = 0, inFlight_ = 0;
   uint64_t lastMsc_ = 0;
   int64_t shown_ = 0;
+  // The server's clock (microseconds) at the last frame shown, and the frame
+  // counter and clock where the blank rate's measurement starts.
+  uint64_t lastUst_ = 0;
+  uint64_t rateMsc_ = 0, rateUst_ = 0;
+  bool rateStarted_ = false;
 };
 
 }  // namespace brindle

@@ -11,5 +11,6 @@ bool X11Vblank::present(XImage*, GC, const DrawableRect&) { return false; }
 X11Vblank::Wait X11Vblank::waitShown(int, double) { return Wait::kTimedOut; }
 void X11Vblank::readEvent(XEvent&) {}
 void X11Vblank::freePixmaps() {}
+double X11Vblank::takeBlankRate(double) { return 0; }
 
 }  // namespace brindle

@@ -2,9 +2,12 @@
 // Vorbis by frequency and level; channel orders; cut and damaged streams.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/last_error.h"
 #include "tests/audio/codec_writers.h"
-#include "tests/audio/sound_fixtures.h"
 #include "tests/audio/peak_frequency.h"
+#include "tests/audio/sound_fixtures.h"
 
 namespace brindle {
 namespace {
@@ -153,6 +156,64 @@ TEST(FlacTest, CutOrDamagedStreamsAreRefused) {
   EXPECT_EQ(loadSoundMemory(sound, junk.data(), junk.size()), kFalse);
   const Bytes unknown = {'I', 'D', '3', 4, 0, 0, 0, 0};
   EXPECT_EQ(loadSoundMemory(sound, unknown.data(), unknown.size()), kFalse);
+}
+
+// STREAMINFO's 36-bit total of a FLAC file the encoder wrote, replaced.
+Bytes withFlacTotal(Bytes flac, uint64_t total) {
+  // "fLaC", the block header, then 10 bytes before the rate, channels, bits
+  // and total: 20 + 3 + 5 + 36 bits.
+  uint8_t* p = flac.data() + 18;
+  p[3] = static_cast<uint8_t>((p[3] & 0xF0) | ((total >> 32) & 0x0F));
+  for (int32_t i = 0; i < 4; ++i) p[4 + i] = static_cast<uint8_t>(total >> (24 - 8 * i));
+  return flac;
+}
+
+TEST(FlacTest, ALengthPastWhatTheFileMayCostIsRefusedBeforeDecoding) {
+  // Six million frames of silence: constant blocks, a few bytes each, so
+  // the file is tiny and would decode to 46 MiB.
+  const int64_t frames = 6000000;
+  const Bytes silent =
+      encodeFlac(std::vector<int32_t>(static_cast<size_t>(frames), 0), 1, 48000, 16);
+  ASSERT_FALSE(silent.empty());
+  ASSERT_LT(soundFrameBudget(silent.size()), frames) << silent.size() << " bytes";
+  Sound sound;
+  const auto refusedFor = [&](const Bytes& flac, const char* reason) {
+    setLastError("none");
+    const Truth loaded = loadSoundMemory(sound, flac.data(), flac.size());
+    EXPECT_EQ(loaded, kFalse);
+    EXPECT_NE(std::strstr(lastError(), reason), nullptr) << lastError();
+    EXPECT_EQ(sound.samples, nullptr);
+  };
+  // Told by STREAMINFO: nothing is decoded; the reason names the total.
+  refusedFor(silent, "6000000 frames at 48000 Hz, longer than");
+  // A total past the engine's whole limit, on a file that really is short.
+  const Bytes shortFile = encodeFlac(std::vector<int32_t>(20000, 7), 1, 48000, 16);
+  refusedFor(withFlacTotal(shortFile, kMaxSoundFrames + 1), "134217729 frames at 48000 Hz");
+  // No total (0: unknown): decoding stops at the budget, not at the limit.
+  refusedFor(withFlacTotal(silent, 0), "the most its file's size allows");
+  // Within the budget a silent file loads; the floor covers any small file.
+  const Bytes shorter =
+      encodeFlac(std::vector<int32_t>(static_cast<size_t>(kSoundFloorFrames), 0), 1, 48000, 16);
+  ASSERT_EQ(loadSoundMemory(sound, shorter.data(), shorter.size()), kTrue) << lastError();
+  EXPECT_EQ(sound.frameCount, kSoundFloorFrames);
+}
+
+TEST(SoundBudgetTest, AFloorThenAKibibyteOfSamplesPerByteUpToTheLimit) {
+  EXPECT_EQ(soundFrameBudget(0), kSoundFloorFrames);
+  EXPECT_EQ(soundFrameBudget(1000), kSoundFloorFrames + 128000);
+  EXPECT_EQ(soundFrameBudget(size_t{1} << 20), kMaxSoundFrames);
+  EXPECT_EQ(soundFrameBudget(SIZE_MAX), kMaxSoundFrames);
+}
+
+TEST(VorbisTest, ALengthPastWhatTheFileMayCostIsRefusedBeforeDecoding) {
+  // Two minutes of silence at the lowest quality: about 13 KB of Vorbis for
+  // 46 MB of samples.
+  const Bytes vorbis = encodeVorbis(std::vector<float>(48000 * 120, 0.0f), 1, 48000, -0.1f);
+  ASSERT_FALSE(vorbis.empty());
+  ASSERT_LT(soundFrameBudget(vorbis.size()), 48000 * 120) << vorbis.size() << " bytes";
+  Sound sound;
+  EXPECT_EQ(loadSoundMemory(sound, vorbis.data(), vorbis.size()), kFalse);
+  EXPECT_NE(std::strstr(lastError(), "5760000 frames at 48000 Hz"), nullptr) << lastError();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // encoder), so tests and benchmarks make their own fixtures.
 #pragma once
 
+#include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,10 +27,10 @@
 namespace brindle {
 
 // Interleaved float samples (`channels` per frame) as Ogg Vorbis at `quality`
-// (-0.1 .. 1); empty on failure.
+// (-0.1 .. 1), with `comments` ("NAME=value"); empty on failure.
 inline std::vector<uint8_t> encodeVorbis(const std::vector<float>& samples, int32_t channels,
-                                         int32_t rate, float quality = 0.4f,
-                                         int32_t serial = 1234) {
+                                         int32_t rate, float quality = 0.4f, int32_t serial = 1234,
+                                         const std::vector<std::string>& comments = {}) {
   std::vector<uint8_t> out;
 #ifdef BRINDLE_LSAN
   // libvorbisenc's set-up for more than two channels leaks one block of its own.
@@ -42,6 +44,7 @@ inline std::vector<uint8_t> encodeVorbis(const std::vector<float>& samples, int3
   }
   vorbis_comment comment;
   vorbis_comment_init(&comment);
+  for (const std::string& text : comments) vorbis_comment_add(&comment, text.c_str());
   vorbis_dsp_state dsp;
   vorbis_analysis_init(&dsp, &info);
   vorbis_block block;
@@ -120,10 +123,23 @@ inline FLAC__StreamEncoderTellStatus flacTell(const FLAC__StreamEncoder*, FLAC__
 }  // namespace detail
 
 // Interleaved integer samples (`bits` wide) as FLAC, with the stream's total
-// and MD5 signature filled in; empty on failure.
+// and MD5 signature filled in and `comments` ("NAME=value") in a Vorbis
+// comment block; empty on failure.
 inline std::vector<uint8_t> encodeFlac(const std::vector<int32_t>& samples, int32_t channels,
-                                       int32_t rate, int32_t bits) {
+                                       int32_t rate, int32_t bits,
+                                       const std::vector<std::string>& comments = {}) {
   FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+  FLAC__StreamMetadata* commentBlock = nullptr;
+  if (!comments.empty()) {
+    commentBlock = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    for (const std::string& text : comments) {
+      FLAC__StreamMetadata_VorbisComment_Entry entry;
+      entry.length = static_cast<FLAC__uint32>(text.size());
+      entry.entry = reinterpret_cast<FLAC__byte*>(const_cast<char*>(text.c_str()));
+      FLAC__metadata_object_vorbiscomment_append_comment(commentBlock, entry, true);
+    }
+    FLAC__stream_encoder_set_metadata(encoder, &commentBlock, 1);
+  }
   detail::FlacSink sink;
   const uint32_t frames = static_cast<uint32_t>(samples.size() / static_cast<size_t>(channels));
   FLAC__stream_encoder_set_channels(encoder, static_cast<uint32_t>(channels));
@@ -137,6 +153,7 @@ inline std::vector<uint8_t> encodeFlac(const std::vector<int32_t>& samples, int3
   ok = ok && FLAC__stream_encoder_process_interleaved(encoder, samples.data(), frames);
   ok = FLAC__stream_encoder_finish(encoder) && ok;
   FLAC__stream_encoder_delete(encoder);
+  if (commentBlock) FLAC__metadata_object_delete(commentBlock);
   return ok ? sink.bytes : std::vector<uint8_t>{};
 }
 

@@ -27,10 +27,12 @@ TEST_F(MixerTest, OneVoiceIsTheSoundsSamplesThenSilence) {
   EXPECT_EQ(backend.audioRate, kAudioRate);
   EXPECT_EQ(backend.audioChannels, 2);
   EXPECT_EQ(voicePlaying(voice), kTrue);
+  EXPECT_TRUE(voicePlaying(voice) == true) << "the natural test reads a playing voice right";
   const std::vector<float> out = pull(512);
   for (size_t i = 0; i < out.size(); ++i)
     ASSERT_EQ(out[i], i < ramp.size() ? ramp[i] : 0.0f) << "sample " << i;
   EXPECT_EQ(voicePlaying(voice), kFalse);
+  EXPECT_TRUE(voicePlaying(voice) == false);
   EXPECT_EQ(backend.audioOpenCalls, 1);
 }
 

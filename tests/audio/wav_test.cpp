@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
+#include "platform/last_error.h"
 #include "tests/audio/sound_fixtures.h"
+#include "tests/support/blocking_files.h"
 
 namespace brindle {
 namespace {
@@ -339,8 +343,24 @@ TEST(WavTest, FilesLoadFromDiskAndMissingOnesAreRefused) {
   EXPECT_EQ(loadSoundFile(sound, path), kFalse);
   EXPECT_EQ(samplesOf(sound), stereo);
   EXPECT_EQ(loadSoundFile(sound, "/tmp"), kFalse);
+  EXPECT_NE(std::strstr(lastError(), "a folder, not a file"), nullptr) << lastError();
   EXPECT_EQ(loadSoundFile(sound, nullptr), kFalse);
   EXPECT_EQ(samplesOf(sound), stereo);
+}
+
+TEST(WavTest, PipesAndDevicesAreRefusedWithoutWaitingOnThem) {
+  const std::string fifo = "/tmp/brindle_sound_fifo_" + std::to_string(getpid());
+  Sound sound;
+  makeSound(sound, {0.5f, -0.5f});
+  for (const BlockingFile& file : blockingFiles(fifo)) {
+    std::string reason;
+    EXPECT_TRUE(refusedWithoutWaiting(
+        file, [&](const char* path) { return loadSoundFile(sound, path) != kFalse; }, &reason))
+        << file.name;
+    EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+    EXPECT_EQ(sound.frameCount, 1);
+  }
+  unlink(fifo.c_str());
 }
 
 }  // namespace

@@ -78,16 +78,24 @@ void golden(Play& play, const std::string& name) {
 
 TEST(BreakoutGolden, EveryScene) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
-    const BreakoutState& s = play.game();
+  EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
     static int32_t overAt = 0;
     play.setNextFrameTime(1.0 / 60.0);
     const int32_t f = play.frame;
-    if (f == 1) play.movePointer(300, 262);  // over Play
+    if (f == 1) play.movePointer(300, 228);  // over Play
     if (f == 4) golden(play, "title");
     if (f == 5) play.press(kKeyEnter);
     if (f == 10) golden(play, "play_serve");
     if (f == 11) play.press(kKeySpace);
+    if (f == 20) {  // a wide paddle and three balls, two power-ups still falling
+      const double x = s.play.paddle.x;
+      s.play.powerUps = {PowerUp{kPowerMultiball, x, kPaddleTop - 4},
+                         PowerUp{kPowerWide, x, kPaddleTop - 2},
+                         PowerUp{kPowerSlow, x - 150, kPaddleTop - 260},
+                         PowerUp{kPowerLife, x + 150, kPaddleTop - 200}};
+    }
+    if (f == 40) golden(play, "play_power_ups");
     if (f == 60) golden(play, "play");
     if (f == 61) play.press(kKeyP);
     if (f == 64) golden(play, "pause");

@@ -14,7 +14,7 @@ using namespace brindle::breakout_test;
 
 int main() {
   BreakoutOptions options = testOptions();
-  options.fontFile = kDefaultFontFile;
+  options.fontFamily = kDefaultFontFamily;
   playAndExit(options, [](Play& play) {
     const BreakoutState& s = play.game();
     play.setNextFrameTime(1.0 / 60.0);
@@ -37,14 +37,24 @@ int main() {
     if (f == 460) play.press(kKeyY);
     if (f == 470) {
       play.expect(play.inScene(s.scenes.title), "yes did not lead to the title");
-      play.movePointer(320, 250);
+      play.movePointer(320, 228);
     }
     if (f == 472) play.click();
     if (f > 480 && play.inScene(s.scenes.play)) {
-      play.movePointer(s.play.ball.onPaddle != kFalse ? 60 : 600, 300);
+      // Serve at the left, then stay away from the ball.
+      const bool waiting = s.play.ball.onPaddle != kFalse;
+      play.movePointer(waiting ? 60 : 600, 300);
+      if (waiting && f % 30 == 0) play.press(kKeySpace);
     }
     if (play.inScene(s.scenes.gameOver) && overAt == 0) overAt = f;
-    if (overAt != 0 && f == overAt + 60) play.press(kKeyEnter);
+    if (overAt != 0 && f == overAt + 50) {
+      play.type("mem");
+      play.press(kKeyEnter);
+    }
+    if (overAt != 0 && f == overAt + 60) {
+      play.press(kKeyDown);  // from Play again to Title
+      play.press(kKeyEnter);
+    }
     if (overAt != 0 && f == overAt + 70) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
       play.press(kKeyEscape);

@@ -99,7 +99,7 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
   EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     switch (play.frame) {
-      case 2: play.movePointer(320, 250); break;  // over Play
+      case 2: play.movePointer(320, 228); break;  // over Play
       case 3:
         play.expect(s.titlePlay.hover != kFalse, "Play is not lit under the pointer");
         play.click();
@@ -108,15 +108,15 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
         play.expect(play.inScene(s.scenes.play), "the click did not start a game");
         play.press(kKeyP);
         break;
-      case 8: play.press(kKeyEscape); break;  // pause: back to play
+      case 8: play.press(kKeyP); break;  // pause: back to play
       case 10:
-        play.expect(play.inScene(s.scenes.play), "Escape in pause did not play on");
+        play.expect(play.inScene(s.scenes.play), "P in pause did not play on");
         play.press(kKeyEscape);
         break;
       case 12: play.press(kKeyY); break;
       case 14:
         play.expect(play.inScene(s.scenes.title), "yes did not lead to the title");
-        play.movePointer(320, 312);  // over Quit
+        play.movePointer(320, 336);  // over Quit
         break;
       case 16: play.click(); break;
       default: break;
@@ -127,7 +127,7 @@ TEST_F(BreakoutPlaythrough, AClickOnPlayStartsAGameAndAClickOnQuitEndsTheProgram
 TEST_F(BreakoutPlaythrough, AScriptedPaddleClearsASeededLevelAndTheNextBegins) {
   EXPECT_EXIT(
       {
-        BreakoutOptions options = testOptions();
+        BreakoutOptions options = selfServingOptions();
         options.levels = {"..........\n..r....s..\n..........\n.....g....\n"};
         playAndExit(options, [](Play& play) {
           const BreakoutState& s = play.game();
@@ -137,12 +137,18 @@ TEST_F(BreakoutPlaythrough, AScriptedPaddleClearsASeededLevelAndTheNextBegins) {
             return;
           }
           autopilot(play);
-          if (s.play.level == 2) {
+          static bool levelTwo = false;
+          if (s.play.level == 2 && !levelTwo) {
+            levelTwo = true;
             // One red (70), the silver twice (50 + 50), one green (40).
             play.expect(s.play.score == 210, "score " + std::to_string(s.play.score));
             play.expect(s.play.bricksLeft == 3, "level 2 not laid out");
             play.expect(s.play.ball.onPaddle != kFalse, "level 2 does not start on a serve");
             play.expect(s.play.ball.speed == levelSpeed(2), "level 2 is not faster");
+            play.expect(s.decor.clearedLevel == 1, "the banner does not say level 1 was cleared");
+          }
+          if (levelTwo && s.play.ball.onPaddle == kFalse && s.decor.bannerShown == kFalse) {
+            play.expect(s.decor.clearedLevel == 0, "the cleared level is still said after the serve");
             engineQuit(kTrue);
           }
         }, 30000);
@@ -151,7 +157,7 @@ TEST_F(BreakoutPlaythrough, AScriptedPaddleClearsASeededLevelAndTheNextBegins) {
 }
 
 TEST_F(BreakoutPlaythrough, LosingEveryBallEndsTheGameAndLeadsBackToTheTitle) {
-  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+  EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
     const BreakoutState& s = play.game();
     play.setNextFrameTime(1.0 / 60.0);
     static int32_t overAt = 0;
@@ -171,7 +177,18 @@ TEST_F(BreakoutPlaythrough, LosingEveryBallEndsTheGameAndLeadsBackToTheTitle) {
     if (overAt != 0 && play.frame == overAt + 5) {
       play.expect(play.inScene(s.scenes.gameOver), "the game-over screen went at once");
     }
-    if (overAt != 0 && play.frame == overAt + 60) play.press(kKeyEnter);
+    // The game earned a place: initials, kept with Enter, then Enter again.
+    if (overAt != 0 && play.frame == overAt + 50) {
+      play.expect(s.initials.open != kFalse, "no initials asked for a first score");
+      play.type("kid");
+      play.press(kKeyEnter);
+    }
+    if (overAt != 0 && play.frame == overAt + 60) {
+      play.expect(s.initials.open == kFalse && s.highScores.entries.size() == 1 &&
+                      s.highScores.entries[0].initials == "KID",
+                  "the initials were not kept");
+      play.press(kKeyEscape);
+    }
     if (overAt != 0 && play.frame == overAt + 63) {
       play.expect(play.inScene(s.scenes.title), "game over did not lead to the title");
       play.expect(s.lastScore == s.play.score, "the title does not know the last score");
@@ -309,7 +326,7 @@ TEST_F(BreakoutPlaythrough, ArrowKeysAndADMoveThePaddleAndTheWaitingBall) {
 }
 
 // The real loop at four rates, the game left to itself after Enter (the
-// serves come by themselves, the paddle stays): at every fixed step that all
+// serves set to come by themselves, the paddle stays): at every fixed step that all
 // runs reach at a frame's end, ball, score and lives are the same, and the
 // game ends at the same step with the same score. Each rate runs in a
 // process of its own and writes what it saw to a file.
@@ -320,7 +337,8 @@ TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
     const std::string file =
         ::testing::TempDir() + "breakout_rate_" + std::to_string(int(rate)) + ".txt";
     files.push_back(file);
-    EXPECT_EXIT(playAndExit(testOptions(), [rate, file](Play& play) {
+    const BreakoutOptions options = selfServingOptions();
+    EXPECT_EXIT(playAndExit(options, [rate, file](Play& play) {
       const BreakoutState& s = play.game();
       static FILE* out = nullptr;
       play.setNextFrameTime(1.0 / rate);
@@ -362,34 +380,90 @@ TEST_F(BreakoutPlaythrough, TheRealLoopPlaysTheSameGameAtAnyLoopRate) {
   EXPECT_EQ(seen[0].rbegin()->second.back(), '0');
 }
 
-// Play redraws only what changed, and what it redraws is right: the screen
-// equals a full redraw of what the frame drew from, frame after frame.
-TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStale) {
-  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+// Compares each play frame's screen with a full redraw of the state it was
+// drawn from: the state at the end of the frame before. Frames in which the
+// score band changed are left out (the band is drawn before the state it shows).
+struct StaleCheck {
+  PlayState drawnFrom;
+  PlayDecor decorBefore;
+  HudShown hudBefore;
+  int32_t compared = 0;
+
+  // Whether this frame was compared (a difference is a failure of `play`).
+  bool compare(Play& play) {
     const BreakoutState& s = play.game();
-    static PlayState drawnFrom;
-    static PlayDecor decorBefore;
-    static int32_t flashesSeen = 0, bannersSeen = 0;
-    static HudShown hudBefore;
-    static int32_t compared = 0;
-    if (play.frame == 2) play.press(kKeyEnter);
-    if (!play.inScene(s.scenes.play)) return;
-    if (play.frame > 4 && s.hudShown.score == hudBefore.score &&
-        s.hudShown.lives == hudBefore.lives && s.hudShown.level == hudBefore.level) {
-      const std::string difference = fieldDifference(play, drawnFrom, decorBefore);
-      if (!difference.empty()) play.fail(difference);
-      compared += 1;
-      if (!decorBefore.flashes.empty()) flashesSeen += 1;
-      if (decorBefore.bannerShown) bannersSeen += 1;
-    }
+    if (s.hudShown.score != hudBefore.score || s.hudShown.lives != hudBefore.lives ||
+        s.hudShown.level != hudBefore.level)
+      return false;
+    const std::string difference = fieldDifference(play, drawnFrom, decorBefore);
+    if (!difference.empty()) play.fail(difference);
+    compared += 1;
+    return true;
+  }
+  void remember(const BreakoutState& s) {
     drawnFrom = s.play;
     decorBefore = s.decor;
     hudBefore = s.hudShown;
+  }
+};
+
+// With power-ups falling, a wide paddle and several balls at once, play
+// still redraws only what changed and leaves nothing stale.
+TEST_F(BreakoutPlaythrough, PowerUpsAndMultiballLeaveNothingStale) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    static StaleCheck check;
+    static int32_t manyBalls = 0, falling = 0;
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (!play.inScene(s.scenes.play)) return;
+    if (play.frame == 4) play.press(kKeySpace);
+    if (play.frame > 4 && check.compare(play)) {
+      if (!check.drawnFrom.extraBalls.empty()) manyBalls += 1;
+      if (!check.drawnFrom.powerUps.empty()) falling += 1;
+    }
+    check.remember(s);
+    // Power-ups put above the paddle here are part of the next frame's state:
+    // the screen shows them from the frame after.
+    if (play.frame == 30 || play.frame == 200) {
+      for (int32_t kind : {kPowerMultiball, kPowerWide, kPowerMultiball})
+        s.play.powerUps.push_back(PowerUp{kind, s.play.paddle.x, kPaddleTop - 40.0 * (kind + 1)});
+    }
+    autopilot(play);
+    if (play.frame == 900) {
+      const RedrawMeter& m = s.meter;
+      const double perFrame = static_cast<double>(m.pixels) / m.frames / (640.0 * 480.0);
+      play.expect(check.compared > 500,
+                  "only " + std::to_string(check.compared) + " frames compared");
+      play.expect(manyBalls > 100 && falling > 20, "too few frames with several balls or power-ups");
+      play.expect(perFrame < 0.10, "a frame redraws " + std::to_string(perFrame * 100) +
+                                       "% of the screen on average");
+      std::fprintf(stderr, "with multiball, play redrew %.2f%% of the screen per frame\n",
+                   perFrame * 100);
+      engineQuit(kTrue);
+    }
+  }, 2000), ::testing::ExitedWithCode(0), kPassed);
+}
+
+// Play redraws only what changed, and what it redraws is right: the screen
+// equals a full redraw of what the frame drew from, frame after frame.
+TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStale) {
+  EXPECT_EXIT(playAndExit(selfServingOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    static StaleCheck check;
+    static int32_t flashesSeen = 0, bannersSeen = 0;
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (!play.inScene(s.scenes.play)) return;
+    if (play.frame > 4 && check.compare(play)) {
+      if (!check.decorBefore.flashes.empty()) flashesSeen += 1;
+      if (check.decorBefore.bannerShown) bannersSeen += 1;
+    }
+    check.remember(s);
     autopilot(play);
     if (play.frame == 1500) {
       const RedrawMeter& m = s.meter;
       const double perFrame = static_cast<double>(m.pixels) / m.frames / (640.0 * 480.0);
-      play.expect(compared > 1000, "only " + std::to_string(compared) + " frames compared");
+      play.expect(check.compared > 1000,
+                  "only " + std::to_string(check.compared) + " frames compared");
       play.expect(flashesSeen > 0 && bannersSeen > 0, "no brick flash or serve banner compared");
       play.expect(s.play.bricksLeft < 60, "no brick broken");
       play.expect(perFrame < 0.05, "a frame redraws " + std::to_string(perFrame * 100) +
@@ -406,6 +480,49 @@ float loudness(Play& play, int32_t frames) {
   float peak = 0;
   for (float sample : play.backend.pullAudio(frames)) peak = std::max(peak, std::fabs(sample));
   return peak;
+}
+
+// A pause, or the window losing the focus, holds the tune's place: play
+// goes on with it from there, not from its first sample.
+TEST_F(BreakoutPlaythrough, ThePauseHoldsTheTunesPlace) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    const BreakoutState& s = play.game();
+    static int64_t atPause = 0;
+    switch (play.frame) {
+      case 2: play.press(kKeyEnter); break;
+      case 4:
+        loudness(play, 48000);  // a second of the tune
+        play.press(kKeyP);
+        break;
+      case 6:
+        play.expect(play.inScene(s.scenes.pause), "P did not pause");
+        atPause = tunePosition();
+        play.expect(atPause > 10000, "the tune did not play");
+        play.expect(loudness(play, 4800) == 0.0f, "the tune is heard in the pause");
+        play.press(kKeyP);
+        break;
+      case 8:
+        loudness(play, 4800);
+        // A tenth of the second heard before the pause.
+        play.expect(tunePosition() > atPause && tunePosition() < atPause + atPause / 4,
+                    "the tune did not go on from where it was: " +
+                        std::to_string(tunePosition()) + " after " + std::to_string(atPause));
+        play.queue(kFocusLost);
+        break;
+      case 10:
+        play.expect(play.inScene(s.scenes.pause), "losing the focus did not pause");
+        atPause = tunePosition();
+        play.press(kKeyP);
+        break;
+      case 12:
+        loudness(play, 4800);
+        play.expect(tunePosition() > atPause && tunePosition() < atPause + atPause / 4,
+                    "the tune started again after the focus came back");
+        engineQuit(kTrue);
+        break;
+      default: break;
+    }
+  }, 100), ::testing::ExitedWithCode(0), kPassed);
 }
 
 // Sound as a user hears it: the tune in play, nothing on the title, nothing

@@ -35,11 +35,13 @@ void move(HeadlessBackend& backend, int32_t x) {
 
 // Title, a game with serves and bricks, pause, the quit question answered no
 // and then yes, a second game lost to the end, game over, the title, Escape.
-// Frames of 1/60 s.
+// The game keeps to its frame limit of 60: each frame does 2 ms of "work"
+// and the loop sleeps the rest of its 1/60 s, so the recording holds those
+// sleeps and the replay must take the same.
 void script(HeadlessBackend& backend, void*) {
   const BreakoutState& s = breakoutState();
   const int32_t f = ++session.frame;
-  backend.clock += 1.0 / 60.0 - 0.001;
+  backend.clock += 0.002;
   const bool playing = engine().currentScene == s.scenes.play;
   if (f == 2) backend.queueEvent(kKeyPress, kKeyEnter);
   if (f == 4) backend.queueEvent(kKeyPress, kKeySpace);
@@ -53,17 +55,30 @@ void script(HeadlessBackend& backend, void*) {
   if (f == 370) backend.queueEvent(kKeyPress, kKeyEnter);
   if (f > 372 && playing) move(backend, s.play.ball.onPaddle != kFalse ? 60 : 600);
   if (engine().currentScene == s.scenes.gameOver && session.overAt == 0) session.overAt = f;
-  if (session.overAt != 0 && f == session.overAt + 60) backend.queueEvent(kKeyPress, kKeyEnter);
+  if (session.overAt != 0 && f == session.overAt + 50) {
+    for (char c : {'r', 'e', 'c'}) backend.queueEvent(kKeyPress, 0, c);
+    backend.queueEvent(kKeyPress, kKeyEnter);
+  }
+  if (session.overAt != 0 && f == session.overAt + 60) backend.queueEvent(kKeyPress, kKeyEscape);
   if (session.overAt != 0 && f == session.overAt + 70) backend.queueEvent(kKeyPress, kKeyEscape);
   if (f > 5000) engineQuit(kTrue);
 }
 
+BreakoutOptions sessionOptions() {
+  BreakoutOptions options = selfServingOptions();
+  options.frameLimit = 60;
+  return options;
+}
+
+// Recording and replay each start from no saved data, in folders beside the
+// recording (the replay must meet the high-score table the recording met).
 int record(const std::string& file) {
+  keepSavedDataIn(file + ".record-data");
   HeadlessBackend backend;
   backend.onSleep = script;
   ScopedBackend scoped(backend);
   if (!startRecording(file.c_str())) return 10;
-  const int status = breakoutMain(testOptions());
+  const int status = breakoutMain(sessionOptions());
   if (!stopRecording()) return 11;
   if (status != 0) return 12;
   if (session.overAt == 0) return 13;
@@ -72,10 +87,11 @@ int record(const std::string& file) {
 }
 
 int replay(const std::string& file) {
+  keepSavedDataIn(file + ".replay-data");
   RecordingReader reader;
   if (!openRecordingFile(reader, file.c_str())) return 20;
   ReplayRun run;
-  run.game = [] { return breakoutMain(testOptions()); };
+  run.game = [] { return breakoutMain(sessionOptions()); };
   const Truth passed = replayGame(reader, run);
   std::fprintf(stderr, "%s\n", run.report.c_str());
   return passed ? 0 : 1;

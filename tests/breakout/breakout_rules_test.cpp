@@ -60,6 +60,39 @@ TEST(BreakoutLevels, LayoutsCountTheirBricksAndIgnoreWhatIsNotABrick) {
   EXPECT_EQ(&layoutForLevel({}, 1), &builtinLevels()[0]);
 }
 
+// Ten layouts or more, each of them well formed and playable to its end: a
+// paddle that follows the ball, meeting it at a spot that wanders, clears
+// every one within ten minutes of play without losing a ball.
+TEST(BreakoutLevels, EveryBuiltInLayoutIsWellFormedAndCanBeCleared) {
+  ASSERT_GE(builtinLevels().size(), 10u);
+  for (size_t index = 0; index < builtinLevels().size(); ++index) {
+    const std::string& layout = builtinLevels()[index];
+    size_t lines = 0, start = 0;
+    for (size_t end; (end = layout.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_EQ(end - start, static_cast<size_t>(kBrickColumns)) << "layout " << index;
+      lines += 1;
+    }
+    EXPECT_LE(lines, static_cast<size_t>(kBrickRows)) << "layout " << index;
+
+    PlayState play;
+    startGame(play, layout);
+    Controls controls;
+    uint32_t wander = 12345;
+    int32_t steps = 0;
+    while (play.bricksLeft > 0 && steps < 120 * 600) {
+      if (play.ball.onPaddle) controls.launch = kTrue;
+      if (steps % 240 == 0) wander = wander * 1103515245u + 12345u;
+      controls.mouseMoved = kTrue;
+      controls.mouseX = play.ball.x - static_cast<double>(wander >> 16 & 63) + 32;
+      StepEvents events;
+      stepPlay(play, controls, 1.0 / 120, events);
+      steps += 1;
+    }
+    EXPECT_EQ(play.bricksLeft, 0) << "layout " << index << " not cleared";
+    EXPECT_GE(play.lives, kStartLives) << "layout " << index;  // extra lives may come
+  }
+}
+
 TEST(BreakoutLevels, BricksLieInsideTheFieldWithoutTouching) {
   for (int32_t row = 0; row < kBrickRows; ++row) {
     for (int32_t column = 0; column < kBrickColumns; ++column) {
@@ -189,15 +222,21 @@ TEST(BreakoutPhysics, TheBallRidesThePaddleUntilLaunchedOrItsTimeIsUp) {
   EXPECT_LT(play.ball.vy, 0);
   EXPECT_NEAR(std::hypot(play.ball.vx, play.ball.vy), kStartSpeed, 1e-9);
 
-  // Without a launch the serve comes by itself, the next one to the left.
+  // Without a launch the ball waits on the paddle for as long as the player
+  // does; with an automatic serve set, it leaves by itself, the next serve to
+  // the left.
   play.ball.onPaddle = kTrue;
   play.serveTimer = 0;
+  for (int32_t step = 0; step < 120 * 60; ++step) stepPlay(play, controls, kStep, events);
+  EXPECT_TRUE(play.ball.onPaddle);
+  play.serveTimer = 0;
+  play.autoServeSeconds = 2.5;
   int32_t steps = 0;
   while (play.ball.onPaddle && steps < 1000) {
     stepPlay(play, controls, kStep, events);
     steps += 1;
   }
-  EXPECT_NEAR(steps * kStep, kServeSeconds, kStep * 1.5);
+  EXPECT_NEAR(steps * kStep, 2.5, kStep * 1.5);
   EXPECT_LT(play.ball.vx, 0);
 }
 
@@ -275,8 +314,21 @@ TEST(BreakoutControls, KeysPointerAndPadSetTheControls) {
 
   event = InputEvent{};
   event.scancode = kKeyEnter;
-  EXPECT_TRUE(confirmPressed(kKeyPress, event));
-  EXPECT_FALSE(confirmPressed(kKeyRepeat, event));
+  EXPECT_TRUE(confirmPressed(kKeyPress, event, controls));
+  EXPECT_FALSE(confirmPressed(kKeyRepeat, event, controls));
+  // Alt+Enter (either Alt) is the full-screen key, not a confirmation; Space
+  // stays one, and releasing Alt gives Enter back.
+  for (int32_t alt : {kKeyLeftAlt, kKeyRightAlt}) {
+    InputEvent altKey{};
+    altKey.scancode = alt;
+    trackModifiers(controls, kKeyPress, altKey);
+    EXPECT_FALSE(confirmPressed(kKeyPress, event, controls)) << alt;
+    InputEvent space{};
+    space.scancode = kKeySpace;
+    EXPECT_TRUE(confirmPressed(kKeyPress, space, controls)) << alt;
+    trackModifiers(controls, kKeyRelease, altKey);
+    EXPECT_TRUE(confirmPressed(kKeyPress, event, controls)) << alt;
+  }
   releaseControls(controls);
   EXPECT_FALSE(controls.keyRight);
 }
@@ -324,6 +376,131 @@ TEST(BreakoutDataFolder, InstalledBesideTheProgramElseTheFallback) {
             0);
   EXPECT_EQ(findDataDir(program, "/built/here"), prefix + "/bin/../share/brindlecore/breakout");
   std::system(("rm -rf " + prefix).c_str());
+}
+
+// Every sixth brick broken drops a power-up, the kinds in turn, from the
+// brick's middle; the level's last brick drops none.
+TEST(BreakoutPowerUps, EverySixthBrokenBrickDropsTheNextKind) {
+  PlayState play;
+  startGame(play, "rrrrrrrrrr\nrrrrrrrrrr\nrr\n");  // 22 bricks
+  std::vector<int32_t> kinds;
+  for (int32_t broken = 1; broken <= 22; ++broken) {
+    const int32_t cell = broken - 1;
+    const Rect r = brickRect(cell / kBrickColumns, cell % kBrickColumns);
+    play.ball.onPaddle = kFalse;
+    play.ball.x = r.x + r.width / 2.0;
+    play.ball.y = r.y + r.height / 2.0;  // inside it, touching no other
+    play.ball.vx = 0;
+    play.ball.vy = -1;
+    play.powerUps.clear();
+    step(play);
+    ASSERT_EQ(play.bricksBroken, broken);
+    if (!play.powerUps.empty()) {
+      kinds.push_back(play.powerUps[0].kind);
+      EXPECT_EQ(broken % kPowerUpEvery, 0) << broken;
+      EXPECT_NEAR(play.powerUps[0].x, r.x + r.width / 2.0, 1e-9);
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kPowerWide, kPowerMultiball, kPowerSlow}));
+  EXPECT_EQ(play.bricksLeft, 0);
+}
+
+// A power-up falls, is caught by the paddle where it meets it, or is lost
+// below the field.
+PlayState withPowerUp(int32_t kind, double x) {
+  PlayState play = flying(320, 200, 0, -300);
+  play.paddle.x = 320;
+  play.powerUps.push_back(PowerUp{kind, x, kPaddleTop - 60});
+  return play;
+}
+
+int32_t stepsUntilGone(PlayState& play) {
+  int32_t steps = 0;
+  while (!play.powerUps.empty() && steps < 1000) {
+    step(play);
+    steps += 1;
+  }
+  return steps;
+}
+
+TEST(BreakoutPowerUps, EachKindDoesItsPartWhenCaughtAndNothingWhenMissed) {
+  PlayState missed = withPowerUp(kPowerLife, 320 + kPaddleWidth / 2 + kPowerUpWidth / 2 + 2);
+  stepsUntilGone(missed);
+  EXPECT_EQ(missed.lives, kStartLives);
+
+  PlayState life = withPowerUp(kPowerLife, 320 + kPaddleWidth / 2 + kPowerUpWidth / 2 - 1);
+  const int32_t steps = stepsUntilGone(life);
+  EXPECT_NEAR(steps / 120.0, (60 - kPowerUpHeight / 2.0) / kPowerUpFallSpeed, 2 / 120.0);
+  EXPECT_EQ(life.lives, kStartLives + 1);
+  life.lives = kMaxLives;
+  life.powerUps.push_back(PowerUp{kPowerLife, 320, kPaddleTop});
+  step(life);
+  EXPECT_EQ(life.lives, kMaxLives);
+
+  PlayState wide = withPowerUp(kPowerWide, 320);
+  stepsUntilGone(wide);
+  EXPECT_EQ(wide.paddle.width, kWidePaddleWidth);
+  Controls left;
+  left.mouseMoved = kTrue;
+  left.mouseX = 0;
+  step(wide, left);
+  EXPECT_EQ(wide.paddle.x, kFieldLeft + kWidePaddleWidth / 2);  // kept in the field whole
+  for (int32_t i = 0; i < static_cast<int32_t>(kWideSeconds * 120) + 2; ++i) step(wide);
+  EXPECT_EQ(wide.paddle.width, kPaddleWidth);
+
+  PlayState slow = withPowerUp(kPowerSlow, 320);
+  slow.ball.vy = -600;
+  slow.ball.speed = 600;
+  stepsUntilGone(slow);
+  EXPECT_NEAR(slow.ball.speed, 450, 1e-9);
+  EXPECT_NEAR(std::hypot(slow.ball.vx, slow.ball.vy), 450, 1e-9);
+  slow.powerUps.push_back(PowerUp{kPowerSlow, 320, kPaddleTop});
+  slow.ball.speed = 260;
+  slow.ball.vy = -260;
+  step(slow);
+  EXPECT_NEAR(slow.ball.speed, kSlowestSpeed, 1e-9);  // never slower than that
+}
+
+TEST(BreakoutPowerUps, MultiballAddsTwoBallsAndOnlyTheLastBallCostsALife) {
+  PlayState play = withPowerUp(kPowerMultiball, 320);
+  stepsUntilGone(play);
+  ASSERT_EQ(play.extraBalls.size(), 2u);
+  for (const Ball& ball : play.extraBalls) {
+    EXPECT_LT(ball.vy, 0);
+    EXPECT_NEAR(std::hypot(ball.vx, ball.vy), play.ball.speed, 1e-9);
+    EXPECT_NE(ball.vx, play.ball.vx);
+  }
+  // More multiballs stop at the most balls there may be.
+  for (int32_t i = 0; i < 5; ++i) {
+    play.powerUps.push_back(PowerUp{kPowerMultiball, play.paddle.x, kPaddleTop});
+    step(play);
+  }
+  EXPECT_EQ(1 + play.extraBalls.size(), static_cast<size_t>(kMaxBalls));
+  // Balls falling out: the extra ones go for nothing, the last one costs a life.
+  play.powerUps.push_back(PowerUp{kPowerWide, play.paddle.x + 200, kPaddleTop - 100});
+  play.paddle.width = kWidePaddleWidth;
+  play.paddle.wideSecondsLeft = 5;
+  auto drop = [](Ball& ball) {
+    ball.y = kScreenHeight + kBallRadius;
+    ball.vy = 100;
+  };
+  drop(play.ball);
+  const StepEvents events = step(play);
+  EXPECT_FALSE(events.lifeLost);  // an extra ball took the served ball's place
+  EXPECT_EQ(play.lives, kStartLives);
+  EXPECT_FALSE(play.ball.onPaddle);
+  EXPECT_EQ(play.extraBalls.size(), static_cast<size_t>(kMaxBalls - 2));
+  drop(play.extraBalls[0]);
+  EXPECT_FALSE(step(play).lifeLost);
+  EXPECT_EQ(play.extraBalls.size(), static_cast<size_t>(kMaxBalls - 3));
+  drop(play.ball);
+  for (Ball& ball : play.extraBalls) drop(ball);
+  const StepEvents last = step(play);
+  EXPECT_TRUE(last.lifeLost);
+  EXPECT_EQ(play.lives, kStartLives - 1);
+  EXPECT_TRUE(play.ball.onPaddle);
+  EXPECT_TRUE(play.powerUps.empty());           // what fell is gone with the ball
+  EXPECT_EQ(play.paddle.width, kPaddleWidth);   // and so is the wide paddle
 }
 
 }  // namespace

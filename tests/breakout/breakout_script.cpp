@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "games/breakout/drawing.h"
 
@@ -12,6 +14,31 @@ namespace brindle::breakout_test {
 namespace {
 
 Play* current = nullptr;
+
+// The data folder this process gave the game, and whether it is this
+// process's own to remove at the end.
+std::string dataFolder;
+bool dataFolderIsOwn = false;
+
+void removeOwnDataFolder() {
+  if (!dataFolderIsOwn) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(dataFolder, ignored);
+  dataFolderIsOwn = false;
+}
+
+// Unless the test chose one, each playthrough keeps its saved data in a new
+// folder of its own, so no test reads another's scores, nor the user's.
+void isolateSavedData() {
+  if (!dataFolder.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindle-breakout-data-XXXXXX";
+  if (!mkdtemp(pattern.data())) return;
+  dataFolder = pattern;
+  dataFolderIsOwn = true;
+  setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
+  std::atexit(removeOwnDataFolder);  // where the options were made outside a playthrough
+}
 
 void onSleep(HeadlessBackend&, void*) {
   Play& play = *current;
@@ -40,10 +67,25 @@ void Play::movePointer(int32_t x, int32_t y) {
   backend.pointerY = y;
 }
 
+void keepSavedDataIn(const std::string& folder) {
+  dataFolder = folder;
+  dataFolderIsOwn = false;
+  std::filesystem::create_directories(folder);
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
+}
+
 BreakoutOptions testOptions() {
+  isolateSavedData();
   BreakoutOptions options;
   options.dataDir = BRINDLE_SOURCE_DIR "/games/breakout";
-  options.fontFile.clear();
+  options.fontFamily.clear();
+  options.frameLimit = 0;  // the scripts set each frame's time themselves
+  return options;
+}
+
+BreakoutOptions selfServingOptions() {
+  BreakoutOptions options = testOptions();
+  options.autoServeSeconds = 2.5;
   return options;
 }
 
@@ -56,6 +98,7 @@ void playAndExit(const BreakoutOptions& options, std::function<void(Play&)> step
   current = &play;
   installBackend(&play.backend);
   const int status = breakout::breakoutMain(options);
+  removeOwnDataFolder();
   if (!play.failures.empty()) {
     std::fprintf(stderr, "%s", play.failures.c_str());
     std::fflush(stderr);

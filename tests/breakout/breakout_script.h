@@ -36,6 +36,10 @@ struct Play {
   }
   void queue(int32_t type, int32_t word1 = 0, int32_t word2 = 0, int32_t dx = 0, int32_t dy = 0);
   void press(int32_t key) { queue(kKeyPress, key); }
+  // Types `letters` as key presses carrying their characters, one a frame.
+  void type(const char* letters) {
+    for (const char* c = letters; *c; ++c) queue(kKeyPress, 0, *c);
+  }
   void release(int32_t key) { queue(kKeyRelease, key); }
   // A pointer move to (x, y); the pointer the platform reports moves too.
   void movePointer(int32_t x, int32_t y);
@@ -48,8 +52,16 @@ struct Play {
 };
 
 // The options a test starts from: the game's data folder in the source
-// tree, the built-in font (the same pictures on every machine), sound on.
+// tree, the built-in font (the same pictures on every machine), sound on,
+// and saved data in a new folder of this process's own (XDG_DATA_HOME),
+// removed when the playthrough ends, unless keepSavedDataIn chose one.
 BreakoutOptions testOptions();
+// Gives the game `folder` as its data folder (made if missing, never removed
+// here), so that runs in several processes share their saved data.
+void keepSavedDataIn(const std::string& folder);
+// The same with waiting balls served by themselves after 2.5 s, for scripts
+// that leave the serving to the game (a player's game waits for a serve).
+BreakoutOptions selfServingOptions();
 
 // Runs the game with `step` and ends the process: the game's exit status,
 // or 3 after printing the failures. Prints "playthrough passed" when none.

@@ -54,8 +54,10 @@ start_xvfb 1024x768
 export SCREEN_CHECK_CACHE="$work"
 
 start_game() {
-  # From an empty folder: the program finds its pictures itself.
+  # From an empty folder: the program finds its pictures itself. Its saved
+  # data goes to a data folder of the test's, not the user's.
   mkdir -p "$work/cwd"
+  export XDG_DATA_HOME="$work/data"
   (cd "$work/cwd" && exec env ${RECORD:+BRINDLE_RECORD="$RECORD"} "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
   track "$game_pid"
@@ -150,7 +152,7 @@ cat "$work/replay.out"
 
 # --- Run 2: the mouse answers. Play is the upper button, Yes the left one.
 start_game
-pointer 320 252
+pointer 320 228
 xdotool click 1
 shot_until play2 background SHOT "$images" 4 300 || fail "a click on Play did not start"
 key Escape
@@ -158,12 +160,14 @@ shot_until question2 colour SHOT 170 240 232 192 96 || fail "Escape did not ask"
 pointer 255 278
 xdotool click 1
 shot_until title2 differs SHOT "$images" 4 300 || fail "a click on Yes did not lead to the title"
-pointer 320 312
+pointer 320 336
 xdotool click 1
 expect_exit_status_0 "a click on Quit"
 
-# --- Run 3: the window manager's close request in play.
+# --- Run 3: the window manager's close request in play. The pointer leaves
+# Quit first: Enter takes the lit button.
 start_game
+pointer 100 100
 key Return
 shot_until play3 background SHOT "$images" 4 300 || fail "play did not start"
 "$send_wm_delete" "$window" || fail "could not send WM_DELETE_WINDOW"

@@ -5,6 +5,7 @@
     screen_check.py size SHOT.xwd
     screen_check.py background SHOT.xwd IMAGES_DIR X Y     the background shows at (X, Y)
     screen_check.py paddle SHOT.xwd IMAGES_DIR CENTRE_X    the paddle's middle row is there
+                                                           (but where a waiting ball rides)
     screen_check.py colour SHOT.xwd X Y R G B              the pixel is about that colour
     screen_check.py differs SHOT.xwd IMAGES_DIR X Y        the background does not show there
 
@@ -100,7 +101,10 @@ def main(argv):
         centre = int(argv[3])
         pw, _, paddle = read_png(images + "/paddle.png")
         y = 8
-        bad = [px for px in range(pw) if paddle[y][px][3] == 255 and
+        # A ball waiting to be served rides the paddle's middle with its glow
+        # and shadow: those columns are not looked at.
+        riding = range(pw // 2 - 16, pw // 2 + 17)
+        bad = [px for px in range(pw) if paddle[y][px][3] == 255 and px not in riding and
                not close(rows[PADDLE_TOP + y][centre - pw // 2 + px], paddle[y][px][:3])]
         if bad:
             print(f"MISMATCH no paddle centred at {centre}: {len(bad)} of its middle row differ")

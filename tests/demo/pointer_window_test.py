@@ -4,7 +4,10 @@ Xvfb with a 640x480 screen painted straight through screenAddress() (every
 pixel's colour names its coordinates); for windows of odd sizes the script
 resizes the window, takes a screenshot, moves the real pointer with xdotool
 over columns and rows (the bars included) and checks that the move event
-and getMouse name the screen pixel the screenshot shows there.
+and getMouse name the screen pixel the screenshot shows there. Then the same
+for a 320x200 screen asked for full screen (flag 1): with no window manager
+to carry that out the window keeps its size, and the picture and the pointer
+must follow the window as it is, not the desktop's size SDL assumes.
 
     pointer_window_test.py WINDOW_PROBE SCREENSHOT_DIR_OR_EMPTY
 
@@ -30,10 +33,10 @@ def run(*args):
 LINES = queue.Queue()
 
 
-def read_lines(probe):
+def read_lines(probe, lines):
     for line in probe.stdout:
-        LINES.put(line.split())
-    LINES.put(None)
+        lines.put(line.split())
+    lines.put(None)
 
 
 def read_line(timeout):
@@ -59,88 +62,129 @@ def last_move(first_wait):
         wait = 0.04
 
 
+def start_probe(probe_path, width, height, flags):
+    """Starts the probe; its process and window once it has painted."""
+    global LINES
+    LINES = queue.Queue()
+    probe = subprocess.Popen([probe_path, "pointer", str(width), str(height), str(flags)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    window = None
+    for _ in range(100):
+        found = subprocess.run(["xdotool", "search", "--name", "^window probe$"],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            window = found[0]
+            break
+        time.sleep(0.1)
+    if not window:
+        probe.kill()
+        raise SystemExit("FAIL: no probe window")
+    threading.Thread(target=read_lines, args=(probe, LINES), daemon=True).start()
+    line = read_line(20)
+    if line != ["painted"]:
+        probe.kill()
+        raise SystemExit(f"FAIL: the probe said {line}")
+    return probe, window
+
+
+def check_window(window, screen, shots, label):
+    """Checks the picture and the pointer over the whole window as it is;
+    yields the number of mismatches."""
+    while read_line(0.05) is not None:
+        pass
+    path = f"/tmp/probe-{os.getpid()}.xwd"
+    with open(path, "wb") as out:
+        subprocess.run(["xwd", "-silent", "-id", window], stdout=out, check=True)
+    width, height, rows = read_xwd(path)
+    if shots:
+        write_png(os.path.join(shots, f"probe-{label}.png"), width, height, rows)
+    os.unlink(path)
+    # What the probe wrote straight through screenAddress() (no block
+    # transfer marked those rows) is in the window: unlockScreen(-1, -1)
+    # presented every line.
+    r, g, b = rows[height // 2][width // 2]
+    if not (r << 16 | g << 8 | b) & 0x800000:
+        raise SystemExit("FAIL: the pixels written through screenAddress() are not shown")
+    sw, sh = screen
+    # The whole screen is shown: the placed picture's far corner (a pixel or
+    # so inside, for the bars' rounding) is the screen's last pixel, not a
+    # pixel of a picture cropped by the window.
+    if width * sh > height * sw:
+        corner = (width - (width - height * sw // sh) // 2 - 1, height - 1)
+    else:
+        corner = (width - 1, height - (height - width * sh // sw) // 2 - 1)
+    near = [rows[corner[1] - dy][corner[0] - dx] for dx in (0, 1, 2) for dy in (0, 1, 2)]
+    names = [((r << 16 | g << 8 | b) >> 11 & 0xFFF, (r << 16 | g << 8 | b) & 0x7FF)
+             for r, g, b in near if (r << 16 | g << 8 | b) & 0x800000]
+    if (sw - 1, sh - 1) not in names:
+        raise SystemExit(f"FAIL: {label}: the window's far corner shows {names[:1]}, "
+                         f"not the screen's last pixel {sw - 1},{sh - 1}")
+    # Every 17th column of one row and every 17th row of one column, the
+    # columns beside the bars' edges, the last column and row.
+    bar = (width - height * sw // sh) // 2 if width * sh > height * sw else 0
+    points = [(x, height // 3) for x in range(0, width, 17)]
+    points += [(width // 3, y) for y in range(0, height, 17)]
+    points += [(x, height // 2) for x in (bar - 2, bar - 1, bar, bar + 1,
+                                          width - bar - 2, width - bar - 1,
+                                          width - bar, width - bar + 1) if 0 <= x < width]
+    points += [(width - 1, height - 1), (0, 0)]
+    checked = failures = 0
+    for x, y in points:
+        run("xdotool", "mousemove", "--window", window, str(x), str(y))
+        got = last_move(3)
+        r, g, b = rows[y][x]
+        pixel = (r << 16) | (g << 8) | b
+        if got is None:
+            # No move: the pointer was already on that spot.
+            continue
+        ex, ey, mx, my = got
+        shown = (pixel >> 11) & 0xFFF, pixel & 0x7FF
+        bad = (ex, ey) != (mx, my)
+        if pixel & 0x800000:
+            bad = bad or (ex, ey) != shown
+        else:
+            bad = bad or (0 <= ex < sw and 0 <= ey < sh) or pixel != 0
+        if bad:
+            failures += 1
+            if failures < 20:
+                print(f"MISMATCH {label} at {x},{y}: event {ex},{ey}, "
+                      f"getMouse {mx},{my}, shown {shown if pixel & 0x800000 else 'bar'}")
+        checked += 1
+    print(f"{label}: {checked} pointer positions checked")
+    if checked < len(points) // 2:
+        raise SystemExit("FAIL: too few moves reached the probe")
+    return failures
+
+
+def end_probe(probe, window):
+    subprocess.run(["xdotool", "key", "--window", window, "Escape"], capture_output=True)
+    probe.kill()
+    probe.wait()
+
+
 def main(probe_path, shots):
-    probe = subprocess.Popen([probe_path, "pointer", "640", "480", "0"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True)
+    failures = 0
+    probe, window = start_probe(probe_path, 640, 480, 0)
     try:
-        window = None
-        for _ in range(100):
-            found = subprocess.run(["xdotool", "search", "--name", "^window probe$"],
-                                   capture_output=True, text=True).stdout.split()
-            if found:
-                window = found[0]
-                break
-            time.sleep(0.1)
-        if not window:
-            raise SystemExit("FAIL: no probe window")
-        threading.Thread(target=read_lines, args=(probe,), daemon=True).start()
-        line = read_line(20)
-        if line != ["painted"]:
-            raise SystemExit(f"FAIL: the probe said {line}")
-        failures = 0
         for width, height in WINDOWS:
             run("xdotool", "windowmove", window, "0", "0")
             run("xdotool", "windowsize", window, str(width), str(height))
             time.sleep(0.5)
-            while read_line(0.05) is not None:
-                pass
-            path = f"/tmp/probe-{os.getpid()}.xwd"
-            with open(path, "wb") as out:
-                subprocess.run(["xwd", "-silent", "-id", window], stdout=out, check=True)
-            w, h, rows = read_xwd(path)
-            if shots:
-                write_png(os.path.join(shots, f"probe-{width}x{height}.png"), w, h, rows)
-            os.unlink(path)
-            if (w, h) != (width, height):
-                raise SystemExit(f"FAIL: window is {w}x{h}, want {width}x{height}")
-            # What the probe wrote straight through screenAddress() (no block
-            # transfer marked those rows) is in the window: unlockScreen(-1, -1)
-            # presented every line.
-            r, g, b = rows[h // 2][w // 2]
-            if not (r << 16 | g << 8 | b) & 0x800000:
-                raise SystemExit("FAIL: the pixels written through screenAddress() are not shown")
-            # Every 17th column of one row and every 17th row of one column,
-            # the columns beside the bars' edges, the last column and row.
-            bar = (width - height * 4 // 3) // 2 if width * 3 > height * 4 else 0
-            points = [(x, height // 3) for x in range(0, width, 17)]
-            points += [(width // 3, y) for y in range(0, height, 17)]
-            points += [(x, height // 2) for x in (bar - 2, bar - 1, bar, bar + 1,
-                                                  width - bar - 2, width - bar - 1,
-                                                  width - bar, width - bar + 1) if 0 <= x < width]
-            points += [(width - 1, height - 1), (0, 0)]
-            checked = 0
-            for x, y in points:
-                run("xdotool", "mousemove", "--window", window, str(x), str(y))
-                got = last_move(3)
-                r, g, b = rows[y][x]
-                pixel = (r << 16) | (g << 8) | b
-                if got is None:
-                    # No move: the pointer was already on that spot.
-                    continue
-                ex, ey, mx, my = got
-                shown = (pixel >> 11) & 0xFFF, pixel & 0x7FF
-                bad = (ex, ey) != (mx, my)
-                if pixel & 0x800000:
-                    bad = bad or (ex, ey) != shown
-                else:
-                    bad = bad or (0 <= ex < 640 and 0 <= ey < 480) or pixel != 0
-                if bad:
-                    failures += 1
-                    if failures < 20:
-                        print(f"MISMATCH {width}x{height} at {x},{y}: event {ex},{ey}, "
-                              f"getMouse {mx},{my}, shown {shown if pixel & 0x800000 else 'bar'}")
-                checked += 1
-            print(f"{width}x{height}: {checked} pointer positions checked")
-            if checked < len(points) // 2:
-                raise SystemExit("FAIL: too few moves reached the probe")
-        # The probe is ended below either way.
-        subprocess.run(["xdotool", "key", "--window", window, "Escape"], capture_output=True)
-        if failures:
-            raise SystemExit(f"FAIL: {failures} positions disagree")
-        print("PASS")
+            geometry = run("xdotool", "getwindowgeometry", "--shell", window)
+            if f"WIDTH={width}\n" not in geometry or f"HEIGHT={height}\n" not in geometry:
+                raise SystemExit(f"FAIL: window is not {width}x{height}: {geometry}")
+            failures += check_window(window, (640, 480), shots, f"{width}x{height}")
     finally:
-        probe.kill()
-        probe.wait()
+        end_probe(probe, window)
+    probe, window = start_probe(probe_path, 320, 200, 1)
+    try:
+        time.sleep(0.5)
+        failures += check_window(window, (320, 200), shots, "full-screen-320x200")
+    finally:
+        end_probe(probe, window)
+    if failures:
+        raise SystemExit(f"FAIL: {failures} positions disagree")
+    print("PASS")
 
 
 if __name__ == "__main__":

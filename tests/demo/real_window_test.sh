@@ -3,7 +3,7 @@
 # xdotool: the window's title and size, the resting ball, grabbing, dragging
 # and throwing it, screenshots checked pixel by pixel, Escape ending the
 # program with status 1, and (second run) a WM_DELETE_WINDOW close request
-# ending it with status 1.
+# ending it with status 1, SDL_VIDEODRIVER set but empty.
 #
 #   real_window_test.sh DEMO_BINARY DEMO_DIR SEND_WM_DELETE_BINARY
 #
@@ -13,6 +13,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb_session.sh"
+source "$here/../support/demo_ball_drag.sh"
 require_tools Xvfb xdotool xwd python3
 
 demo=$1
@@ -22,8 +23,9 @@ check="$here/window_check.py"
 
 start_xvfb 1024x768
 
+# start_demo [VARIABLE=VALUE...]: the demo with those in its environment.
 start_demo() {
-  (cd "$demo_dir" && exec "$demo") >"$work/demo.log" 2>&1 &
+  (cd "$demo_dir" && exec env "$@" "$demo") >"$work/demo.log" 2>&1 &
   demo_pid=$!
   track "$demo_pid"
   wait_for_window "Brindlecore demo" "$demo_pid" "$work/demo.log"
@@ -93,17 +95,11 @@ shot_until rest "$work/rest.xwd" "$demo_dir/images" 288 423 205 100 100 \
 
 # Over the body (the hit point is the pointer plus the cursor offset), press,
 # drag up and left in four moves, and look while the ball is held: it follows
-# the moves and is drawn at full opacity while the pointer is over it. With
+# each move and is drawn at full opacity while the pointer is over it. With
 # frames longer than about 17 ms (slow builds) the resting ball hops a row
 # up now and then, so the drag may start a row or two higher.
-pointer 311 446
-xdotool mousedown 1
-sleep 0.15
-for step in 1 2 3 4; do
-  pointer $((311 - 25 * step)) $((446 - 50 * step))
-done
-shot_until held "$work/held.xwd" "$demo_dir/images" 188 221:223 255 211 246 \
-  || fail "the held ball is not where the drag put it"
+ball_shown() { shot_until held "$work/held.xwd" "$demo_dir/images" "$@"; }
+drag_ball ball_shown
 
 # Release: the ball is thrown (with twice the last move) and falls away.
 xdotool mouseup 1
@@ -117,8 +113,10 @@ xdotool windowfocus "$window" 2>/dev/null; sleep 0.1
 xdotool key Escape
 expect_exit_status_1 "Escape"
 
-# --- Run 2: the close request of the window manager protocol.
-start_demo
+# --- Run 2: the close request of the window manager protocol, with
+# SDL_VIDEODRIVER set but empty: it names no driver, so the window is the
+# same real one.
+start_demo SDL_VIDEODRIVER=
 sleep 0.3
 "$send_wm_delete" "$window" || fail "could not send WM_DELETE_WINDOW"
 expect_exit_status_1 "WM_DELETE_WINDOW"

@@ -102,11 +102,12 @@ SCENARIO_TEST(Cursor, FollowsThePointerAndIsDrawnOnlyAfterARedrawPass) {
                          "update 4 at 0,0 drawn=0",
                          "update 4 at 100,100 drawn=0",  // 11
                      }));
-  // Shown with a picture, the system pointer stayed hidden; shown without
-  // one, it came back.
-  SCENARIO_EQ(g.backend.setMouseCalls.size(), 2u);
-  SCENARIO_EQ(g.backend.setMouseCalls[0].visible, 0);
-  SCENARIO_EQ(g.backend.setMouseCalls[1].visible, 1);
+  // Shown at the start, the system pointer gave way to the picture; hidden
+  // with a picture it stayed hidden; shown without one, it came back.
+  SCENARIO_EQ(g.backend.setMouseCalls.size(), 3u);
+  SCENARIO_EQ(g.backend.setMouseCalls[0].visible, 1);
+  SCENARIO_EQ(g.backend.setMouseCalls[1].visible, 0);
+  SCENARIO_EQ(g.backend.setMouseCalls[2].visible, 1);
   SCENARIO_EQ(engine().cursorOffsetX, 5);
 }
 
@@ -155,6 +156,26 @@ SCENARIO_TEST(Cursor, TheQueuedRectangleCoversBothPositions) {
               }),
               kTrue);
   SCENARIO_EQ(checkedRects, kCombinations);
+}
+
+// A shown cursor is one pointer at a time: the first picture replaces the
+// system pointer, and taking the picture away brings the pointer back.
+SCENARIO_TEST(Cursor, APictureSetWhileShownTakesTheSystemPointersPlace) {
+  HeadlessBackend backend;
+  ScopedBackend scoped(backend);
+  Image first, second;
+  showCursor();
+  SCENARIO_CHECK(backend.pointerVisible);
+  setCursorImage(&first, 1, 1);
+  SCENARIO_CHECK(!backend.pointerVisible);
+  setCursorImage(&second, 2, 2);  // one picture for another: no pointer call
+  SCENARIO_EQ(backend.setMouseCalls.size(), 2u);
+  setCursorImage(nullptr, 0, 0);
+  SCENARIO_CHECK(backend.pointerVisible);
+  hideCursor();
+  setCursorImage(&first, 1, 1);  // hidden: nothing to hand over
+  SCENARIO_EQ(backend.setMouseCalls.size(), 4u);
+  SCENARIO_CHECK(!backend.pointerVisible);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Starting the engine, the quit request and the cursor's visibility.
 #include "engine/engine.h"
+#include "platform/last_error.h"
 
 #include "engine/image/image.h"
 #include "platform/headless/headless_backend.h"
@@ -52,13 +53,14 @@ void startWithCase() {
   SCENARIO_EQ(call.refresh, 0);
   SCENARIO_EQ(engine().screenWidth, c.width);
   SCENARIO_EQ(engine().screenHeight, c.height);
-  // The system pointer was hidden where it stood.
+  // Without a cursor picture the system pointer is shown where it stood.
   SCENARIO_EQ(backend.setMouseCalls.size(), 1u);
   SCENARIO_EQ(backend.setMouseCalls[0].x, 33);
   SCENARIO_EQ(backend.setMouseCalls[0].y, 44);
-  SCENARIO_EQ(backend.setMouseCalls[0].visible, 0);
+  SCENARIO_EQ(backend.setMouseCalls[0].visible, 1);
   SCENARIO_EQ(backend.setMouseCalls[0].clip, -1);
-  SCENARIO_EQ(engine().cursorShown, kFalse);
+  SCENARIO_CHECK(backend.pointerVisible);
+  SCENARIO_EQ(engine().cursorShown, kTrue);
   SCENARIO_EQ(engine().mouseX, 33);
   SCENARIO_EQ(engine().mouseY, 44);
   // Seeded from the timer.
@@ -80,7 +82,9 @@ SCENARIO_TEST(EngineStart, FailsWithoutAScreenAndALaterCallRetries) {
   static int starts = 0;
   add(engine().onStart, +[] { ++starts; });
   backend.screenAvailable = false;
+  clearLastError();
   SCENARIO_EQ(engineStart(640, 480, kFalse, 4), kFalse);
+  SCENARIO_EQ(std::string(lastError()), std::string("headless: no screen available"));
   SCENARIO_EQ(engine().started, kFalse);
   SCENARIO_EQ(engine().screenWidth, 0);
   SCENARIO_EQ(engine().screenHeight, 0);
@@ -91,6 +95,20 @@ SCENARIO_TEST(EngineStart, FailsWithoutAScreenAndALaterCallRetries) {
   SCENARIO_EQ(engine().started, kTrue);
   SCENARIO_EQ(starts, 1);
   SCENARIO_EQ(backend.screenModeCalls.size(), 2u);
+}
+
+// A game that set its cursor picture before starting gets the software
+// cursor only: the system pointer is hidden and the picture waits for
+// showCursor, as it always did.
+SCENARIO_TEST(EngineStart, WithACursorPictureTheSystemPointerIsHidden) {
+  HeadlessBackend backend;
+  ScopedBackend scoped(backend);
+  static Image picture;
+  setCursorImage(&picture, 0, 0);
+  SCENARIO_EQ(engineStart(640, 480, kFalse, 4), kTrue);
+  SCENARIO_EQ(backend.setMouseCalls.size(), 1u);
+  SCENARIO_EQ(engine().cursorShown, kFalse);
+  SCENARIO_CHECK(!backend.pointerVisible);
 }
 
 SCENARIO_TEST(EngineStart, ASecondStartDoesNothing) {
@@ -107,7 +125,9 @@ SCENARIO_TEST(EngineStart, ASecondStartDoesNothing) {
 }
 
 SCENARIO_TEST(EngineStart, WithoutABackendThereIsNoScreen) {
+  clearLastError();
   SCENARIO_EQ(engineStart(640, 480, kFalse, 4), kFalse);
+  SCENARIO_EQ(std::string(lastError()), std::string("no screen: no platform backend is installed"));
   SCENARIO_EQ(engine().started, kFalse);
 }
 
@@ -119,7 +139,7 @@ void quitHandler(int32_t& flag) {
   if (refuse) flag = -1;
 }
 void secondQuitHandler(int32_t&) { note("quit2"); }
-void shutdownHandler() { note("shutdown running=%d", engine().running); }
+void shutdownHandler() { note("shutdown running=%d", int32_t{engine().running}); }
 void leaveHandler(int32_t next, int32_t& veto) {
   note("leave %d", next);
   veto = -1;  // not looked at by a quit

@@ -64,7 +64,7 @@ TEST(HandlerListLock, AddFromAnotherThreadWaitsWhileFiring) {
   add(list, &slowHandler);
   changeWhileFiring(list, [&] { add(list, &otherHandler); });
   ASSERT_EQ(list.count, 2);
-  EXPECT_EQ(list.items[1], &otherHandler);
+  EXPECT_EQ(list.items[1].function, &otherHandler);
 }
 
 TEST(HandlerListLock, RemoveFromAnotherThreadWaitsWhileFiring) {

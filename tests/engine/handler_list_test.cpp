@@ -134,6 +134,44 @@ TEST(HandlerList, EveryHandlerGetsTheSameArguments) {
   EXPECT_EQ(event.dx, 2);
 }
 
+// Handlers with a context share the list with plain ones: one order, each
+// called with its own context, and removal matches function and context.
+struct Tally {
+  std::string name;
+};
+void tallied(void* context) { calls += static_cast<Tally*>(context)->name; }
+void vetoFor(void* context, int32_t nextScene, int32_t& veto) {
+  calls += static_cast<Tally*>(context)->name + std::to_string(nextScene);
+  veto = -1;
+}
+
+TEST(HandlerList, HandlersWithAContextKeepTheOrderAndAreRemovedByBoth) {
+  Tally x{"x"}, y{"y"};
+  HandlerList<Handler> list;
+  add(list, &a);
+  addHandler(list, &tallied, &x);
+  addHandler(list, &tallied, &y);
+  add(list, &b);
+  addHandler(list, &tallied, &x);
+  EXPECT_EQ(list.capacity, 6);
+  EXPECT_EQ(fired(list), "AxyBx");
+  removeHandler(list, &tallied, &y);
+  EXPECT_EQ(fired(list), "AxBx");
+  removeHandler(list, &tallied, &y);  // absent: nothing
+  removeHandler(list, &tallied, &x);  // the first of two
+  EXPECT_EQ(fired(list), "ABx");
+  remove(list, &a);
+  EXPECT_EQ(fired(list), "Bx");
+
+  HandlerList<LeaveHandler> leave;
+  addHandler(leave, &vetoFor, &y);
+  int32_t veto = 0;
+  calls.clear();
+  fire(leave, 3, veto);
+  EXPECT_EQ(calls, "y3");
+  EXPECT_EQ(veto, -1);
+}
+
 // A list that cannot grow ends the program with code 4, after releasing its
 // lock: the list lives in static storage, so exit destroys it, and its
 // destructor takes the lock (a lock still held would hang here).

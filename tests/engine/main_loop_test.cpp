@@ -70,8 +70,8 @@ SCENARIO_TEST(MainLoop, AHostThatRunsTheFramesStepsTheSameFrames) {
 
 SCENARIO_TEST(MainLoop, WindowEventsGoToTheGlobalListsAndReachUpdatesAsMinusOne) {
   Game g;
-  add(engine().onMouseEnter, +[] { note("mouse enter inside=%d", engine().mouseInside); });
-  add(engine().onMouseLeave, +[] { note("mouse leave inside=%d", engine().mouseInside); });
+  add(engine().onMouseEnter, +[] { note("mouse enter inside=%d", int32_t{engine().mouseInside}); });
+  add(engine().onMouseLeave, +[] { note("mouse leave inside=%d", int32_t{engine().mouseInside}); });
   add(engine().onFocusGained, +[] { note("focus gained"); });
   add(engine().onFocusLost, +[] { note("focus lost"); });
   const int32_t types[] = {kMouseLeave, kMouseEnter, kFocusLost, kFocusGained, kDoubleClick,
@@ -84,7 +84,8 @@ SCENARIO_TEST(MainLoop, WindowEventsGoToTheGlobalListsAndReachUpdatesAsMinusOne)
   SCENARIO_EQ(test::startGame(g, +[] {
                 newScene();
                 add(engine().scenes[0].onUpdate, +[](float, int32_t type, InputEvent& event) {
-                  note("update %d of %d inside=%d", type, event.type, engine().mouseInside);
+                  note("update %d of %d inside=%d", type, event.type,
+                       int32_t{engine().mouseInside});
                 });
                 switchScene(0);
               }),
@@ -122,7 +123,7 @@ SCENARIO_TEST(MainLoop, ACloseRequestEndsTheGameUnlessRefused) {
     if (refuseClose) refuse = -1;
   });
   add(engine().onShutdown, +[] {
-    note("shutdown running=%d locked=%d", engine().running,
+    note("shutdown running=%d locked=%d", int32_t{engine().running},
          game()->backend.screenLocked() ? 1 : 0);
   });
   queueEvent(kCloseRequest);

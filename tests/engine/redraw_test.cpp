@@ -70,6 +70,22 @@ SCENARIO_TEST(Redraw, TheAllZeroRectangleReplacesWhatCameBefore) {
   SCENARIO_EQ(engine().redrawList.capacity, 10);
 }
 
+// The forms for rectangles that are not the caller's to change queue what
+// the in-place form would, all-zero rule included.
+SCENARIO_TEST(Redraw, ConstantAndFourNumberFormsQueueTheSame) {
+  useScreen640x480();
+  const Rect kept{10, 20, 0, 5};
+  queueRedraw(kept);
+  SCENARIO_EQ(text(kept), std::string("10,20,0,5"));
+  queueRedraw(Rect{1, 2, 3, 4});
+  queueRedraw(7, 8, -1, 9);
+  SCENARIO_EQ(queued(), (std::vector<std::string>{"10,20,630,5", "1,2,3,4", "7,8,633,9"}));
+  queueRedraw(0, 0, 0, 0);
+  SCENARIO_EQ(queued(), (std::vector<std::string>{"0,0,640,480"}));
+  queueRedraw({});
+  SCENARIO_EQ(queued(), (std::vector<std::string>{"0,0,640,480"}));
+}
+
 SCENARIO_TEST(Redraw, StorageGrowsByTenKeepingWhatWasQueued) {
   useScreen640x480();
   const RedrawList& list = engine().redrawList;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/last_error.h"
 #include "png_writer.h"
 #include "screen_fixture.h"
 
@@ -120,6 +121,7 @@ TEST_F(LoadTest, UnreadableInputFailsAndLeavesTheImageReleased) {
   Image image(4, 4, 0, 32);
   image.savedAlpha = static_cast<uint8_t*>(std::calloc(16, 1));
   EXPECT_EQ(loadImageFile(image, missing.c_str(), 0, 0, 0, 0), kFalse);
+  EXPECT_EQ(lastError(), "file not found: " + missing);
   EXPECT_EQ(getBuffer(image), nullptr);
   EXPECT_EQ(image.savedAlpha, nullptr);
   EXPECT_EQ(getWidth(image), 4);
@@ -127,10 +129,14 @@ TEST_F(LoadTest, UnreadableInputFailsAndLeavesTheImageReleased) {
   ASSERT_EQ(createImage(image, 4, 4, 0, 32), kTrue);
   EXPECT_EQ(loadImageMemory(image, damaged.data(), static_cast<int32_t>(damaged.size()), 1, 1, 2, 2),
             kFalse);
+  EXPECT_STREQ(lastError(), "PNG: bad CRC in chunk IHDR");
   EXPECT_EQ(getBuffer(image), nullptr);
   EXPECT_EQ(loadImageMemory(image, png_.data(), 10, 0, 0, 0, 0), kFalse);
+  EXPECT_STREQ(lastError(), "PNG: 10 bytes are too few for a PNG");
 
+  clearLastError();
   Image constructed(missing.c_str(), 0, 0, 0, 0);
+  EXPECT_EQ(lastError(), "file not found: " + missing);
   EXPECT_EQ(getBuffer(constructed), nullptr);
   EXPECT_EQ(getWidth(constructed), 0);
 }
@@ -141,6 +147,8 @@ TEST_F(LoadTest, PartWithoutScreenFailsReleased) {
   ScopedBackend scoped(noScreen);
   // The decoder needs no screen; the new buffer for a part does.
   EXPECT_EQ(loadImageFile(image, path_.c_str(), 1, 0, 0, 0), kFalse);
+  EXPECT_STREQ(lastError(),
+               "image: no buffer for a 100x12 part (no screen open, too large, or no memory)");
   EXPECT_EQ(getBuffer(image), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/last_error.h"
 #include "platform/pads.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/pads/virtual_pads.h"
@@ -300,7 +301,9 @@ TEST_F(VirtualPads, AMappingFileTurnsAPlainJoystickIntoAPad) {
   drain();
 
   const std::string missing = testing::TempDir() + "no-such-mapping-file.txt";
+  clearLastError();
   EXPECT_EQ(backend->addPadMappings(missing.c_str()), kFalse);
+  EXPECT_EQ(std::string(lastError()), "pads: cannot read the mappings in " + missing);
   EXPECT_EQ(backend->addPadMappings(nullptr), kFalse);
   EXPECT_EQ(backend->addPadMappings(writeFile("pads-empty.txt", "").c_str()), kFalse);
   EXPECT_EQ(backend->addPadMappings(testing::TempDir().c_str()), kFalse);  // a folder

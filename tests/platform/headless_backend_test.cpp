@@ -2,9 +2,19 @@
 // mode list and the record of what the engine asked for.
 #include "platform/headless/headless_backend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
+
+#include "platform/last_error.h"
+#include "platform/pads.h"
 
 namespace brindle {
 namespace {
@@ -107,6 +117,62 @@ TEST_F(HeadlessBackendTest, ModeListIsAscendingWithoutDuplicatesAndEndsInZero) {
   EXPECT_EQ(nextScreenMode(0), 0);
   EXPECT_EQ(nextScreenMode(32), vga);  // A depth starts the list again.
   EXPECT_EQ(nextScreenMode(16), 0);
+}
+
+// Pad mappings come from regular files only. A FIFO must be refused at once:
+// should the open or a read wait on it, a writer turns up after a while and
+// sends a byte, so the call ends late and says true.
+TEST_F(HeadlessBackendTest, PadMappingsComeOnlyFromARegularFileWithBytes) {
+  const std::string folder = testing::TempDir() + "headless_pads_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string text = folder + "/pads.txt", empty = folder + "/empty.txt";
+  const std::string fifo = folder + "/pads.fifo";
+  std::FILE* file = std::fopen(text.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("mapping\n", file);
+  std::fclose(file);
+  std::fclose(std::fopen(empty.c_str(), "w"));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  std::atomic<bool> done{false};
+  std::thread lateWriter([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Opening for writing without blocking succeeds only while a reader waits.
+    while (!done) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(fd, "x", 1);
+        close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  struct Case {
+    std::string name;
+    Truth want;
+    const char* reason;
+  };
+  const Case cases[] = {{text, kTrue, ""},
+                        {empty, kFalse, "no pad mappings in "},
+                        {folder + "/missing.txt", kFalse, "pad mappings: file not found: "},
+                        {folder, kFalse, "pad mappings: cannot read "},
+                        {"/dev/zero", kFalse, "pad mappings: cannot read "},
+                        {fifo, kFalse, "pad mappings: cannot read "}};
+  for (const Case& c : cases) {
+    clearLastError();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(addPadMappings(c.name.c_str()), c.want) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    EXPECT_EQ(std::string(lastError()).rfind(c.reason, 0), 0u) << c.name << ": " << lastError();
+  }
+  EXPECT_EQ(addPadMappings(nullptr), kFalse);
+  done = true;
+  lateWriter.join();
+  for (const std::string& name : {text, empty, fifo}) unlink(name.c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace

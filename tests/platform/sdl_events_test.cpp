@@ -114,18 +114,36 @@ TEST_F(SdlEvents, AltEnterSwitchesToFullScreenAndBackUnseenByTheGame) {
   expectEvent(events[0], kKeyPress, 0x1C, 13);
 }
 
+TEST_F(SdlEvents, F11SwitchesToFullScreenAndBackUnseenByTheGame) {
+  auto fullScreen = [&] {
+    return (SDL_GetWindowFlags(backend->window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  };
+  pushKey(true, SDL_SCANCODE_F11, SDLK_F11);
+  pushKey(false, SDL_SCANCODE_F11, SDLK_F11);
+  EXPECT_TRUE(drainEvents().empty());
+  EXPECT_TRUE(fullScreen());
+  EXPECT_EQ(backend->toggleFullScreen(), kTrue);  // the game's own call does the same
+  EXPECT_FALSE(fullScreen());
+}
+
 class SdlEventsNoModeSwitch : public SdlFixture {
   int32_t screenFlags() const override { return kScreenNoModeSwitch; }
 };
 
-TEST_F(SdlEventsNoModeSwitch, AltEnterIsAnOrdinaryKey) {
+// With flag 4 the game decides: Alt+Enter and F11 reach it as keys, and it
+// may call toggleFullScreen.
+TEST_F(SdlEventsNoModeSwitch, AltEnterAndF11AreOrdinaryKeys) {
   pushKey(true, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
   pushKey(false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  pushKey(true, SDL_SCANCODE_F11, SDLK_F11);
   const std::vector<InputEvent> events = drainEvents();
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 3u);
   expectEvent(events[0], kKeyPress, 0x1C, 13);
   expectEvent(events[1], kKeyRelease, 0x1C, 13);
+  EXPECT_EQ(events[2].scancode, 0x57);
   EXPECT_EQ(SDL_GetWindowFlags(backend->window()) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_EQ(backend->toggleFullScreen(), kTrue);
+  EXPECT_NE(SDL_GetWindowFlags(backend->window()) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
 TEST_F(SdlEvents, ConsecutiveMovesMergeIntoOne) {

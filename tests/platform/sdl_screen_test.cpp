@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/last_error.h"
+#include "platform/sdl/sdl_video_driver.h"
 #include "sdl_fixture.h"
 
 namespace brindle {
@@ -83,7 +87,11 @@ TEST_F(SdlScreen, PresentsAtMostOncePerIntervalAndKeepsTheRowsForLater) {
   backend->present(0, 0);
   const int64_t before = backend->presentCount();
   backend->setPresentInterval(1000.0);
-  for (int i = 0; i < 200; ++i) backend->present(10 + i % 50, 12 + i % 50);
+  uint32_t* pixels = backend->screen().pixels;
+  for (int i = 0; i < 200; ++i) {
+    pixels[(10 + i % 50) * kWidth] = 0xFF000000u + i;
+    backend->present(10 + i % 50, 12 + i % 50);
+  }
   EXPECT_EQ(backend->presentCount(), before);
   EXPECT_EQ(backend->pendingFirstRow(), 10);
   EXPECT_EQ(backend->pendingLastRow(), 61);
@@ -103,6 +111,7 @@ TEST_F(SdlScreen, NothingIsReadFromALockedScreen) {
   backend->present(0, kHeight - 1);
   const int64_t before = backend->presentCount();
   backend->setScreenLocked(true);
+  backend->screen().pixels[3 * kWidth] = 0xFF010203u;
   backend->markRowsChanged(3, 4);
   backend->pollEvent(*std::make_unique<InputEvent>());
   backend->sleepMs(0, 1);
@@ -110,6 +119,28 @@ TEST_F(SdlScreen, NothingIsReadFromALockedScreen) {
   backend->setScreenLocked(false);
   backend->presentChangedRows();
   EXPECT_EQ(backend->presentCount(), before + 1);
+}
+
+// With no display, SDL_VIDEODRIVER set but empty names no driver: SDL must
+// not fall back to one that draws nowhere, and the reason is left for the
+// program to print.
+TEST(SdlVideoDriver, AnEmptyDriverNameWithoutADisplayOpensNoWindowAndSaysWhy) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
+                           "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  setenv("SDL_VIDEODRIVER", "", 1);
+  clearLastError();
+  std::string reason;
+  const bool started = startWindowVideo(reason);
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  unsetenv("SDL_VIDEODRIVER");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_FALSE(started) << SDL_GetCurrentVideoDriver();
+  EXPECT_EQ(reason.rfind("no display (x11: ", 0), 0u) << reason;
+  EXPECT_EQ(reason, lastError());
 }
 
 TEST_F(SdlScreen, RowsOutsideTheScreenAreClipped) {
@@ -256,6 +287,32 @@ TEST_F(SdlScreen, PixelsWrittenThroughTheScreenAddressAreShownByUnlockingEveryLi
   pixels[7 * kWidth + 8] = 0xFF708090u;
   unlockScreen(7, 7);
   EXPECT_EQ(windowPixels(*backend, kWidth, kHeight)[7 * kWidth + 8] & 0xFFFFFFu, 0x708090u);
+  installBackend(nullptr);
+}
+
+// The loop names every line at each unlock; only a picture that differs is
+// shown again, whatever the interval allows.
+TEST_F(SdlScreen, AStillScreenIsNotPresentedAgain) {
+  installBackend(backend.get());
+  backend->setPresentInterval(0.0);
+  lockScreen();
+  unlockScreen(-1, -1);
+  const int64_t before = backend->presentCount();
+  for (int i = 0; i < 50; ++i) {
+    lockScreen();
+    unlockScreen(-1, -1);
+    sleepMs(0, 1);
+  }
+  EXPECT_EQ(backend->presentCount(), before);
+  lockScreen();
+  screenAddress()[kWidth * kHeight - 1] = 0xFF0000FFu;
+  unlockScreen(-1, -1);
+  EXPECT_EQ(backend->presentCount(), before + 1);
+  EXPECT_EQ(windowPixels(*backend, kWidth, kHeight).back() & 0xFFFFFFu, 0x0000FFu);
+  // A window shown again (exposed) gets its picture whatever changed.
+  pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  drainEvents();
+  EXPECT_EQ(backend->presentCount(), before + 2);
   installBackend(nullptr);
 }
 

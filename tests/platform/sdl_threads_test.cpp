@@ -21,6 +21,7 @@ TEST_F(SdlThreads, AWorkerThatSleepsNeverPresentsNorPolls) {
   backend->present(0, kHeight - 1);
   // Rows waiting for a presentation that is due.
   backend->setPresentInterval(1000.0);
+  backend->screen().pixels[5 * kWidth] = 0xFF112233u;
   backend->present(3, 9);
   backend->setPresentInterval(0.0);
   const int64_t before = backend->presentCount();
@@ -56,6 +57,43 @@ TEST_F(SdlThreads, GameLoopAndASleepingWorkerRunSideBySide) {
   done.store(true);
   worker.join();
   EXPECT_GE(backend->presentCount(), 100);
+  installBackend(nullptr);
+}
+
+// Another thread reads the pointer while the screen's thread resizes the
+// window, moves the pointer and turns the wheel: it gets what the screen's
+// thread saw at its last poll, and ThreadSanitizer sees no race.
+TEST_F(SdlThreads, AnotherThreadReadsThePointerTheScreensThreadLastSaw) {
+  installBackend(backend.get());
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread worker([&] {
+    while (!done.load()) {
+      int32_t x = 0, y = 0, wheel = 0, buttons = 0, clip = 0;
+      getMouse(&x, &y, &wheel, &buttons, &clip);
+      EXPECT_GE(wheel, 0);
+      reads.fetch_add(1);
+    }
+  });
+  InputEvent event{};
+  for (int frame = 0; frame < 200; ++frame) {
+    SDL_SetWindowSize(backend->window(), kWidth + frame % 7 * 20, kHeight + frame % 5 * 20);
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    SDL_WarpMouseInWindow(backend->window(), frame % kWidth, frame % kHeight);
+    pushWheel(0, 1);
+    while (pollEvent(event)) {
+    }
+  }
+  while (reads.load() < 100) std::this_thread::yield();
+  done.store(true);
+  worker.join();
+
+  int32_t mine[5] = {}, theirs[5] = {};
+  getMouse(&mine[0], &mine[1], &mine[2], &mine[3], &mine[4]);
+  std::thread reader([&] { getMouse(&theirs[0], &theirs[1], &theirs[2], &theirs[3], &theirs[4]); });
+  reader.join();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(theirs[i], mine[i]) << "output " << i;
+  EXPECT_EQ(mine[2], 200);  // the wheel's position
   installBackend(nullptr);
 }
 

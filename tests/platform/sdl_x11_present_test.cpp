@@ -7,6 +7,7 @@
 // Present with a vertical blank of its own at about 60 Hz.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -193,6 +194,40 @@ TEST_F(X11Present, PresentsNeverOutpaceTheDisplay) {
     // Every frame changes, so a presentation is wanted at every refresh.
     EXPECT_LE(presents, 1 + static_cast<int64_t>(seconds * backend->refreshRate()));
     EXPECT_GE(presents, 5);
+    // Xvfb tells no rate of its own, so nothing here disagrees with Present's.
+    EXPECT_EQ(backend->vblankPaced(),
+              pacing.allowVblank && BRINDLE_WITH_XPRESENT && serverOffersPresent());
+  }
+}
+
+// A still picture is neither presented again nor handed to the presenter
+// at every turn of the loop, only about once a refresh period.
+TEST_F(X11Present, AStillPictureIsLookedAtOnlyOncePerRefresh) {
+  for (const Pacing& pacing : kPacings) {
+    SCOPED_TRACE(pacing.name);
+    ASSERT_TRUE(open(pacing.allowVblank)) << backend->failureReason();
+    std::vector<uint32_t> screen(static_cast<size_t>(kWidth) * kHeight, 0xFF204060u);
+    lockScreen();
+    std::copy(screen.begin(), screen.end(), screenAddress());
+    unlockScreen(-1, -1);
+    ASSERT_TRUE(shownWithin2s(*backend, screen));
+    auto runStill = [](double seconds) {
+      const double start = timerSeconds();
+      while (timerSeconds() - start < seconds) {
+        lockScreen();
+        InputEvent event{};
+        pollEvent(event);
+        unlockScreen(-1, -1);
+        sleepMs(1, 1);
+      }
+      return timerSeconds() - start;
+    };
+    runStill(0.3);  // the window's first exposures are shown again
+    const int64_t presents = backend->presentCount(), handOvers = backend->handOverCount();
+    const double seconds = runStill(1.0);
+    EXPECT_EQ(backend->presentCount(), presents);
+    EXPECT_LE(backend->handOverCount() - handOvers,
+              2 + static_cast<int64_t>(seconds * backend->refreshRate()));
   }
 }
 

@@ -10,9 +10,12 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
+#include "engine/png/png_unfilter_paeth.h"
+#include "platform/cpu_features.h"
 #include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
 #include "tests/png/png_test_writer.h"
@@ -63,15 +66,18 @@ TEST(PngFastPath, RowUnfiltersMatchTheByteRule) {
 }
 
 TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
-  // 1-, 3- and 4-byte pixels (grey, RGB and RGBA at 8 bits): every left,
-  // above and upper-left value through the real row loops of Sub, Average and
-  // Paeth. For one (upper-left, above) pair the row above repeats it, and the
-  // row is made to unfilter to 0, 1, .., 255 at the pixels whose neighbours
-  // are that pair, so each of those pixels sees every left value. The
-  // channels of a pixel take different pairs; Average needs only the pairs with
-  // upper-left 0 (it never reads it) and Sub one row.
-  for (int32_t stride : {1, 3, 4}) {
+  // Pixels of every size (1 to 8 bytes): every left, above and upper-left
+  // value through the real row loops of Sub, Average and Paeth, and for
+  // Paeth through each instruction set's build that can run here. For one
+  // (upper-left, above) pair the row above repeats it, and the row is made
+  // to unfilter to 0, 1, .., 255 at the pixels whose neighbours are that
+  // pair, so each of those pixels sees every left value. The channels of a
+  // pixel take different pairs; Average needs only the pairs with upper-left
+  // 0 (it never reads it) and Sub one row.
+  for (int32_t stride : {1, 2, 3, 4, 6, 8}) {
     const UnfilterRow* rows = unfilterRowsForStride(stride);
+    std::vector<UnfilterRow> paethLoops = {rows[4], paethRowSse2(stride)};
+    if (processorHasAvx2()) paethLoops.push_back(paethRowAvx2(stride));
     const uint32_t s = static_cast<uint32_t>(stride);
     const uint32_t pixels = 2 * 256 + 1;
     const uint32_t length = pixels * s;
@@ -99,8 +105,16 @@ TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
           fast[c] = static_cast<uint8_t>(wanted[c] - *q);
           *q = wanted[c];
         }
-        rows[filter](fast.data(), above.data(), length);
-        if (fast != wanted) FAIL() << "stride " << stride << " filter " << filter << " row " << first;
+        const std::vector<UnfilterRow> loops =
+            filter == 4 ? paethLoops : std::vector<UnfilterRow>{rows[filter]};
+        for (size_t loop = 0; loop < loops.size(); ++loop) {
+          ASSERT_NE(loops[loop], nullptr) << "stride " << stride << " loop " << loop;
+          Bytes unfiltered = fast;
+          loops[loop](unfiltered.data(), above.data(), length);
+          if (unfiltered != wanted)
+            FAIL() << "stride " << stride << " filter " << filter << " loop " << loop << " row "
+                   << first;
+        }
       }
     }
   }

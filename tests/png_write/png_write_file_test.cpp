@@ -31,19 +31,8 @@ namespace brindle {
 namespace {
 
 using pngwritetest::Bytes;
-
-std::vector<std::string> listFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using pngwritetest::listFolder;
+using pngwritetest::memoryPng;
 
 bool writeText(const std::string& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -85,14 +74,6 @@ class PngWriteFile : public ::testing::Test {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << folder_;
   }
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
-  Bytes memoryPng(const Image& image) const {
-    uint8_t* bytes = nullptr;
-    size_t size = 0;
-    if (!savePngMemory(image, 6, bytes, size)) return {};
-    Bytes out(bytes, bytes + size);
-    releasePngMemory(bytes);
-    return out;
-  }
   // Mounts a tmpfs of `size` at folder/name; false (and a note) when the
   // process may not mount.
   bool mountTmpfs(const std::string& name, const char* options) {
@@ -148,6 +129,38 @@ TEST_F(PngWriteFile, ReplacesAnOldFileAndASymbolicLinkButNotItsTarget) {
   EXPECT_EQ(readText(path("target.txt")), "target");
   EXPECT_EQ(listFolder(folder_), (std::vector<std::string>{"dangling.png", "folderlink.png",
                                                            "link.png", "old.png", "target.txt"}));
+}
+
+TEST_F(PngWriteFile, ReplacingAFileKeepsItsModeAndOwner) {
+  // The old file's bits win over the umask both ways: a private file stays
+  // private, a shared one stays shared.
+  const mode_t oldMask = umask(022);
+  for (mode_t mode : {0600, 0640, 0604, 0666, 0755}) {
+    SCOPED_TRACE(mode);
+    const std::string name = path("mode" + std::to_string(mode) + ".png");
+    ASSERT_TRUE(writeText(name, "old"));
+    ASSERT_EQ(chmod(name.c_str(), mode), 0);
+    ASSERT_EQ(savePngFile(small_, name.c_str(), 6), kTrue);
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    Bytes written;
+    ASSERT_TRUE(pngtest::readFile(name, written));
+    EXPECT_EQ(written, memoryPng(small_));
+  }
+  umask(oldMask);
+  // Where the saver may give files away (root), the owner stays too.
+  if (geteuid() != 0) return;
+  const std::string owned = path("owned.png");
+  ASSERT_TRUE(writeText(owned, "old"));
+  ASSERT_EQ(chown(owned.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(owned.c_str(), 0600), 0);
+  ASSERT_EQ(savePngFile(small_, owned.c_str(), 6), kTrue);
+  struct stat info {};
+  ASSERT_EQ(stat(owned.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(PngWriteFile, RefusedNamesAndImagesLeaveTheFolderAsItWas) {

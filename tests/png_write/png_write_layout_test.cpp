@@ -41,7 +41,7 @@ std::vector<uint32_t> greys(int count, int total, uint32_t alpha = 0xFF000000u) 
 }
 
 struct LayoutCase {
-  const char* name;
+  std::string name;
   std::vector<uint32_t> pixels;
   int32_t width;
   int colourType, bitDepth;
@@ -72,6 +72,20 @@ std::vector<LayoutCase> layoutCases() {
   std::vector<uint32_t> manyGreys;
   for (uint32_t i = 0; i < 1024; ++i) manyGreys.push_back((i % 256) << 24 | 0x010101u * (i / 256));
   cases.push_back({"four greys under every alpha", manyGreys, 32, 4, 8, 0, 0});
+  // More than 256 grey values, but one channel is off by one in a few
+  // pixels while the other two still agree: not grey, for each channel in
+  // turn, opaque (256 levels and the odd pixels: too many for a palette) and
+  // translucent.
+  const char* const kChannelNames[] = {"blue", "green", "red"};
+  for (int channel = 0; channel < 3; ++channel) {
+    for (bool opaque : {true, false}) {
+      std::vector<uint32_t> nearlyGrey = opaque ? greys(256, 1024) : manyGreys;
+      for (size_t i = 7; i < nearlyGrey.size(); i += 300) nearlyGrey[i] ^= 1u << (8 * channel);
+      cases.push_back({std::string(opaque ? "opaque" : "translucent") + " greys, " +
+                           kChannelNames[channel] + " off",
+                       nearlyGrey, 32, opaque ? 2 : 6, 8, 0, 0});
+    }
+  }
   std::vector<uint32_t> rgbOneTranslucent = distinctColours(300, 300);
   rgbOneTranslucent[299] = 0xFE000000u | (rgbOneTranslucent[299] & 0xFFFFFFu);
   cases.push_back({"one alpha of 254 among 300 colours", rgbOneTranslucent, 30, 6, 8, 0, 0});

@@ -16,6 +16,7 @@
 #include "engine/image/save.h"
 #include "engine/png/png.h"
 #include "engine/png/png_write.h"
+#include "platform/last_error.h"
 #include "tests/png/libpng_rgba.h"
 #include "tests/png/png_paths.h"
 #include "tests/png/png_test_support.h"
@@ -161,6 +162,31 @@ TEST(PngWriteRoundTrip, EveryValidSuiteImageReencodesToTheSamePixels) {
   }
 }
 
+TEST(PngWriteRoundTrip, TheLevelReachesTheCompressor) {
+  // The zlib header's level bits tell what the compressor was set to: 0 for
+  // levels 0 and 1, 1 for 2 to 5, 2 for 6 (the default), 3 for 7 to 9; level
+  // 0 alone stores its first block.
+  Image image;
+  pngwritetest::makeImage(image, 64, 64, 256,
+                          pngwritetest::randomPixels(Shape::Rgb, 64, 64, 8));
+  for (int32_t level = kPngLevelDefault; level <= kPngLevelMax; ++level) {
+    SCOPED_TRACE(level);
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(savePngMemory(image, level, bytes, size), kTrue);
+    const std::vector<pngwritetest::Chunk> chunks = pngwritetest::readChunks(bytes, size);
+    releasePngMemory(bytes);
+    const auto idat = std::find_if(chunks.begin(), chunks.end(),
+                                   [](const pngwritetest::Chunk& c) { return c.type == "IDAT"; });
+    ASSERT_NE(idat, chunks.end());
+    ASSERT_GE(idat->data.size(), 3u);
+    const int wanted = level == kPngLevelDefault ? 2 : level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    EXPECT_EQ(idat->data[1] >> 6, wanted);
+    const bool stored = ((idat->data[2] >> 1) & 3) == 0;
+    EXPECT_EQ(stored, level == 0);
+  }
+}
+
 TEST(PngWriteRoundTrip, RefusedInputsYieldFalseAndNoBlock) {
   Image empty;
   Image twoBytes;
@@ -183,16 +209,23 @@ TEST(PngWriteRoundTrip, RefusedInputsYieldFalseAndNoBlock) {
     const char* name;
     const Image* image;
     int32_t level;
-  } cases[] = {{"no buffer", &empty, 6},     {"released", &released, 6},
-               {"2-byte pixels", &twoBytes, 6}, {"level -2", &good, -2},
-               {"level 10", &good, 10},      {"level far off", &good, INT32_MIN}};
+    const char* reason;
+  } cases[] = {{"no buffer", &empty, 6, "PNG: the image has no pixels to save"},
+               {"released", &released, 6, "PNG: the image has no pixels to save"},
+               {"2-byte pixels", &twoBytes, 6, "PNG: only 4-byte pixels are saved, not 2-byte"},
+               {"level -2", &good, -2, "PNG: zlib level -2 is not -1 or 0 to 9"},
+               {"level 10", &good, 10, "PNG: zlib level 10 is not -1 or 0 to 9"},
+               {"level far off", &good, INT32_MIN,
+                "PNG: zlib level -2147483648 is not -1 or 0 to 9"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(&empty);  // must be cleared
     size_t size = 99;
+    clearLastError();
     EXPECT_EQ(savePngMemory(*c.image, c.level, bytes, size), kFalse);
     EXPECT_EQ(bytes, nullptr);
     EXPECT_EQ(size, 0u);
+    EXPECT_STREQ(lastError(), c.reason);
   }
   releasePngMemory(nullptr);
   // The raw encoder's own checks.

@@ -1,10 +1,12 @@
 // Shared helpers of the PNG writer tests: images on hand-made buffers (with
-// garbage in the row padding), random pictures of each layout, and reading a
-// written PNG back chunk by chunk.
+// garbage in the row padding), random pictures of each layout, reading a
+// written PNG back chunk by chunk, and the files a folder holds.
 #pragma once
 
+#include <dirent.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/image/image.h"
+#include "engine/image/save.h"
 #include "platform/pixel_buffer.h"
 
 namespace brindle {
@@ -139,6 +142,30 @@ inline Bytes inflateImageData(const std::vector<Chunk>& chunks) {
   } while (result == Z_OK);
   inflateEnd(&stream);
   return result == Z_STREAM_END ? out : Bytes{};
+}
+
+// The names in `folder` but "." and "..", sorted.
+inline std::vector<std::string> listFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The image encoded in memory at level 6; empty when that fails.
+inline Bytes memoryPng(const Image& image) {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  if (!savePngMemory(image, 6, bytes, size)) return {};
+  Bytes out(bytes, bytes + size);
+  releasePngMemory(bytes);
+  return out;
 }
 
 }  // namespace pngwritetest

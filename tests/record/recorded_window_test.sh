@@ -13,6 +13,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb_session.sh"
+source "$here/../support/demo_ball_drag.sh"
 require_tools Xvfb xdotool xwd python3
 
 demo=$1
@@ -48,13 +49,8 @@ shot_until() {
 
 pointer 100 100
 shot_until "$demo_dir/images" 288 423 205 100 100 || fail "the ball did not come to rest"
-pointer 311 446
-xdotool mousedown 1
-sleep 0.15
-for step in 1 2 3 4; do
-  pointer $((311 - 25 * step)) $((446 - 50 * step))
-done
-shot_until "$demo_dir/images" 188 221:223 255 211 246 || fail "the drag did not hold the ball"
+ball_shown() { shot_until "$demo_dir/images" "$@"; }
+drag_ball ball_shown
 echo "the ball was grabbed and dragged"
 xdotool mouseup 1
 sleep 0.15

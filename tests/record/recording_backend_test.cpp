@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -147,6 +148,56 @@ TEST(RecordingBackend, EachFrameHashIsThatFramesScreen) {
   for (const Record& r : recording.records)
     if (r.kind == RecordKind::kFrame) recorded.push_back(r.hash);
   EXPECT_EQ(recorded, hashes);
+}
+
+// A backend that reads each presented frame on a thread of its own, as the
+// SDL one does in a window: asking for the screen or locking it waits until
+// that read is over (here a fixed 20 ms).
+class ReadingBackend : public HeadlessBackend {
+ public:
+  int32_t lockWaits = 0;
+  void present(int32_t firstRow, int32_t lastRow) override {
+    HeadlessBackend::present(firstRow, lastRow);
+    reading_ = true;
+  }
+  ScreenSurface screen() override {
+    waitForRead();
+    return HeadlessBackend::screen();
+  }
+  void screenLocking() override {
+    lockWaits += 1;
+    waitForRead();
+  }
+
+ private:
+  void waitForRead() {
+    if (reading_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reading_ = false;
+  }
+  bool reading_ = false;
+};
+
+// The frame's hash is taken beside the backend's own read, not after it: the
+// sleep that ends the frame does not wait for that read, the next lock does.
+TEST(RecordingBackend, TheFramesEndDoesNotWaitForTheBackendsOwnRead) {
+  TemporaryFolder folder;
+  const std::string file = folder.file("reading.rec");
+  ReadingBackend inner;
+  ScopedBackend scoped(inner);
+  ASSERT_TRUE(startRecording(file.c_str()));
+  setScreenMode(96, 40, 32, 1, 0, 0);
+  std::chrono::steady_clock::duration inSleep{};
+  for (int frame = 0; frame < 10; ++frame) {
+    lockScreen();
+    screenAddress()[frame] = 0xFF000000u + frame;
+    unlockScreen();
+    const auto start = std::chrono::steady_clock::now();
+    sleepMs(0, 1);
+    inSleep += std::chrono::steady_clock::now() - start;
+  }
+  ASSERT_TRUE(stopRecording());
+  EXPECT_LT(inSleep, std::chrono::milliseconds(100));
+  EXPECT_GE(inner.lockWaits, 10);
 }
 
 // The engine's side of an audio output: counts frames and writes a ramp.

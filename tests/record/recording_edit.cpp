@@ -105,4 +105,25 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+bool saveSamples(const std::string& file, const std::vector<float>& samples) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  const bool written =
+      samples.empty() ||
+      std::fwrite(samples.data(), sizeof(float), samples.size(), out) == samples.size();
+  return std::fclose(out) == 0 && written;
+}
+
+std::vector<float> loadSamples(const std::string& file) {
+  std::vector<float> samples;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return samples;
+  float block[1024];
+  size_t got;
+  while ((got = std::fread(block, sizeof(float), 1024, in)) > 0)
+    samples.insert(samples.end(), block, block + got);
+  std::fclose(in);
+  return samples;
+}
+
 }  // namespace brindle::record_test

@@ -37,6 +37,11 @@ struct ChildResult {
 // 60 seconds.
 ChildResult runInChild(const std::function<int()>& body);
 
+// Float samples to a file and back (raw, native order), to carry what a
+// child process heard to the test; false, or nothing, on failure.
+bool saveSamples(const std::string& fileName, const std::vector<float>& samples);
+std::vector<float> loadSamples(const std::string& fileName);
+
 // A fresh, empty temporary folder, removed with everything in it when the
 // object goes.
 class TemporaryFolder {

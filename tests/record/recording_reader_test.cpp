@@ -5,6 +5,8 @@
 // audio frame counts a replay could not pull, broken frame numbering, bytes
 // after the end, impossible values) is refused with its reason, without a
 // crash or a large allocation.
+#include "platform/record/recording_reader.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/record/recording_reader.h"
+#include "platform/last_error.h"
 #include "platform/record/recording_writer.h"
 #include "tests/record/recording_edit.h"
+#include "tests/support/blocking_files.h"
 
 namespace brindle {
 namespace {
@@ -415,6 +418,19 @@ TEST(RecordingReader, FilesThatCannotBeReadOrAreTooLarge) {
   ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(kMaxRecordingBytes) + 1), 0);
   EXPECT_FALSE(openRecordingFile(reader, huge.c_str()));
   EXPECT_STREQ(reader.problem, "the file is too large");
+}
+
+TEST(RecordingReader, PipesAndDevicesAreRefusedWithoutWaitingOnThem) {
+  TemporaryFolder folder;
+  for (const BlockingFile& file : blockingFiles(folder.file("pipe.rec"))) {
+    RecordingReader reader;
+    std::string reason;
+    EXPECT_TRUE(refusedWithoutWaiting(
+        file, [&](const char* path) { return openRecordingFile(reader, path) != kFalse; }, &reason))
+        << file.name;
+    EXPECT_STREQ(reader.problem, "not a regular file") << file.name;
+    EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
+  }
 }
 
 TEST(RecordingWriter, AFailedWriteIsReportedAtTheEnd) {

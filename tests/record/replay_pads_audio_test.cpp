@@ -31,6 +31,8 @@ namespace brindle {
 namespace {
 
 using record_test::ChildResult;
+using record_test::loadSamples;
+using record_test::saveSamples;
 using record_test::EditableRecording;
 using record_test::TemporaryFolder;
 
@@ -163,27 +165,6 @@ float loudest(const std::vector<float>& samples) {
   float peak = 0.0f;
   for (float s : samples) peak = std::max(peak, std::fabs(s));
   return peak;
-}
-
-bool saveSamples(const std::string& file, const std::vector<float>& samples) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  const bool written =
-      samples.empty() ||
-      std::fwrite(samples.data(), sizeof(float), samples.size(), out) == samples.size();
-  return std::fclose(out) == 0 && written;
-}
-
-std::vector<float> loadSamples(const std::string& file) {
-  std::vector<float> samples;
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return samples;
-  float block[1024];
-  size_t got;
-  while ((got = std::fread(block, sizeof(float), 1024, in)) > 0)
-    samples.insert(samples.end(), block, block + got);
-  std::fclose(in);
-  return samples;
 }
 
 // Records the session (with or without an audio device) and saves what the

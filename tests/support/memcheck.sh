@@ -16,6 +16,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+  --suppressions="$(dirname "$0")/library_blocks.supp" \
   --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \
   --log-file="$log" "$runner"
 status=$?

@@ -47,7 +47,8 @@ server_answers() {
   DISPLAY=":$1" xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
-# The window's real default: no forced video driver, no Wayland. A server
+# The window's real default: no forced video driver, no Wayland. Arguments after
+# the size go to Xvfb (say, -extension MIT-SHM for a server without it). A server
 # that reports its display but does not take clients is replaced (twice at
 # most), so a loaded machine's rare bad start fails no test.
 start_xvfb() {
@@ -57,7 +58,7 @@ start_xvfb() {
     # -noreset keeps one server state for the whole test: by default it
     # starts over each time its last client leaves (the probe below, a
     # program between two runs), just as the next one connects.
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset "${@:2}" 3>"$work/display" \
       2>"$work/xvfb.log" &
     xvfb_pid=$!
     track "$xvfb_pid"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/text/coverage_rows.h"
+#include "platform/blit_reference.h"
 #include "platform/cpu_features.h"
 
 namespace brindle {
@@ -44,6 +45,50 @@ TEST(CoverageRowsTest, ColourRowEqualsTheRoundedRuleForEveryAlphaAndCoverage) {
         colourCoverageRowWith(build.blocks, out.data(), coverage.data(), count, colour);
         check(build.name);
       }
+    }
+  }
+}
+
+TEST(CoverageRowsTest, AlphaFromCoverageEqualsColouringThenTheAlphaModeForEveryAlpha) {
+  // Every colour alpha with every coverage over destinations whose channels
+  // take their extremes and values between, against the colour rule followed
+  // by the block transfer's plain alpha rule; rows of every tail length,
+  // with blocks of clear coverage, which must leave the destination as it is.
+  std::vector<uint8_t> coverage(256 + 19);
+  std::mt19937 random(5);
+  for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<uint8_t>(i * 97 + 3);
+  std::fill(coverage.begin() + 40, coverage.begin() + 56, 0);  // two clear blocks of eight
+  struct Build {
+    const char* name;
+    AlphaBlocks blocks;
+  };
+  std::vector<Build> builds = {{"plain", nullptr}};
+  if (alphaBlocksAvx2 && processorHasAvx2()) builds.push_back({"AVX2", alphaBlocksAvx2});
+  std::vector<uint32_t> before(coverage.size()), out(coverage.size());
+  for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+    const uint32_t colour = (alpha << 24) | (random() & 0x00FFFFFFu);
+    for (uint32_t pattern = 0; pattern < 4; ++pattern) {
+      for (size_t i = 0; i < before.size(); ++i)
+        before[i] = pattern == 0   ? 0u
+                    : pattern == 1 ? 0xFFFFFFFFu
+                                   : static_cast<uint32_t>(random());
+      for (const int32_t count : {256 + 19, 256, 63, 17, 16, 15, 9, 8, 7, 1, 0})
+        for (const Build& build : builds) {
+          // Exactly `count` bytes, so that a read past them shows under
+          // AddressSanitizer.
+          const std::vector<uint8_t> row(coverage.begin(), coverage.begin() + count);
+          out = before;
+          alphaCoverageRowWith(build.blocks, out.data(), row.data(), count, colour);
+          for (size_t i = 0; i < out.size(); ++i) {
+            const uint32_t expected =
+                static_cast<int32_t>(i) < count
+                    ? referenceBlitPixel(BlitMode::Alpha,
+                                         colourCoveragePixel(coverage[i], colour), before[i], 0)
+                    : before[i];
+            ASSERT_EQ(out[i], expected) << build.name << ": alpha " << alpha << " coverage "
+                                        << int(coverage[i]) << " pixel " << i << " of " << count;
+          }
+        }
     }
   }
 }

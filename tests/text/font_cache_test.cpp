@@ -47,12 +47,36 @@ TEST_F(FontCacheTest, TheSamePixelsWhateverTheBudget) {
       ASSERT_EQ(loadFontFile(font, path.c_str(), 18), kTrue);
       EXPECT_EQ(page(font), expected) << "limit " << limit << " keep " << keepLines;
       EXPECT_EQ(page(font), expected) << "limit " << limit << " keep " << keepLines;
-      EXPECT_LE(font.cache->bytes, limit) << limit;
+      EXPECT_LE(font.cache->bytes + font.cache->words.bytes, limit) << limit;
       if (!keepLines) {
         EXPECT_TRUE(font.cache->lines.empty());
       }
     }
   }
+}
+
+TEST_F(FontCacheTest, ALineIsKeptTheSecondTimeItIsMet) {
+  // Text that changes every frame is never inked into the cache; a line
+  // drawn again is, and draws the same.
+  REQUIRE_FONT(path, "DejaVuSans.ttf");
+  Font font;
+  ASSERT_EQ(loadFontFile(font, path.c_str(), 16), kTrue);
+  Image first, second, third;
+  for (Image* image : {&first, &second, &third}) createImage(*image, 200, 30, 0xFF204060, 32);
+  const char* line = "Score 1200";
+  drawText(font, first, 2, 20, line, 0xFFFFFFFF, kDrawAlpha);
+  EXPECT_TRUE(font.cache->lines.empty());
+  drawText(font, second, 2, 20, line, 0xFFFFFFFF, kDrawAlpha);
+  ASSERT_EQ(font.cache->lines.count(line), 1u);
+  drawText(font, third, 2, 20, line, 0xFFFFFFFF, kDrawAlpha);
+  EXPECT_TRUE(font.cache->lines.at(line)->line.ink.pixelsReady);
+  EXPECT_EQ(blockBytes(second.buffer), blockBytes(first.buffer));
+  EXPECT_EQ(blockBytes(third.buffer), blockBytes(first.buffer));
+  // Measuring meets a line too.
+  int32_t width = 0, height = 0;
+  measureText(font, "Lives 3", width, height);
+  drawText(font, first, 2, 20, "Lives 3", 0xFFFFFFFF, kDrawAlpha);
+  EXPECT_EQ(font.cache->lines.count("Lives 3"), 1u);
 }
 
 TEST_F(FontCacheTest, TheLeastRecentlyUsedGoFirst) {

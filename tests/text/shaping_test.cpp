@@ -209,6 +209,8 @@ TEST(ShapingTest, MeasureGivesTheWidestLineAndTheLineCount) {
   const Case cases[] = {
       {"", 0, 0},        {"a", 12, 1},       {"ab\ncde", 36, 2}, {"abcd\nx\n", 48, 3},
       {"\n\n", 0, 3},    {"a\r\nbc", 24, 2}, {"\xC3\xA9t\xC3\xA9", 36, 1},
+      // Windows line endings on the widest line, and on every line.
+      {"abc\r\nd", 36, 2}, {"ab\r\ncde\r\n", 36, 3},
   };
   for (const Case& c : cases) {
     int32_t width = -1, height = -1;

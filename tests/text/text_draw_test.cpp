@@ -236,6 +236,23 @@ TEST_F(TextDrawTest, LinesStepByTheLineHeightAsOneImage) {
   EXPECT_EQ(blockBytes(target.buffer), blockBytes(expected.buffer));
 }
 
+TEST_F(TextDrawTest, WindowsLineEndingsDrawAsTheSameLines) {
+  // A carriage return kept on the widest line would draw (and measure) as a
+  // glyph of its own.
+  REQUIRE_FONT(path, "DejaVuSans.ttf");
+  Font face, builtin;
+  ASSERT_EQ(loadFontFile(face, path.c_str(), 16), kTrue);
+  ASSERT_EQ(loadBuiltinFont(builtin, 1), kTrue);
+  for (Font* font : {&face, &builtin}) {
+    Image withCr, without;
+    createImage(withCr, 120, 60, 0xFF000000, 32);
+    createImage(without, 120, 60, 0xFF000000, 32);
+    drawText(*font, withCr, 2, 14, "Widest line\r\nab\r\n", 0xFFFFFFFF, kDrawAlpha);
+    drawText(*font, without, 2, 14, "Widest line\nab\n", 0xFFFFFFFF, kDrawAlpha);
+    EXPECT_EQ(blockBytes(withCr.buffer), blockBytes(without.buffer));
+  }
+}
+
 TEST_F(TextDrawTest, ALineTooWideToKeepIsDrawnGlyphByGlyph) {
   // 200 characters at 48 pixels each: wider than a kept line's ink may be.
   // In alpha mode clear pixels change nothing, so the line's visible tail
@@ -245,12 +262,15 @@ TEST_F(TextDrawTest, ALineTooWideToKeepIsDrawnGlyphByGlyph) {
   std::string line(200, 'x');
   line.replace(190, 10, "WIDE LINE!");
   Image whole, tail;
-  createImage(whole, 128, 100, 0xFF000000, 32);
   createImage(tail, 128, 100, 0xFF000000, 32);
   const int32_t x = -190 * 48;  // the tail starts at the left edge
-  drawText(font, whole, x, 80, line.c_str(), 0xFFFFFFFF, kDrawAlpha);
   drawText(font, tail, x + 190 * 48, 80, "WIDE LINE!", 0xFFFFFFFF, kDrawAlpha);
-  EXPECT_EQ(blockBytes(whole.buffer), blockBytes(tail.buffer));
+  // Drawn twice: the second draw keeps the line.
+  for (int i = 0; i < 2; ++i) {
+    createImage(whole, 128, 100, 0xFF000000, 32);
+    drawText(font, whole, x, 80, line.c_str(), 0xFFFFFFFF, kDrawAlpha);
+    EXPECT_EQ(blockBytes(whole.buffer), blockBytes(tail.buffer));
+  }
   ASSERT_FALSE(font.cache->lines.empty());
   for (const auto& [text, entry] : font.cache->lines)
     if (text.size() == 200) {

@@ -1,0 +1,73 @@
+// Turning a path into 8-bit coverage, one row of pixels at a time, over a
+// box of the target.
+//
+// Anti-aliased, a pixel's coverage is the area of the shape inside it: each
+// edge adds, column by column, the area of the row to its right (exactly,
+// for a straight edge), with the sign of its direction for simple paths, or
+// with the sign the fill rule gives it in each band of the row where no two
+// edges cross. Aliased, a pixel is inside when its centre is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/shapes/shape_path.h"
+
+namespace brindle {
+
+struct RasterEdge {
+  double x0, y0, x1, y1;  // y0 < y1
+  double dir;             // +1 downwards, -1 upwards
+  double slope;           // x per y
+};
+
+// A run of a row: pixels start..end-1 all of coverage `value`, or, with a
+// value below 0, each of the coverage in its byte of the row.
+struct CoverageSpan {
+  int32_t start, end, value;
+};
+
+// A piece of an edge within one row.
+struct RowPiece {
+  double ya, yb, xa, xb, dir, slope;
+};
+
+struct ShapeRaster {
+  int64_t left = 0, top = 0;
+  int32_t width = 0, height = 0;
+  PathInside inside = PathInside::kSimple;
+  bool antialias = true;
+  std::vector<RasterEdge> edges;  // by y0
+  size_t nextEdge = 0;
+  std::vector<uint32_t> active;
+  // Whether the last row drawn was crossed whole by vertical edges only.
+  bool lastRepeats = false;
+  int32_t lastRow = -2;
+  std::vector<float> area, cover;  // width + 2 cells each
+  std::vector<RowPiece> pieces;
+  std::vector<double> bands;
+  std::vector<uint32_t> order;
+  std::vector<double> keys;
+  std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
+  std::vector<int32_t> windingSteps;
+  std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
+};
+
+// Prepares `raster` for the box (left, top, width, height) of whole pixels:
+// the path's segments clipped to it (what lies left of it kept as a vertical
+// edge just outside, so the winding stays right), sorted for the row walk.
+// The raster's vectors keep their memory from earlier shapes.
+void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int64_t top,
+                   int32_t width, int32_t height, bool antialias);
+
+// The coverage of row `row` (0 = the box's top) as spans in x order, none
+// of coverage 0; the bytes of per-pixel spans go to their places in
+// `coverage` (width bytes). Rows must come in increasing order after
+// prepareRaster, with the same `coverage` and `spans` each time: a row that
+// is the one above again leaves both as they are.
+void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
+               std::vector<CoverageSpan>& spans);
+
+}  // namespace brindle
