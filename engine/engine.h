@@ -134,7 +134,15 @@ int32_t newScene();
 void switchScene(int32_t index, int32_t unused1 = 0, int32_t unused2 = 0);
 
 // The main loop; runs at most once per program, called by the first switch.
+// Where the backend runs frames itself (hostRunsFrames), it returns once the
+// loop has begun and the backend calls stepMainLoop once per frame.
 void runMainLoop();
+
+// The main loop in steps. beginMainLoop enters it (false when it was entered
+// before or no scene is current); stepMainLoop runs one frame and yields
+// false once the game is over and the loop is left (and ever after).
+Truth beginMainLoop();
+Truth stepMainLoop();
 
 // Keeps the main loop to at most `framesPerSecond` frames a second: each
 // frame's sleep lasts the rest of its period (at least the usual 1 ms), timed

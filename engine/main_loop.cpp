@@ -159,50 +159,74 @@ void countFrame(double frameTime) {
   e.framesPerSecond = static_cast<float>(1.0 / mean);
 }
 
+// What the loop keeps from one frame to the next. The draw target lives from
+// the loop's start until after its last unlock.
+struct LoopState {
+  Image* target = nullptr;
+  double timeStamp = 0.0;
+  InputEvent event{};
+};
+LoopState loop;
+
 }  // namespace
 
 void setFrameLimit(int32_t framesPerSecond) {
   engine().frameLimit = std::max(framesPerSecond, 0);
 }
 
-void runMainLoop() {
+Truth beginMainLoop() {
   Engine& e = engine();
-  if (e.loopEntered) return;
-  if (e.currentScene < 0) return;
-  {
-    Image target;
-    double timeStamp = timerSeconds();
-    InputEvent event{};
-    e.loopEntered = kTrue;
-    fire(e.onLoopStart);
-    e.running = kTrue;
-    lockScreen();
-    do {
-      const double frameTime = timerSeconds() - timeStamp;
-      timeStamp = timerSeconds();
+  if (e.loopEntered) return kFalse;
+  if (e.currentScene < 0) return kFalse;
+  loop.target = new Image;
+  loop.timeStamp = timerSeconds();
+  loop.event = InputEvent{};
+  e.loopEntered = kTrue;
+  fire(e.onLoopStart);
+  e.running = kTrue;
+  lockScreen();
+  return kTrue;
+}
 
-      beginInputFrame(e.input);
-      int32_t eventType = -1;
-      if (pollEvent(event)) {
-        applyInputEvent(e.input, event);
-        eventType = dispatchEvent(event);
-      }
+Truth stepMainLoop() {
+  Engine& e = engine();
+  if (!loop.target) return kFalse;
+  InputEvent& event = loop.event;
+  const double frameTime = timerSeconds() - loop.timeStamp;
+  loop.timeStamp = timerSeconds();
 
-      if (e.redrawList.count >= 1) {
-        redrawQueued(target);
-        drawCursor(eventType);
-      }
+  beginInputFrame(e.input);
+  int32_t eventType = -1;
+  if (pollEvent(event)) {
+    applyInputEvent(e.input, event);
+    eventType = dispatchEvent(event);
+  }
 
-      countFrame(frameTime);
+  if (e.redrawList.count >= 1) {
+    redrawQueued(*loop.target);
+    drawCursor(eventType);
+  }
 
-      fire(currentScene().onUpdate, static_cast<float>(frameTime), eventType, event);
+  countFrame(frameTime);
 
-      unlockScreen(-1, -1);
-      sleepMs(frameSleepMs(timeStamp), 1);
-      lockScreen();
-    } while (e.running);
-    unlockScreen(-1, -1);
-  }  // the draw target is released here, after the last unlock
+  fire(currentScene().onUpdate, static_cast<float>(frameTime), eventType, event);
+
+  unlockScreen(-1, -1);
+  sleepMs(frameSleepMs(loop.timeStamp), 1);
+  lockScreen();
+  if (e.running) return kTrue;
+  unlockScreen(-1, -1);
+  delete loop.target;
+  loop.target = nullptr;
+  return kFalse;
+}
+
+void runMainLoop() {
+  if (!beginMainLoop()) return;
+  // A host that runs the frames itself (a browser page) takes them over here.
+  if (hostRunsFrames(&stepMainLoop)) return;
+  while (stepMainLoop()) {
+  }
 }
 
 }  // namespace brindle

@@ -99,6 +99,8 @@ void sleepMs(int32_t milliseconds, int32_t kind) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+Truth hostRunsFrames(FrameStep step) { return current ? current->runFrames(step) : kFalse; }
+
 Truth addPadMappings(const char* fileName) {
   return current ? current->addPadMappings(fileName) : kFalse;
 }

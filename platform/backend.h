@@ -1,7 +1,8 @@
 // The table every platform backend fills. The free functions of
 // platform/platform.h forward to the installed backend; the engine above never
 // knows which one runs. Backends: platform/sdl (a real window) and
-// platform/headless (an in-memory screen for tests).
+// platform/headless (an in-memory screen for tests), platform/web (a canvas in
+// a browser page).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,10 @@ class Backend {
   virtual int32_t nextScreenMode(int32_t depth) = 0;
   virtual double timerSeconds() = 0;
   virtual void sleepMs(int32_t milliseconds, int32_t kind) = 0;
+
+  // Takes over the frame loop (see hostRunsFrames in platform/platform.h);
+  // a backend whose host does not run frames keeps this.
+  virtual Truth runFrames(FrameStep /*step*/) { return kFalse; }
 
   // Gamepads (platform/pads.h). A backend without pads keeps these: no pad,
   // no mapping, no rumble.

@@ -24,11 +24,15 @@ namespace {
 
 // A source vector loaded once into a register: without the empty asm the
 // compiler may fold the load into each instruction that uses it, and a source
-// off the destination's alignment then splits every one of those loads.
+// off the destination's alignment then splits every one of those loads. (An
+// x86 concern: WebAssembly's vectors, which the web build maps SSE2 onto,
+// have no such folding, nor the register class.)
 template <class Ops>
 inline typename Ops::Vector loadSource(const uint32_t* p) {
   typename Ops::Vector v = Ops::load(p);
+#if defined(__x86_64__) || defined(__i386__)
   asm("" : "+x"(v));
+#endif
   return v;
 }
 

@@ -131,6 +131,13 @@ double timerSeconds();
 // A plain sleep that key presses do not cut short (kind 1).
 void sleepMs(int32_t milliseconds, int32_t kind);
 
+// One step of the program's frame loop: false once there are no more frames.
+using FrameStep = Truth (*)();
+// True when the backend's host runs the frames itself (a browser, one per
+// animation frame): it calls `step` until that yields false and the caller
+// returns without looping. False (every desktop backend): the caller loops.
+Truth hostRunsFrames(FrameStep step);
+
 // randomNumber(1): the next value in [0, 1); randomNumber(0): the last value
 // again without drawing (0 before any draw).
 void seedRandom(double seed);

@@ -3,12 +3,13 @@
 # build (unit, conformance, playthrough, real-window and memory-check tests,
 # and the benchmarks compiled), the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the tests labelled tsan under ThreadSanitizer,
-# the installed package with every example program built against it, and a
+# the installed package with every example program built against it, the
+# demo built for the browser and its page driven in headless Chromium, and a
 # short bounded fuzz run of every reader of outside data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
 jobs=$(nproc)
 out="$root/build"
@@ -18,20 +19,23 @@ step() { printf '\n=== %s (%s)\n' "$1" "$(date +%T)"; }
 step "Release build and tests"
 cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLE_BUILD_BENCH=ON >/dev/null
 cmake --build "$out/release" -j "$jobs"
-ctest --test-dir "$out/release" --output-on-failure -j "$jobs"
+ctest --test-dir "$out/release" --output-on-failure -j "$jobs" -LE web
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRINDLE_SANITIZE=address,undefined >/dev/null
 cmake --build "$out/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$out/asan" --output-on-failure -j "$jobs" -LE "window|valgrind"
+  ctest --test-dir "$out/asan" --output-on-failure -j "$jobs" -LE "window|valgrind|web"
 
 step "ThreadSanitizer: the tests labelled tsan"
 cmake -S "$root" -B "$out/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBRINDLE_SANITIZE=thread >/dev/null
 cmake --build "$out/tsan" -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$out/tsan" --output-on-failure -j "$jobs" -L tsan
+
+step "Browser tests: the demo built with Emscripten, its page in headless Chromium"
+ctest --test-dir "$out/release" --output-on-failure -L web
 
 step "Installed package and the example programs built against it"
 prefix="$out/prefix"

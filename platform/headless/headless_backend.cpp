@@ -77,6 +77,12 @@ void HeadlessBackend::sleepMs(int32_t milliseconds, int32_t) {
   clock += milliseconds / 1000.0;
 }
 
+Truth HeadlessBackend::runFrames(FrameStep step) {
+  if (!hostsFrames) return kFalse;
+  hostedStep = step;
+  return kTrue;
+}
+
 Truth HeadlessBackend::openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) {
   audioOpenCalls += 1;
   closeAudio();

@@ -55,6 +55,11 @@ class HeadlessBackend : public Backend {
   void (*onSleep)(HeadlessBackend& backend, void* context) = nullptr;
   void* onSleepContext = nullptr;
 
+  // When true, the backend's host runs the frames, as a browser does:
+  // runFrames keeps the step in `hostedStep` for the test to call.
+  bool hostsFrames = false;
+  FrameStep hostedStep = nullptr;
+
   // When false, openAudio fails, as on a machine without a sound device.
   bool audioAvailable = true;
   // Calls the open audio output's pull for `frames` frames of any number into
@@ -108,6 +113,7 @@ class HeadlessBackend : public Backend {
   int32_t nextScreenMode(int32_t depth) override;
   double timerSeconds() override;
   void sleepMs(int32_t milliseconds, int32_t kind) override;
+  Truth runFrames(FrameStep step) override;
   Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
   void closeAudio() override;
   Truth audioIsOpen() override;

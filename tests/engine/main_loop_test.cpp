@@ -42,6 +42,32 @@ SCENARIO_TEST(MainLoop, AFrameWithoutAnEventHandsMinusOneAndThePreviousWords) {
                           "update -1: 5 1 0 0 0"}));
 }
 
+// A host that runs the frames (a browser) gets the loop once it has begun and
+// steps it: the frames are the ones the loop runs itself, and once the game
+// is over the steps and a second start refuse.
+SCENARIO_TEST(MainLoop, AHostThatRunsTheFramesStepsTheSameFrames) {
+  Game g;
+  g.backend.hostsFrames = true;
+  queueEvent(kKeyPress, 30, 'a', 0, 0);
+  g.script = [](int frame) {
+    if (frame == 1) queueEvent(kButtonPress, 1, 0, 0, 0);
+    if (frame == 3) test::quitGame();
+  };
+  SCENARIO_EQ(test::startGame(g, loggingScene), kTrue);
+  SCENARIO_CHECK(g.backend.hostedStep == &stepMainLoop);
+  SCENARIO_EQ(g.frames, 0);
+  SCENARIO_EQ(g.backend.screenLocked(), true);
+  int steps = 1;
+  while (g.backend.hostedStep() != kFalse) steps += 1;
+  SCENARIO_EQ(steps, 3);
+  SCENARIO_EQ(g.log, (Log{"draw 0,0,640,480", "update 1: 1 30 97 0 0", "update 5: 5 1 0 0 0",
+                          "update -1: 5 1 0 0 0"}));
+  SCENARIO_EQ(g.backend.screenLocked(), false);
+  SCENARIO_EQ(stepMainLoop(), kFalse);
+  SCENARIO_EQ(beginMainLoop(), kFalse);
+  SCENARIO_EQ(g.frames, 3);
+}
+
 SCENARIO_TEST(MainLoop, WindowEventsGoToTheGlobalListsAndReachUpdatesAsMinusOne) {
   Game g;
   add(engine().onMouseEnter, +[] { note("mouse enter inside=%d", int32_t{engine().mouseInside}); });
