@@ -7,7 +7,9 @@
 # Y leading to the title, and Escape there ending the program with status 0.
 # That run is recorded and its recording replays with every frame's screen
 # hash equal. A second run answers the question with the mouse and a third
-# ends with the window manager's close request, both with status 0.
+# ends with the window manager's close request, both with status 0. A fourth
+# goes through the settings, the pause menu, and a game lost to its end whose
+# high score is kept in the data folder.
 #
 #   real_window_test.sh GAME_BINARY IMAGES_DIR SEND_WM_DELETE_BINARY
 #
@@ -172,5 +174,53 @@ key Return
 shot_until play3 background SHOT "$images" 4 300 || fail "play did not start"
 "$send_wm_delete" "$window" || fail "could not send WM_DELETE_WINDOW"
 expect_exit_status_0 "WM_DELETE_WINDOW"
+
+# --- Run 4: the menus and what is kept. The settings from the title (music
+# two steps down, kept in the data folder), the pause menu with its settings
+# and Quit, then a game lost to its end whose initials go into the table.
+# A button's border and the settings screen's lit row are checked by colour.
+rm -rf "$work/data"
+start_game
+pointer 40 460  # away from every button
+key Down
+key Return
+shot_until settings colour SHOT 110 160 176 196 240 || fail "Settings did not open from the title"
+key Left
+key Left
+key Escape
+shot_until title4 colour SHOT 230 220 112 136 192 || fail "Escape did not go back to the title"
+grep -qx "music 6" "$work/data/brindle-breakout/settings" 2>/dev/null \
+  || fail "the settings were not kept: $(cat "$work/data/brindle-breakout/settings" 2>&1)"
+key Up
+key Return
+key p
+shot_until pause_menu colour SHOT 230 210 112 136 192 || fail "P did not open the pause menu"
+key Down
+key Down
+key Return
+shot_until pause_settings colour SHOT 110 160 176 196 240 || fail "Settings did not open from pause"
+key Escape
+shot_until pause_again colour SHOT 230 210 112 136 192 || fail "Escape did not go back to the pause"
+key Down
+key Down
+key Down
+key Return
+shot_until title5 colour SHOT 230 220 112 136 192 || fail "Quit in the pause menu did not lead to the title"
+key Return
+# Every ball served and missed: the paddle stays at the left.
+pointer 40 300
+for _ in $(seq 60); do
+  [ -s "$work/data/brindle-breakout/scores" ] && break
+  key space
+  sleep 0.3
+  # Game over asks for initials once it has had a moment.
+  xdotool type --delay 50 "abc"
+  key Return
+done
+grep -q "^ABC [0-9]" "$work/data/brindle-breakout/scores" 2>/dev/null \
+  || fail "no high score kept: $(cat "$work/data/brindle-breakout/scores" 2>&1)"
+key Escape
+key Escape
+expect_exit_status_0 "Escape on the title after the game over"
 
 echo "PASS"
