@@ -27,4 +27,4 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev libsd
 # What the tests, sanitizer runs, fuzzing, benchmarks and the real-window test add.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libpng-dev libspng-dev libstb-dev
   libpixman-1-dev libx11-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-utils x11-apps python3
-  libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core xserver-xorg-video-dummy)
+  libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core xserver-xorg-video-dummy libisal-dev)
