@@ -11,7 +11,9 @@
 
 namespace brindle {
 
-inline uint64_t loadLittle64(const uint8_t* p) {
+// loadLittle64 and refillWord are also compiled into the BMI2 build of the
+// fast loop: `static` keeps each build's copy to itself.
+static inline uint64_t loadLittle64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;  // the engine runs on little-endian machines only
@@ -55,9 +57,11 @@ inline bool refillByBytes(BitReader& r) {
 
 // Eight bytes loaded at once: afterwards 56 to 63 bits are ready. The bits
 // above them are the next input bits, which the next load puts in again.
-inline void refillWord(uint64_t& bits, uint32_t& count, const uint8_t*& in) {
-  bits |= loadLittle64(in) << count;
-  in += (63 - count) >> 3;
+// Only the low six bits of `count` are read, so that the fast loop may keep
+// others there.
+static inline void refillWord(uint64_t& bits, uint32_t& count, const uint8_t*& in) {
+  bits |= loadLittle64(in) << (count & 63);
+  in += (63 - (count & 63)) >> 3;
   count |= 56;
 }
 

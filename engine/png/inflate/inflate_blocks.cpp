@@ -1,22 +1,18 @@
-// The block inflater. A Huffman block runs in a fast loop while the current
-// piece holds a full word of input and the window has room for the longest
-// match and its overshoot: one branchless refill per symbol (or pair of
-// literals), no bounds checks, and matches copied a word at a time. Near
-// either end it takes one symbol at a time with every check.
+// The block inflater. A Huffman block runs in the fast loop (inflate_fast_loop.h)
+// while the current piece holds a word of input and the window has room for
+// the longest match and its overshoot; near either end it takes one symbol
+// at a time with every check.
 #include "engine/png/inflate/inflate_blocks.h"
 
 #include <cstring>
 
 #include "engine/png/inflate/bit_reader.h"
+#include "engine/png/inflate/inflate_fast_loop.h"
 #include "platform/last_error.h"
 
 namespace brindle {
 
 namespace {
-
-// Room the fast loop keeps at the window's end: the longest match, the word
-// its last copy may write past it, and two literals.
-constexpr size_t kOutputMargin = 258 + 8 + 2 + 4;
 
 constexpr uint32_t kLitLenMask = (1u << kLitLenTableBits) - 1;
 constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
@@ -24,12 +20,6 @@ constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
 BlockOutcome refuse(const char* reason) {
   setLastError("zlib stream: %s", reason);
   return BlockOutcome::kBroken;
-}
-
-inline void storeLittle64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
-inline void storeLittle16(uint8_t* p, uint32_t v) {
-  const uint16_t h = static_cast<uint16_t>(v);
-  std::memcpy(p, &h, 2);
 }
 
 // The entry for the next codeword, through its subtable when it has one.
@@ -46,34 +36,6 @@ inline uint32_t lookUp(const uint32_t* table, uint32_t bits, uint32_t mask, uint
 inline uint32_t valueOf(uint32_t e, uint64_t next) {
   const uint64_t taken = next & ((uint64_t{1} << (e & 0xFF)) - 1);
   return (e >> 16) + static_cast<uint32_t>(taken >> ((e >> 8) & 15));
-}
-
-// Copies a match of `length` bytes from `distance` back, writing up to 7
-// bytes past its end. A distance under 8 repeats a pattern: one byte filled
-// across words, or the first 8 bytes made one at a time and the rest copied
-// a word at a time from the nearest multiple of the distance that is 8 or more.
-inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
-  const uint8_t* from = out - distance;
-  uint8_t* const stop = out + length;
-  if (distance >= 8) {
-    do {
-      storeLittle64(out, loadLittle64(from));
-      out += 8;
-      from += 8;
-    } while (out < stop);
-    return;
-  }
-  if (distance == 1) {
-    const uint64_t fill = from[0] * 0x0101010101010101ull;
-    do {
-      storeLittle64(out, fill);
-      out += 8;
-    } while (out < stop);
-    return;
-  }
-  for (int i = 0; i < 8; ++i) out[i] = from[i];
-  const uint32_t period = distance * ((8 + distance - 1) / distance);
-  for (out += 8; out < stop; out += 8) storeLittle64(out, loadLittle64(out - period));
 }
 
 // One symbol with every check, for the stretches near the end of a piece or
@@ -118,66 +80,22 @@ Step carefulStep(BitReader& r, const BlockTables& t, uint8_t* window, uint8_t*& 
 
 BlockOutcome inflateHuffman(BitReader& r, const BlockTables& t, uint8_t* window, size_t& pos,
                             size_t capacity) {
+  static const FastLoop fastLoop = chooseFastLoop();
   uint8_t* out = window + pos;
   uint8_t* const outEnd = window + capacity;
   for (;;) {
-    if (r.end - r.in >= 8 && static_cast<size_t>(outEnd - out) >= kOutputMargin) {
-      // The fast loop works on copies the compiler can keep in registers.
-      uint64_t bits = r.bits;
-      uint32_t count = r.count;
-      const uint8_t* in = r.in;
-      const uint8_t* const inEnd = r.end;
-      uint8_t* const fastEnd = outEnd - kOutputMargin;
-      bool broken = false, ended = false;
-      while (inEnd - in >= 8 && out <= fastEnd) {
-        // 56 bits are enough for a length (up to 20 bits) and a distance
-        // (up to 28).
-        refillWord(bits, count, in);
-        uint32_t e = lookUp(t.litLen, kLitLenTableBits, kLitLenMask, bits);
-        if (e & kEntryLiterals) {
-          storeLittle16(out, e >> 16);
-          out += (e >> 12) & 3;
-          bits >>= e & 0xFF;
-          count -= e & 0xFF;
-          continue;
-        }
-        if (e & kEntryExceptional) {
-          if ((e >> 16) == 0) {
-            broken = true;
-            refuse("invalid literal/length code");
-          } else {
-            bits >>= (e >> 8) & 15;
-            count -= (e >> 8) & 15;
-            ended = true;
-          }
-          break;
-        }
-        const uint32_t length = valueOf(e, bits);
-        bits >>= e & 0xFF;
-        count -= e & 0xFF;
-        const uint32_t d = lookUp(t.distance, kDistanceTableBits, kDistanceMask, bits);
-        if (d & kEntryExceptional) {
-          broken = true;
-          refuse("invalid distance code");
-          break;
-        }
-        const uint32_t distance = valueOf(d, bits);
-        bits >>= d & 0xFF;
-        count -= d & 0xFF;
-        if (distance > static_cast<size_t>(out - window)) {
-          broken = true;
-          refuse("invalid distance too far back");
-          break;
-        }
-        copyMatch(out, distance, length);
-        out += length;
-      }
-      r.bits = bits;
-      r.count = count;
-      r.in = in;
-      if (broken) return BlockOutcome::kBroken;
-      if (ended) break;
-      continue;
+    if (r.end - r.in >= 8 && static_cast<size_t>(outEnd - out) >= kFastLoopMargin) {
+      FastLoopState s{r.bits, r.count, r.in, r.end, out};
+      const FastLoopExit exit = fastLoop(s, t, window, outEnd - kFastLoopMargin);
+      r.bits = s.bits;
+      r.count = s.count;
+      r.in = s.in;
+      out = s.out;
+      if (exit == FastLoopExit::kEndOfBlock) break;
+      if (exit == FastLoopExit::kInvalidCode) return refuse("invalid literal/length code");
+      if (exit == FastLoopExit::kInvalidDistance) return refuse("invalid distance code");
+      if (exit == FastLoopExit::kTooFarBack) return refuse("invalid distance too far back");
+      if (r.end - r.in >= 8 && static_cast<size_t>(outEnd - out) >= kFastLoopMargin) continue;
     }
     const Step step = carefulStep(r, t, window, out, outEnd);
     if (step == Step::kEnd) break;

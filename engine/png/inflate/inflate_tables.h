@@ -29,6 +29,8 @@ constexpr uint32_t kEntrySubtable = 0x8000;
 constexpr uint32_t kEntryEndOfBlock = kEntryExceptional | (1u << 16);
 constexpr uint32_t kEntryInvalid = kEntryExceptional;
 
+constexpr uint32_t kMaxCodewordLength = 15;
+
 // Index bits of the main tables. Codewords up to this long are decoded in one
 // lookup; longer ones go through a subtable.
 constexpr uint32_t kLitLenTableBits = 11;
@@ -36,14 +38,19 @@ constexpr uint32_t kDistanceTableBits = 8;
 constexpr uint32_t kCodeLengthTableBits = 7;
 
 // Room for the main table and every subtable a complete code can need: a
-// subtable of 2^k entries serves at least k + 1 codewords, so 288
-// literal/length codewords need at most 288 / 5 * 16 further entries below
-// an 11-bit main table, and 30 distance codewords 30 / 8 * 128 below 8 bits.
-constexpr size_t kLitLenTableSize = (size_t{1} << kLitLenTableBits) + 928;
-constexpr size_t kDistanceTableSize = (size_t{1} << kDistanceTableBits) + 480;
+// subtable of 2^k entries serves at least k + 1 codewords, and k is at most
+// 15 less the main table's bits, so n codewords need at most
+// n * 2^k / (k + 1) entries beyond the main table.
+constexpr size_t subtableRoom(size_t codewords, uint32_t mainBits) {
+  return codewords * (size_t{1} << (kMaxCodewordLength - mainBits)) /
+         (kMaxCodewordLength - mainBits + 1);
+}
+constexpr size_t kLitLenTableSize =
+    (size_t{1} << kLitLenTableBits) + subtableRoom(288, kLitLenTableBits);
+constexpr size_t kDistanceTableSize =
+    (size_t{1} << kDistanceTableBits) + subtableRoom(30, kDistanceTableBits);
 constexpr size_t kCodeLengthTableSize = size_t{1} << kCodeLengthTableBits;
 
-constexpr uint32_t kMaxCodewordLength = 15;
 constexpr uint32_t kLitLenSymbols = 288;
 constexpr uint32_t kDistanceSymbols = 32;
 constexpr uint32_t kCodeLengthSymbols = 19;

@@ -1,0 +1,202 @@
+// The fast loop of a Huffman block, compiled once for every x86-64 processor
+// and once more for those with BMI2 and AVX2 (shifts by a variable count
+// that leave the flags alone, wider copies).
+//
+// It runs while the piece holds a word of input and the window has room for
+// the longest match and its overshoot. A refill loads a whole word, so right
+// after it all 64 bits are input, though only 56 or more are counted; a
+// round takes at most 48 of them (three literal entries of up to 11 bits, or
+// a length of up to 20 bits and its distance of up to 28), so the 16 left are
+// enough to look up the next codeword (main table and subtable) before the
+// refill: the load of the next entry does not wait for the next input word.
+#pragma once
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/png/inflate/bit_reader.h"
+#include "engine/png/inflate/inflate_tables.h"
+
+namespace brindle {
+
+// Room the fast loop keeps at the window's end: the longest match and the
+// 16 bytes its last copy may write past it.
+constexpr size_t kFastLoopMargin = 258 + 16 + 6;
+
+struct FastLoopState {
+  uint64_t bits;
+  uint32_t count;
+  const uint8_t* in;
+  const uint8_t* inEnd;
+  uint8_t* out;
+};
+
+enum class FastLoopExit { kMargin, kEndOfBlock, kInvalidCode, kInvalidDistance, kTooFarBack };
+
+using FastLoop = FastLoopExit (*)(FastLoopState& state, const BlockTables& tables, uint8_t* window,
+                                  uint8_t* outLimit);
+
+// Everything below is compiled into each build on its own: an anonymous
+// namespace, so that the linker never takes one build's copy for the other.
+namespace {
+namespace fastloop {
+
+constexpr uint32_t kLitLenMask = (1u << kLitLenTableBits) - 1;
+constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
+
+inline void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+inline void store16(uint8_t* p, uint32_t v) {
+  const uint16_t h = static_cast<uint16_t>(v);
+  std::memcpy(p, &h, 2);
+}
+
+inline void copy16(uint8_t* to, const uint8_t* from) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+  std::memcpy(to, from, 16);
+#endif
+}
+
+// Copies a match of `length` bytes from `distance` back, writing up to 15
+// bytes past its end. A distance under 8 repeats a pattern: one byte filled
+// across words, or the first 8 bytes made one at a time and the rest copied
+// a word at a time from the nearest multiple of the distance that is 8 or more.
+inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
+  const uint8_t* from = out - distance;
+  uint8_t* const stop = out + length;
+  if (distance >= 16) {
+    do {
+      copy16(out, from);
+      out += 16;
+      from += 16;
+    } while (out < stop);
+  } else if (distance >= 8) {
+    do {
+      store64(out, loadLittle64(from));
+      out += 8;
+      from += 8;
+    } while (out < stop);
+  } else if (distance == 1) {
+    const uint64_t fill = from[0] * 0x0101010101010101ull;
+    do {
+      store64(out, fill);
+      store64(out + 8, fill);
+      out += 16;
+    } while (out < stop);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = from[i];
+    const uint32_t period = distance * ((8 + distance - 1) / distance);
+    for (out += 8; out < stop; out += 8) store64(out, loadLittle64(out - period));
+  }
+}
+
+inline uint32_t extraValue(uint32_t e, uint64_t bits) {
+  const uint64_t taken = bits & ((uint64_t{1} << (e & 63)) - 1);
+  return (e >> 16) + static_cast<uint32_t>(taken >> ((e >> 8) & 15));
+}
+
+__attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const BlockTables& t,
+                                                       uint8_t* window, uint8_t* outLimit) {
+  uint64_t bits = s.bits;
+  uint32_t count = s.count;
+  const uint8_t* in = s.in;
+  const uint8_t* const inLimit = s.inEnd - 8;
+  uint8_t* out = s.out;
+  FastLoopExit exit = FastLoopExit::kMargin;
+  refillWord(bits, count, in);
+  uint32_t e = t.litLen[bits & kLitLenMask];
+  // Consumes the bits of entry `x` (its low byte, never more than 63). The
+  // whole entry is taken from `count`: its low byte stays exact (it never
+  // goes below zero) and only that byte is ever read.
+#define BRINDLE_TAKE(x) \
+  do {                  \
+    bits >>= (x)&63;    \
+    count -= (x);       \
+  } while (0)
+  while (in <= inLimit && out <= outLimit) {
+    if (e & kEntryLiterals) {
+      store16(out, e >> 16);
+      out += (e >> 12) & 3;
+      BRINDLE_TAKE(e);
+      e = t.litLen[bits & kLitLenMask];
+      if (e & kEntryLiterals) {
+        store16(out, e >> 16);
+        out += (e >> 12) & 3;
+        BRINDLE_TAKE(e);
+        e = t.litLen[bits & kLitLenMask];
+        if (e & kEntryLiterals) {
+          store16(out, e >> 16);
+          out += (e >> 12) & 3;
+          BRINDLE_TAKE(e);
+          e = t.litLen[bits & kLitLenMask];
+        }
+      }
+      refillWord(bits, count, in);
+      continue;
+    }
+    if (e & (kEntrySubtable | kEntryExceptional)) {
+      if (e & kEntrySubtable) {
+        e = t.litLen[(e >> 16) + ((bits >> kLitLenTableBits) & ((1u << ((e >> 8) & 15)) - 1))];
+        if (e & kEntryLiterals) {
+          *out++ = static_cast<uint8_t>(e >> 16);
+          BRINDLE_TAKE(e);
+          e = t.litLen[bits & kLitLenMask];
+          refillWord(bits, count, in);
+          continue;
+        }
+      }
+      if (e & kEntryExceptional) {
+        if ((e >> 16) == 0) {
+          exit = FastLoopExit::kInvalidCode;
+        } else {
+          const uint32_t length = (e >> 8) & 15;
+          bits >>= length;
+          count -= length;
+          exit = FastLoopExit::kEndOfBlock;
+        }
+        break;
+      }
+    }
+    const uint32_t length = extraValue(e, bits);
+    BRINDLE_TAKE(e);
+    uint32_t d = t.distance[bits & kDistanceMask];
+    if (d & (kEntrySubtable | kEntryExceptional)) {
+      if (d & kEntrySubtable) {
+        d = t.distance[(d >> 16) + ((bits >> kDistanceTableBits) & ((1u << ((d >> 8) & 15)) - 1))];
+      }
+      if (d & kEntryExceptional) {
+        exit = FastLoopExit::kInvalidDistance;
+        break;
+      }
+    }
+    const uint32_t distance = extraValue(d, bits);
+    BRINDLE_TAKE(d);
+    if (distance > static_cast<size_t>(out - window)) {
+      exit = FastLoopExit::kTooFarBack;
+      break;
+    }
+    copyMatch(out, distance, length);
+    out += length;
+    e = t.litLen[bits & kLitLenMask];
+    refillWord(bits, count, in);
+  }
+#undef BRINDLE_TAKE
+  s.bits = bits;
+  s.count = count & 0xFF;
+  s.in = in;
+  s.out = out;
+  return exit;
+}
+
+}  // namespace fastloop
+}  // namespace
+
+// The loop for this processor.
+FastLoop chooseFastLoop();
+
+}  // namespace brindle
