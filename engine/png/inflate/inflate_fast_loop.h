@@ -5,7 +5,7 @@
 // It runs while the piece holds a word of input and the window has room for
 // the longest match and its overshoot. A refill loads a whole word, so right
 // after it all 64 bits are input, though only 56 or more are counted; a
-// round takes at most 48 of them (three literal entries of up to 11 bits, or
+// round takes at most 48 of them (four literal entries of up to 11 bits, or
 // a length of up to 20 bits and its distance of up to 28), so the 16 left are
 // enough to look up the next codeword (main table and subtable) before the
 // refill: the load of the next entry does not wait for the next input word.
@@ -134,6 +134,12 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
           out += (e >> 12) & 3;
           BRINDLE_TAKE(e);
           e = t.litLen[bits & kLitLenMask];
+          if (e & kEntryLiterals) {
+            store16(out, e >> 16);
+            out += (e >> 12) & 3;
+            BRINDLE_TAKE(e);
+            e = t.litLen[bits & kLitLenMask];
+          }
         }
       }
       refillWord(bits, count, in);
