@@ -89,8 +89,10 @@ inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
       out += 16;
     } while (out < stop);
   } else {
+    // The smallest multiple of each distance from 2 to 7 that is 8 or more.
+    static constexpr uint8_t kPeriods[8] = {0, 0, 8, 9, 8, 10, 12, 14};
     for (int i = 0; i < 8; ++i) out[i] = from[i];
-    const uint32_t period = distance * ((8 + distance - 1) / distance);
+    const uint32_t period = kPeriods[distance];
     for (out += 8; out < stop; out += 8) store64(out, loadLittle64(out - period));
   }
 }
