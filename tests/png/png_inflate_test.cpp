@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/png/inflate/adler32.h"
+#include "engine/png/inflate/inflate_fast_loop.h"
 #include "engine/png/inflate/zlib_inflate.h"
 #include "platform/cpu_features.h"
 #include "tests/png/png_paths.h"
@@ -173,7 +174,18 @@ Bytes mixedData(size_t size, uint32_t seed) {
   return out;
 }
 
-TEST(PngInflate, StreamsOfEveryEncoderSettingMatchZlib) {
+// Runs `body` with each build of the fast loop this processor runs, the
+// best one last so that it stays selected.
+template <typename Body>
+void forEachFastLoopBuild(Body body) {
+  for (FastLoopBuild build : {FastLoopBuild::kPlain, FastLoopBuild::kBmi2}) {
+    if (!selectFastLoopBuild(build)) continue;
+    SCOPED_TRACE(build == FastLoopBuild::kPlain ? "plain fast loop" : "BMI2 fast loop");
+    body();
+  }
+}
+
+void streamsOfEveryEncoderSettingMatchZlib() {
   const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
   uint32_t seed = 1;
   for (size_t size : {size_t{0}, size_t{1}, size_t{300}, size_t{70000}, size_t{300000}}) {
@@ -197,7 +209,7 @@ TEST(PngInflate, StreamsOfEveryEncoderSettingMatchZlib) {
   }
 }
 
-TEST(PngInflate, CutAndSpoiledStreamsGetZlibsVerdict) {
+void cutAndSpoiledStreamsGetZlibsVerdict() {
   std::mt19937 random(11);
   const Bytes raw = mixedData(3000, 5);
   for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY}) {
@@ -222,7 +234,7 @@ TEST(PngInflate, CutAndSpoiledStreamsGetZlibsVerdict) {
   }
 }
 
-TEST(PngInflate, ImageDataEndingEarlyWithTheAdlerOfZeroPaddingIsRefused) {
+void imageDataEndingEarlyWithTheAdlerOfZeroPaddingIsRefused() {
   // An inflater that zero-fills its output and checks the Adler-32 over the
   // whole of it would take this: 16 x 12 grey rows whose last five rows are
   // zeros (filter byte too), compressed without them, with the Adler-32 of
@@ -263,6 +275,18 @@ TEST(PngInflate, ImageDataEndingEarlyWithTheAdlerOfZeroPaddingIsRefused) {
                          pngtest::chunk("IEND", {})}),
           2),
       nullptr);
+}
+
+TEST(PngInflate, StreamsOfEveryEncoderSettingMatchZlib) {
+  forEachFastLoopBuild(streamsOfEveryEncoderSettingMatchZlib);
+}
+
+TEST(PngInflate, CutAndSpoiledStreamsGetZlibsVerdict) {
+  forEachFastLoopBuild(cutAndSpoiledStreamsGetZlibsVerdict);
+}
+
+TEST(PngInflate, ImageDataEndingEarlyWithTheAdlerOfZeroPaddingIsRefused) {
+  forEachFastLoopBuild(imageDataEndingEarlyWithTheAdlerOfZeroPaddingIsRefused);
 }
 
 }  // namespace

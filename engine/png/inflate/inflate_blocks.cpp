@@ -80,7 +80,7 @@ Step carefulStep(BitReader& r, const BlockTables& t, uint8_t* window, uint8_t*& 
 
 BlockOutcome inflateHuffman(BitReader& r, const BlockTables& t, uint8_t* window, size_t& pos,
                             size_t capacity) {
-  static const FastLoop fastLoop = chooseFastLoop();
+  const FastLoop fastLoop = activeFastLoop();
   uint8_t* out = window + pos;
   uint8_t* const outEnd = window + capacity;
   for (;;) {

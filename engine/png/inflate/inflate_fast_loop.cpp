@@ -1,6 +1,8 @@
 // The fast loop for every x86-64 processor, and the choice of build.
 #include "engine/png/inflate/inflate_fast_loop.h"
 
+#include <atomic>
+
 #include "platform/cpu_features.h"
 
 namespace brindle {
@@ -24,13 +26,30 @@ bool processorHasBmi2() {
 #endif
 }
 
+FastLoop bestFastLoop() {
+  return fastLoopBuildAvailable(FastLoopBuild::kBmi2) ? bmi2FastLoop() : plainFastLoop;
+}
+
+std::atomic<FastLoop> selectedLoop{nullptr};
+
 }  // namespace
 
-FastLoop chooseFastLoop() {
-  if (processorHasAvx2() && processorHasBmi2()) {
-    if (FastLoop loop = bmi2FastLoop()) return loop;
-  }
-  return plainFastLoop;
+bool fastLoopBuildAvailable(FastLoopBuild build) {
+  if (build == FastLoopBuild::kPlain) return true;
+  return processorHasAvx2() && processorHasBmi2() && bmi2FastLoop() != nullptr;
+}
+
+FastLoop activeFastLoop() {
+  static const FastLoop best = bestFastLoop();
+  const FastLoop selected = selectedLoop.load(std::memory_order_relaxed);
+  return selected ? selected : best;
+}
+
+bool selectFastLoopBuild(FastLoopBuild build) {
+  if (!fastLoopBuildAvailable(build)) return false;
+  selectedLoop.store(build == FastLoopBuild::kPlain ? plainFastLoop : bmi2FastLoop(),
+                     std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace brindle

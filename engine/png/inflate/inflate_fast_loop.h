@@ -204,7 +204,13 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
 }  // namespace fastloop
 }  // namespace
 
-// The loop for this processor.
-FastLoop chooseFastLoop();
+enum class FastLoopBuild : int32_t { kPlain, kBmi2 };
+
+// Whether this build and processor can run `build`.
+bool fastLoopBuildAvailable(FastLoopBuild build);
+// The loop Huffman blocks use: the best available build unless tests or
+// benchmarks selected one (selectFastLoopBuild, false when unavailable).
+FastLoop activeFastLoop();
+bool selectFastLoopBuild(FastLoopBuild build);
 
 }  // namespace brindle
