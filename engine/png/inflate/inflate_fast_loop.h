@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__BMI2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/png/inflate/bit_reader.h"
 #include "engine/png/inflate/inflate_tables.h"
@@ -97,9 +100,16 @@ inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
   }
 }
 
+// The value of a length or distance entry: its base plus the extra bits
+// after the codeword. Such entries have no flags, so bits 8-13 are the
+// codeword's length alone, and BZHI reads only the entry's low byte.
 inline uint32_t extraValue(uint32_t e, uint64_t bits) {
+#if defined(__BMI2__)
+  return (e >> 16) + static_cast<uint32_t>(_bzhi_u64(bits, e) >> ((e >> 8) & 63));
+#else
   const uint64_t taken = bits & ((uint64_t{1} << (e & 63)) - 1);
   return (e >> 16) + static_cast<uint32_t>(taken >> ((e >> 8) & 15));
+#endif
 }
 
 __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const BlockTables& t,
