@@ -50,10 +50,27 @@ const SymbolMeanings& meanings() {
   return m;
 }
 
+struct ByteReversals {
+  uint8_t of[256];
+};
+
+constexpr ByteReversals makeByteReversals() {
+  ByteReversals r{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t reversed = 0;
+    for (uint32_t i = 0; i < 8; ++i) reversed |= ((b >> i) & 1u) << (7 - i);
+    r.of[b] = static_cast<uint8_t>(reversed);
+  }
+  return r;
+}
+
+constexpr ByteReversals kByteReversals = makeByteReversals();
+
+// The `length` low bits of `code` in reverse order (length 1 to 15).
 uint32_t reverseBits(uint32_t code, uint32_t length) {
-  uint32_t reversed = 0;
-  for (uint32_t i = 0; i < length; ++i, code >>= 1) reversed = reversed << 1 | (code & 1);
-  return reversed;
+  const uint32_t reversed16 =
+      static_cast<uint32_t>(kByteReversals.of[code & 0xFF]) << 8 | kByteReversals.of[code >> 8];
+  return reversed16 >> (16 - length);
 }
 
 // Fills `table` (main table of 2^`bits` entries, then subtables, `capacity`
