@@ -16,7 +16,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__BMI2__)
+#if defined(__BMI2__) || defined(__AVX2__)
 #include <immintrin.h>
 #endif
 
@@ -26,8 +26,8 @@
 namespace brindle {
 
 // Room the fast loop keeps at the window's end: the longest match and the
-// 16 bytes its last copy may write past it.
-constexpr size_t kFastLoopMargin = 258 + 16 + 6;
+// 32 bytes its last copy may write past it.
+constexpr size_t kFastLoopMargin = 258 + 32 + 6;
 
 struct FastLoopState {
   uint64_t bits;
@@ -65,13 +65,26 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
 #endif
 }
 
-// Copies a match of `length` bytes from `distance` back, writing up to 15
-// bytes past its end. A distance under 8 repeats a pattern: one byte filled
-// across words, or the first 8 bytes made one at a time and the rest copied
-// a word at a time from the nearest multiple of the distance that is 8 or more.
+// Copies a match of `length` bytes from `distance` back, writing up to 31
+// bytes past its end: 32 bytes a step from 32 back or more (AVX2 build), 16
+// from 16 back, 8 from 8 back. A distance under 8 repeats a pattern: one
+// byte filled across the steps, or the first 8 bytes made one at a time, the
+// next 8 copied from the nearest multiple of the distance that is 8 or more,
+// and the rest 16 bytes a step from the nearest multiple that is 16 or more.
 inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* from = out - distance;
   uint8_t* const stop = out + length;
+#if defined(__AVX2__)
+  if (distance >= 32) {
+    do {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+      out += 32;
+      from += 32;
+    } while (out < stop);
+    return;
+  }
+#endif
   if (distance >= 16) {
     do {
       copy16(out, from);
@@ -92,11 +105,13 @@ inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
       out += 16;
     } while (out < stop);
   } else {
-    // The smallest multiple of each distance from 2 to 7 that is 8 or more.
-    static constexpr uint8_t kPeriods[8] = {0, 0, 8, 9, 8, 10, 12, 14};
+    static constexpr uint8_t kPeriods8[8] = {0, 0, 8, 9, 8, 10, 12, 14};
+    static constexpr uint8_t kPeriods16[8] = {0, 0, 16, 18, 16, 20, 18, 21};
     for (int i = 0; i < 8; ++i) out[i] = from[i];
-    const uint32_t period = kPeriods[distance];
-    for (out += 8; out < stop; out += 8) store64(out, loadLittle64(out - period));
+    if (length <= 8) return;
+    store64(out + 8, loadLittle64(out + 8 - kPeriods8[distance]));
+    const uint32_t period = kPeriods16[distance];
+    for (out += 16; out < stop; out += 16) copy16(out, out - period);
   }
 }
 
