@@ -14,17 +14,14 @@ namespace brindle {
 
 namespace {
 
-constexpr uint32_t kLitLenMask = (1u << kLitLenTableBits) - 1;
-constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
-
 BlockOutcome refuse(const char* reason) {
   setLastError("zlib stream: %s", reason);
   return BlockOutcome::kBroken;
 }
 
 // The entry for the next codeword, through its subtable when it has one.
-inline uint32_t lookUp(const uint32_t* table, uint32_t bits, uint32_t mask, uint64_t next) {
-  uint32_t e = table[next & mask];
+inline uint32_t lookUp(const uint32_t* table, uint32_t bits, uint64_t next) {
+  uint32_t e = table[next & ((1u << bits) - 1)];
   if (e & kEntrySubtable) {
     e = table[(e >> 16) + ((next >> bits) & ((1u << ((e >> 8) & 15)) - 1))];
   }
@@ -45,7 +42,7 @@ enum class Step { kGoOn, kEnd, kNoRoom, kBroken };
 Step carefulStep(BitReader& r, const BlockTables& t, uint8_t* window, uint8_t*& out,
                  uint8_t* outEnd) {
   if (!refill(r)) return refuse("data ends early"), Step::kBroken;
-  const uint32_t e = lookUp(t.litLen, kLitLenTableBits, kLitLenMask, r.bits);
+  const uint32_t e = lookUp(t.litLen, t.litLenBits, r.bits);
   if (e & kEntryLiterals) {
     const uint32_t n = (e >> 12) & 3;
     if (static_cast<size_t>(outEnd - out) < n) return Step::kNoRoom;
@@ -64,7 +61,7 @@ Step carefulStep(BitReader& r, const BlockTables& t, uint8_t* window, uint8_t*& 
   }
   const uint32_t length = valueOf(e, r.bits);
   dropBits(r, e & 0xFF);
-  const uint32_t d = lookUp(t.distance, kDistanceTableBits, kDistanceMask, r.bits);
+  const uint32_t d = lookUp(t.distance, t.distanceBits, r.bits);
   if (d & kEntryExceptional) return refuse("invalid distance code"), Step::kBroken;
   const uint32_t distance = valueOf(d, r.bits);
   dropBits(r, d & 0xFF);
@@ -121,8 +118,11 @@ BlockOutcome inflateStored(BitReader& r, uint8_t* window, size_t& pos, size_t ca
   return BlockOutcome::kDone;
 }
 
-// Reads a dynamic block's codes into `t`.
-BlockOutcome readDynamicCodes(BitReader& r, BlockTables& t) {
+// Output room below which a block's literals are not paired in its table.
+constexpr size_t kPairingRoom = 16384;
+
+// Reads a dynamic block's codes into `t`; `room` is the output room left.
+BlockOutcome readDynamicCodes(BitReader& r, BlockTables& t, size_t room) {
   if (!refill(r)) return refuse("data ends early");
   const uint32_t litLenCount = static_cast<uint32_t>(r.bits & 31) + 257;
   const uint32_t distanceCount = static_cast<uint32_t>((r.bits >> 5) & 31) + 1;
@@ -140,12 +140,15 @@ BlockOutcome readDynamicCodes(BitReader& r, BlockTables& t) {
     dropBits(r, 3);
   }
   uint32_t codeTable[kCodeLengthTableSize];
-  if (!buildCodeLengthTable(codeTable, codeLengths)) return refuse("invalid code lengths set");
+  uint32_t codeBits = 0;
+  if (!buildCodeLengthTable(codeTable, codeBits, codeLengths)) {
+    return refuse("invalid code lengths set");
+  }
   uint8_t lengths[286 + 30];
   const uint32_t total = litLenCount + distanceCount;
   for (uint32_t i = 0; i < total;) {
     if (!refill(r)) return refuse("data ends early");
-    const uint32_t e = codeTable[r.bits & (kCodeLengthTableSize - 1)];
+    const uint32_t e = codeTable[r.bits & ((1u << codeBits) - 1)];
     dropBits(r, e & 0xFF);
     const uint32_t symbol = e >> 16;
     if (symbol < 16) {
@@ -171,9 +174,9 @@ BlockOutcome readDynamicCodes(BitReader& r, BlockTables& t) {
     i += repeat;
   }
   if (lengths[kEndOfBlockSymbol] == 0) return refuse("invalid code -- missing end-of-block");
-  if (!buildLitLenTable(t.litLen, lengths, litLenCount))
+  if (!buildLitLenTable(t.litLen, t.litLenBits, lengths, litLenCount, room >= kPairingRoom))
     return refuse("invalid literal/lengths set");
-  if (!buildDistanceTable(t.distance, lengths + litLenCount, distanceCount)) {
+  if (!buildDistanceTable(t.distance, t.distanceBits, lengths + litLenCount, distanceCount)) {
     return refuse("invalid distances set");
   }
   return BlockOutcome::kDone;
@@ -196,7 +199,7 @@ BlockOutcome inflateBlock(BitReader& r, BlockTables& tables, uint8_t* window, si
       outcome = inflateHuffman(r, fixedBlockTables(), window, pos, capacity);
       break;
     case 2:
-      outcome = readDynamicCodes(r, tables);
+      outcome = readDynamicCodes(r, tables, capacity - pos);
       if (outcome == BlockOutcome::kDone)
         outcome = inflateHuffman(r, tables, window, pos, capacity);
       break;

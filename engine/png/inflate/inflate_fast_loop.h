@@ -47,9 +47,6 @@ using FastLoop = FastLoopExit (*)(FastLoopState& state, const BlockTables& table
 namespace {
 namespace fastloop {
 
-constexpr uint32_t kLitLenMask = (1u << kLitLenTableBits) - 1;
-constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
-
 inline void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 inline void store16(uint8_t* p, uint32_t v) {
   const uint16_t h = static_cast<uint16_t>(v);
@@ -135,8 +132,11 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
   const uint8_t* const inLimit = s.inEnd - 8;
   uint8_t* out = s.out;
   FastLoopExit exit = FastLoopExit::kMargin;
+  const uint32_t litLenBits = t.litLenBits, distanceBits = t.distanceBits;
+  const uint32_t litLenMask = (1u << litLenBits) - 1;
+  const uint32_t distanceMask = (1u << distanceBits) - 1;
   refillWord(bits, count, in);
-  uint32_t e = t.litLen[bits & kLitLenMask];
+  uint32_t e = t.litLen[bits & litLenMask];
   // Consumes the bits of entry `x` (its low byte, never more than 63). The
   // whole entry is taken from `count`: its low byte stays exact (it never
   // goes below zero) and only that byte is ever read.
@@ -150,22 +150,22 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
       store16(out, e >> 16);
       out += (e >> 12) & 3;
       BRINDLE_TAKE(e);
-      e = t.litLen[bits & kLitLenMask];
+      e = t.litLen[bits & litLenMask];
       if (e & kEntryLiterals) {
         store16(out, e >> 16);
         out += (e >> 12) & 3;
         BRINDLE_TAKE(e);
-        e = t.litLen[bits & kLitLenMask];
+        e = t.litLen[bits & litLenMask];
         if (e & kEntryLiterals) {
           store16(out, e >> 16);
           out += (e >> 12) & 3;
           BRINDLE_TAKE(e);
-          e = t.litLen[bits & kLitLenMask];
+          e = t.litLen[bits & litLenMask];
           if (e & kEntryLiterals) {
             store16(out, e >> 16);
             out += (e >> 12) & 3;
             BRINDLE_TAKE(e);
-            e = t.litLen[bits & kLitLenMask];
+            e = t.litLen[bits & litLenMask];
           }
         }
       }
@@ -174,11 +174,11 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
     }
     if (e & (kEntrySubtable | kEntryExceptional)) {
       if (e & kEntrySubtable) {
-        e = t.litLen[(e >> 16) + ((bits >> kLitLenTableBits) & ((1u << ((e >> 8) & 15)) - 1))];
+        e = t.litLen[(e >> 16) + ((bits >> litLenBits) & ((1u << ((e >> 8) & 15)) - 1))];
         if (e & kEntryLiterals) {
           *out++ = static_cast<uint8_t>(e >> 16);
           BRINDLE_TAKE(e);
-          e = t.litLen[bits & kLitLenMask];
+          e = t.litLen[bits & litLenMask];
           refillWord(bits, count, in);
           continue;
         }
@@ -197,10 +197,10 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
     }
     const uint32_t length = extraValue(e, bits);
     BRINDLE_TAKE(e);
-    uint32_t d = t.distance[bits & kDistanceMask];
+    uint32_t d = t.distance[bits & distanceMask];
     if (d & (kEntrySubtable | kEntryExceptional)) {
       if (d & kEntrySubtable) {
-        d = t.distance[(d >> 16) + ((bits >> kDistanceTableBits) & ((1u << ((d >> 8) & 15)) - 1))];
+        d = t.distance[(d >> 16) + ((bits >> distanceBits) & ((1u << ((d >> 8) & 15)) - 1))];
       }
       if (d & kEntryExceptional) {
         exit = FastLoopExit::kInvalidDistance;
@@ -215,7 +215,7 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
     }
     copyMatch(out, distance, length);
     out += length;
-    e = t.litLen[bits & kLitLenMask];
+    e = t.litLen[bits & litLenMask];
     refillWord(bits, count, in);
   }
 #undef BRINDLE_TAKE

@@ -74,10 +74,12 @@ uint32_t reverseBits(uint32_t code, uint32_t length) {
 }
 
 // Fills `table` (main table of 2^`bits` entries, then subtables, `capacity`
-// entries in all) for the code of `lengths`. Entries of codewords are laid
-// out least significant bit first, as the stream delivers them.
-bool buildTable(uint32_t* table, uint32_t bits, size_t capacity, const uint8_t* lengths,
-                uint32_t count, const uint32_t* meaning, bool emptyOrOneBitAllowed) {
+// entries in all) for the code of `lengths`, with `bits` the longest
+// codeword's length (at least 1) up to `mostBits`. Entries of codewords are
+// laid out least significant bit first, as the stream delivers them.
+bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capacity,
+                const uint8_t* lengths, uint32_t count, const uint32_t* meaning,
+                bool emptyOrOneBitAllowed) {
   uint32_t perLength[kMaxCodewordLength + 1] = {};
   for (uint32_t s = 0; s < count; ++s) ++perLength[lengths[s]];
   perLength[0] = 0;
@@ -88,6 +90,7 @@ bool buildTable(uint32_t* table, uint32_t bits, size_t capacity, const uint8_t* 
     if (left < 0) return false;  // over-subscribed
     if (perLength[l]) longest = l;
   }
+  bits = longest < 1 ? 1 : longest < mostBits ? longest : mostBits;
   const uint32_t mainSize = 1u << bits;
   if (left > 0) {
     if (!emptyOrOneBitAllowed || longest > 1) return false;  // incomplete
@@ -149,8 +152,8 @@ bool buildTable(uint32_t* table, uint32_t bits, size_t capacity, const uint8_t* 
 // Where two literals' codewords together fit in the index, one entry gives
 // both. Indexes are visited downwards so that the entry of the second
 // codeword, at a lower index, still gives one literal when it is read.
-void pairLiterals(uint32_t* table) {
-  constexpr uint32_t mainSize = 1u << kLitLenTableBits;
+void pairLiterals(uint32_t* table, uint32_t bits) {
+  const uint32_t mainSize = 1u << bits;
   for (uint32_t i = mainSize; i-- > 0;) {
     const uint32_t first = table[i];
     if ((first & kEntryLiterals) != kEntryOneLiteral) continue;
@@ -158,7 +161,7 @@ void pairLiterals(uint32_t* table) {
     const uint32_t second = table[i >> firstLength];
     if ((second & kEntryLiterals) != kEntryOneLiteral) continue;
     const uint32_t both = firstLength + (second & 0xFF);
-    if (both > kLitLenTableBits) continue;
+    if (both > bits) continue;
     const uint32_t literals = (first >> 16) | (second >> 16) << 8;
     table[i] = literals << 16 | kEntryTwoLiterals | both;
   }
@@ -171,32 +174,33 @@ BlockTables makeFixedTables() {
   std::memset(lengths + 144, 9, 112);
   std::memset(lengths + 256, 7, 24);
   std::memset(lengths + 280, 8, 8);
-  buildLitLenTable(t.litLen, lengths, kLitLenSymbols);
+  buildLitLenTable(t.litLen, t.litLenBits, lengths, kLitLenSymbols, true);
   std::memset(lengths, 5, kDistanceSymbols);
-  buildDistanceTable(t.distance, lengths, kDistanceSymbols);
+  buildDistanceTable(t.distance, t.distanceBits, lengths, kDistanceSymbols);
   return t;
 }
 
 }  // namespace
 
-bool buildLitLenTable(uint32_t* table, const uint8_t* lengths, uint32_t count) {
+bool buildLitLenTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count,
+                      bool pairs) {
   if (count <= kEndOfBlockSymbol || lengths[kEndOfBlockSymbol] == 0) return false;
-  if (!buildTable(table, kLitLenTableBits, kLitLenTableSize, lengths, count, meanings().litLen,
-                  true)) {
+  if (!buildTable(table, kLitLenTableBits, bits, kLitLenTableSize, lengths, count,
+                  meanings().litLen, true)) {
     return false;
   }
-  pairLiterals(table);
+  if (pairs) pairLiterals(table, bits);
   return true;
 }
 
-bool buildDistanceTable(uint32_t* table, const uint8_t* lengths, uint32_t count) {
-  return buildTable(table, kDistanceTableBits, kDistanceTableSize, lengths, count,
+bool buildDistanceTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count) {
+  return buildTable(table, kDistanceTableBits, bits, kDistanceTableSize, lengths, count,
                     meanings().distance, true);
 }
 
-bool buildCodeLengthTable(uint32_t* table, const uint8_t* lengths) {
-  return buildTable(table, kCodeLengthTableBits, kCodeLengthTableSize, lengths, kCodeLengthSymbols,
-                    meanings().codeLength, false);
+bool buildCodeLengthTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths) {
+  return buildTable(table, kCodeLengthTableBits, bits, kCodeLengthTableSize, lengths,
+                    kCodeLengthSymbols, meanings().codeLength, false);
 }
 
 const BlockTables& fixedBlockTables() {

@@ -31,8 +31,10 @@ constexpr uint32_t kEntryInvalid = kEntryExceptional;
 
 constexpr uint32_t kMaxCodewordLength = 15;
 
-// Index bits of the main tables. Codewords up to this long are decoded in one
-// lookup; longer ones go through a subtable.
+// Most index bits of the main tables: codewords up to this long are decoded
+// in one lookup, longer ones through a subtable. A code whose codewords are
+// all shorter gets a main table only as long as its longest codeword, so
+// that the many small blocks of small images are cheap to set up.
 constexpr uint32_t kLitLenTableBits = 11;
 constexpr uint32_t kDistanceTableBits = 8;
 constexpr uint32_t kCodeLengthTableBits = 7;
@@ -60,17 +62,21 @@ constexpr uint32_t kEndOfBlockSymbol = 256;
 struct BlockTables {
   uint32_t litLen[kLitLenTableSize];
   uint32_t distance[kDistanceTableSize];
+  uint32_t litLenBits, distanceBits;  // index bits of each main table
 };
 
 // Builds the literal/length table from `count` codeword lengths (symbols
-// past `count` are unused). False when the code is over-subscribed, or
-// incomplete other than by a single one-bit codeword, or has no end of block.
-bool buildLitLenTable(uint32_t* table, const uint8_t* lengths, uint32_t count);
+// past `count` are unused) and sets `bits` to its main table's index bits. False when the code is
+// over-subscribed, or incomplete other than by a single one-bit codeword, or has no end of block.
+// Two literals per entry only with `pairs`: pairing costs a pass over the
+// main table, which a small block does not earn back.
+bool buildLitLenTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count,
+                      bool pairs);
 // The same for distances; an empty code is allowed (using it fails).
-bool buildDistanceTable(uint32_t* table, const uint8_t* lengths, uint32_t count);
+bool buildDistanceTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count);
 // The code-length code of a dynamic block's header: 19 lengths by symbol,
 // which must form a complete code.
-bool buildCodeLengthTable(uint32_t* table, const uint8_t* lengths);
+bool buildCodeLengthTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths);
 
 // The tables of the fixed code, built on first use and never changed.
 const BlockTables& fixedBlockTables();
