@@ -147,27 +147,12 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
   } while (0)
   while (in <= inLimit && out <= outLimit) {
     if (e & kEntryLiterals) {
-      store16(out, e >> 16);
-      out += (e >> 12) & 3;
-      BRINDLE_TAKE(e);
-      e = t.litLen[bits & litLenMask];
-      if (e & kEntryLiterals) {
+      // Up to four literal entries before the refill.
+      for (int taken = 0; taken < 4 && (e & kEntryLiterals); ++taken) {
         store16(out, e >> 16);
         out += (e >> 12) & 3;
         BRINDLE_TAKE(e);
         e = t.litLen[bits & litLenMask];
-        if (e & kEntryLiterals) {
-          store16(out, e >> 16);
-          out += (e >> 12) & 3;
-          BRINDLE_TAKE(e);
-          e = t.litLen[bits & litLenMask];
-          if (e & kEntryLiterals) {
-            store16(out, e >> 16);
-            out += (e >> 12) & 3;
-            BRINDLE_TAKE(e);
-            e = t.litLen[bits & litLenMask];
-          }
-        }
       }
       refillWord(bits, count, in);
       continue;
