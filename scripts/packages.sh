@@ -28,6 +28,6 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev libsd
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libpng-dev libspng-dev libstb-dev
   libpixman-1-dev libx11-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-utils x11-apps python3
   libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core xserver-xorg-video-dummy libcairo2-dev
-  x11-xserver-utils)
+  x11-xserver-utils libisal-dev)
 # What building the demo for the browser and its page tests need.
 WEB_PACKAGES=(emscripten chromium python3 ninja-build cmake)

@@ -1,9 +1,10 @@
 // PNG decode throughput in megapixels per second: this engine's reader (and
 // its zlib-streamed and always-banded variants) beside libpng, libspng and
 // stb_image (all to 8-bit RGBA) and beside the bare inflation of the same
-// image data by zlib's uncompress and by libdeflate, on the suite, on large
-// images, on two image sizes and on Paeth-filtered photos of every pixel
-// size; minor page faults per decode are counted beside each. With
+// image data by zlib's uncompress, by libdeflate, by Intel's ISA-L and by this
+// reader's own inflater ("inflate"), on the suite, on large images, on two
+// image sizes and on Paeth-filtered photos of every pixel size; minor page
+// faults per decode are counted beside each. With
 // --peak_rss it prints instead the peak resident memory each one adds while
 // decoding a 4K RGBA image: 8-bit, 16-bit and interlaced.
 //   bench_png [suite folder] [--peak_rss] [benchmark flags...]
@@ -41,6 +42,8 @@ const Peer kPeers[] = {
     {"stb", [](const BenchImage& i) { return decodeStb(i.png); }},
     {"uncompress", [](const BenchImage& i) { return inflateOnly(i.idat, i.inflatedSize); }},
     {"libdeflate", [](const BenchImage& i) { return inflateLibdeflate(i.idat, i.inflatedSize); }},
+    {"isal", [](const BenchImage& i) { return inflateIsal(i.idat, i.inflatedSize); }},
+    {"inflate", [](const BenchImage& i) { return inflateBrindle(i.idat, i.inflatedSize); }},
 };
 
 long minorFaults() {

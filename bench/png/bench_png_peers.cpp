@@ -1,6 +1,7 @@
 // The peer decoders, each set up to give 8-bit RGBA with transparency applied.
 #include "bench/png/bench_png_peers.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <spng.h>
 #include <stb_image.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/png/inflate/zlib_inflate.h"
 #include "engine/png/png.h"
 #include "engine/png/png_decoder.h"
 #include "tests/png/libpng_rgba.h"
@@ -75,6 +77,34 @@ void* inflateLibdeflate(const std::vector<uint8_t>& idat, size_t expected) {
   void* out = inflater ? std::malloc(expected) : nullptr;
   if (out && libdeflate_zlib_decompress(inflater, idat.data(), idat.size(), out, expected, nullptr) !=
                  LIBDEFLATE_SUCCESS) {
+    std::free(out);
+    out = nullptr;
+  }
+  return out;
+}
+
+void* inflateIsal(const std::vector<uint8_t>& idat, size_t expected) {
+  // Its state is large (tables and a window); one kept for every call.
+  static inflate_state* state = static_cast<inflate_state*>(std::malloc(sizeof(inflate_state)));
+  void* out = state ? std::malloc(expected) : nullptr;
+  if (!out) return out;
+  isal_inflate_init(state);
+  state->crc_flag = IGZIP_ZLIB;
+  state->next_in = const_cast<uint8_t*>(idat.data());
+  state->avail_in = static_cast<uint32_t>(idat.size());
+  state->next_out = static_cast<uint8_t*>(out);
+  state->avail_out = static_cast<uint32_t>(expected);
+  if (isal_inflate(state) != ISAL_DECOMP_OK || state->block_state != ISAL_BLOCK_FINISH ||
+      state->total_out != expected) {
+    std::free(out);
+    out = nullptr;
+  }
+  return out;
+}
+
+void* inflateBrindle(const std::vector<uint8_t>& idat, size_t expected) {
+  void* out = std::malloc(expected);
+  if (out && !inflateZlibExact(idat.data(), idat.size(), static_cast<uint8_t*>(out), expected)) {
     std::free(out);
     out = nullptr;
   }

@@ -22,6 +22,10 @@ void* decodeStb(const std::vector<uint8_t>& png);
 void* inflateOnly(const std::vector<uint8_t>& idat, size_t expected);
 // The same with libdeflate_zlib_decompress.
 void* inflateLibdeflate(const std::vector<uint8_t>& idat, size_t expected);
+// The same with Intel ISA-L's isal_inflate.
+void* inflateIsal(const std::vector<uint8_t>& idat, size_t expected);
+// The same with this reader's own inflater.
+void* inflateBrindle(const std::vector<uint8_t>& idat, size_t expected);
 
 }  // namespace pngbench
 }  // namespace brindle

@@ -50,7 +50,7 @@ uint64_t inPlaceDataOffset(const PngDecoder& d, int32_t target) {
   return headerBytes(target) + (pitch >= rowBytes ? pitch + (rows - 1) * (pitch - rowBytes) : pitch);
 }
 
-// How decodePng gets its rows on the libdeflate path.
+// How decodePng gets its rows on the whole-data path.
 struct WholePlan {
   bool banded;        // inflated band by band into a small window
   bool inPlace;       // rows inflated into the output block at `dataOffset`

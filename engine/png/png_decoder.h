@@ -70,7 +70,7 @@ struct PngDecoder {
 // kPngDataJoined: readPng joins the image data and decompresses it with
 // zlib's uncompress, the plain rule and the reference the others are held to.
 // The others leave the data in the chunks for decodePng: kPngDataWhole
-// inflates it with libdeflate's decompressor (what loads use), in one go, or
+// inflates it with the reader's own inflater (what loads use), in one go, or
 // band by band where the block to hold it whole would be large;
 // kPngDataStreamed inflates it with zlib row by row into a small window;
 // kPngDataBanded always band by band.

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/png/deflate/brindle_inflate.h"
 #include "engine/png/png_inflate.h"
 
 namespace brindle {
@@ -22,18 +21,15 @@ constexpr size_t kDeflateHistory = 32768;
 bool ImageDataBands::open(const PngDecoder& decoder, size_t longestRow, size_t bandBytes) {
   expected_ = decoder.expectedSize;
   band_ = std::max<size_t>(bandBytes, 1);
-  inflater_ = brindle_band_open(imageDataSegment, const_cast<PngDecoder*>(&decoder),
-                                static_cast<size_t>(decoder.chunkCount));
-  if (!inflater_) return false;
+  const InflateInput input{imageDataSegment, const_cast<PngDecoder*>(&decoder),
+                           static_cast<size_t>(decoder.chunkCount)};
+  if (!openBandInflater(inflater_, input)) return false;
   // Two rows and a band to begin with, never more than the whole data; a
   // block that does not fit makes the window grow.
   return grow(static_cast<size_t>(std::min<uint64_t>(2 * longestRow + band_, expected_)));
 }
 
-ImageDataBands::~ImageDataBands() {
-  brindle_band_close(inflater_);
-  std::free(window_);
-}
+ImageDataBands::~ImageDataBands() { std::free(window_); }
 
 bool ImageDataBands::grow(size_t capacity) {
   void* grown = std::realloc(window_, capacity);
@@ -55,12 +51,12 @@ bool ImageDataBands::inflateBand(size_t needed) {
     const size_t room = static_cast<size_t>(std::min<uint64_t>(capacity_, limit));
     const size_t pauseAt = std::max(needed, std::min(room, filled_ + band_));
     size_t filled = 0;
-    int ended = 0;
-    const int result =
-        room < needed ? BRINDLE_BAND_FULL
-                      : brindle_band_inflate(inflater_, window_, filled_, pauseAt, room, &filled,
+    bool ended = false;
+    const BandResult result =
+        room < needed ? kBandFull
+                      : brindle::inflateBand(inflater_, window_, filled_, pauseAt, room, &filled,
                                              &ended);
-    if (result == BRINDLE_BAND_FULL) {
+    if (result == kBandFull) {
       // A block larger than the room left: the same blocks again, in a
       // window twice the size (or as large as the data allows).
       if (room == limit) return false;
@@ -68,10 +64,10 @@ bool ImageDataBands::inflateBand(size_t needed) {
       if (!grow(static_cast<size_t>(std::min(twice, limit)))) return false;
       continue;
     }
-    if (result != BRINDLE_BAND_MADE) return false;
+    if (result != kBandMade) return false;
     produced_ += filled - filled_;
     filled_ = filled;
-    ended_ = ended != 0;
+    ended_ = ended;
   }
   return true;
 }
@@ -98,9 +94,9 @@ bool ImageDataBands::finish() {
   if (ended_) return true;
   // The stream must end here: what follows may not make a single byte.
   size_t filled = 0;
-  int ended = 0;
-  return brindle_band_inflate(inflater_, window_, filled_, SIZE_MAX, filled_, &filled, &ended) ==
-             BRINDLE_BAND_MADE &&
+  bool ended = false;
+  return brindle::inflateBand(inflater_, window_, filled_, SIZE_MAX, filled_, &filled, &ended) ==
+             kBandMade &&
          ended;
 }
 

@@ -1,4 +1,4 @@
-// The image data inflated a band at a time with the fast inflater, into a
+// The image data inflated a band at a time with the reader's inflater, into a
 // window that slides along the rows: the whole stream's outcome, without a
 // block the size of the inflated data. For large images it spares faulting
 // in (and the kernel clearing) tens of megabytes per load beside the output,
@@ -8,9 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/png/inflate/zlib_inflate.h"
 #include "engine/png/png_decoder.h"
-
-struct brindle_band_inflater;
 
 namespace brindle {
 
@@ -37,7 +36,7 @@ class ImageDataBands {
  private:
   bool inflateBand(size_t needed);
   bool grow(size_t capacity);
-  brindle_band_inflater* inflater_ = nullptr;
+  BandInflater inflater_{};
   uint8_t* window_ = nullptr;
   size_t capacity_ = 0, start_ = 0, filled_ = 0, band_ = 0;
   uint64_t produced_ = 0, expected_ = 0;

@@ -1,6 +1,6 @@
 // Fuzz target: any bytes through loadPngMemory for every target, every
-// refusal leaving a reason, and the libdeflate (whole and banded) and
-// zlib-stream decodings held to the one-shot zlib byte-by-byte rule; each
+// refusal leaving a reason, and the reader's inflater (whole and banded) and
+// the zlib-stream decodings held to the one-shot zlib byte-by-byte rule; each
 // input runs once as given, once with its chunk CRCs corrected and once more
 // with its image data cut into many chunks.
 #include <algorithm>
@@ -78,7 +78,7 @@ void exercise(const uint8_t* bytes, size_t size) {
 
   if (length >= brindle::kPngMinInputLength) {
     // The reference (joined data, zlib's uncompress, the byte-by-byte rule)
-    // against the libdeflate path loads use, the bands and the zlib stream.
+    // against the inflater path loads use, the bands and the zlib stream.
     const int32_t target = 1 + static_cast<int32_t>(bytes[size - 1] % 3);
     void* reference = decodeAlong(copy, length, target, brindle::kPngDataJoined, true);
     // Banded: small bands, so that most inputs pause, resume and grow the

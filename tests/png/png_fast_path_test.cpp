@@ -695,8 +695,8 @@ void literalMatchEnd(DeflateWriter& w, uint32_t distanceWord) {
 }
 
 TEST(PngFastPath, StreamsZlibRefusesAreRefusedOnEveryPath) {
-  // libdeflate as released accepts these, all built from codes a deflate
-  // encoder never writes; the reader's copy of it must refuse them as zlib
+  // Streams built from codes a deflate encoder never writes, which a
+  // permissive inflater accepts; the reader's inflater must refuse them as zlib
   // does. Each stream is decoded along every data path (load compares them
   // with the zlib reference); the first case shows the builder is sound.
   const auto withDistances = [](std::vector<LengthSymbol> tail) {
@@ -762,7 +762,7 @@ TEST(PngFastPath, StreamsZlibRefusesAreRefusedOnEveryPath) {
 TEST(PngFastPath, FuzzFoundFixedCodeLengthSymbol286IsRefused) {
   // A 32x32 grey-and-alpha file (CRCs made right) whose fixed-code block
   // uses the reserved length symbol 286: found by the fuzz target while the
-  // released libdeflate, which reads it as a length of 258, was in use.
+  // inflater in use then read it as a length of 258.
   const std::string path = std::string(BRINDLE_PNG_FIXTURES) + "/fixed_code_length_286.png";
   FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr) << path;

@@ -32,7 +32,7 @@ inline void* decodeAlong(const std::vector<uint8_t>& bytes, int32_t target, int3
 }
 
 // Decodes `bytes` for `target` with loadPngMemory and along the joined zlib
-// data (byte rule and row loops), the zlib stream, libdeflate and its bands;
+// data (byte rule and row loops), the zlib stream, the reader's inflater and its bands;
 // expects one outcome and identical blocks. Returns the loadPngMemory block.
 inline Block load(const std::vector<uint8_t>& bytes, int32_t target) {
   Block loaded(loadPngMemory(bytes.data(), static_cast<int32_t>(bytes.size()), target));
@@ -48,9 +48,9 @@ inline Block load(const std::vector<uint8_t>& bytes, int32_t target) {
   const Path paths[] = {{kPngDataJoined, true, "zlib uncompress, byte rule", 0},
                         {kPngDataJoined, false, "zlib uncompress, row loops", 0},
                         {kPngDataStreamed, false, "zlib stream", 0},
-                        {kPngDataWhole, false, "libdeflate", 0},
-                        {kPngDataBanded, false, "libdeflate in bands", 0},
-                        {kPngDataBanded, false, "libdeflate in bands of a byte", 1}};
+                        {kPngDataWhole, false, "inflater", 0},
+                        {kPngDataBanded, false, "inflater in bands", 0},
+                        {kPngDataBanded, false, "inflater in bands of a byte", 1}};
   uint64_t referenceSize = 0;
   Block reference(decodeAlong(bytes, target, paths[0].path, paths[0].byteRule, referenceSize));
   EXPECT_EQ(loaded != nullptr, reference != nullptr) << "loadPngMemory against the reference";

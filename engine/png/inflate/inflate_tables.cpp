@@ -1,0 +1,211 @@
+// Building the decode tables from codeword lengths. A code is accepted exactly
+// when zlib's inflate accepts it: never over-subscribed; complete, except that
+// a literal/length or distance code may be empty or hold a single one-bit
+// codeword, whose unused codewords then decode as invalid.
+#include "engine/png/inflate/inflate_tables.h"
+
+#include <cstring>
+
+namespace brindle {
+
+namespace {
+
+// What each symbol means, without its codeword: the entry's value, flags and
+// extra-bit count, to which the builder adds the codeword's length.
+struct SymbolMeanings {
+  uint32_t litLen[kLitLenSymbols];
+  uint32_t distance[kDistanceSymbols];
+  uint32_t codeLength[kCodeLengthSymbols];
+};
+
+SymbolMeanings makeMeanings() {
+  SymbolMeanings m{};
+  for (uint32_t s = 0; s < 256; ++s) m.litLen[s] = s << 16 | kEntryOneLiteral;
+  m.litLen[kEndOfBlockSymbol] = kEntryEndOfBlock;
+  // Lengths 3 to 10 have no extra bits, then every four symbols one more,
+  // up to 5; symbol 285 is 258 exactly; 286 and 287 mean nothing.
+  uint32_t base = 3;
+  for (uint32_t i = 0; i < 28; ++i) {
+    const uint32_t extra = i < 8 ? 0 : (i - 4) / 4;
+    m.litLen[257 + i] = base << 16 | extra;
+    base += 1u << extra;
+  }
+  m.litLen[285] = 258u << 16;
+  m.litLen[286] = m.litLen[287] = kEntryInvalid;
+  // Distances 1 to 4 have no extra bits, then every two symbols one more, up
+  // to 13; 30 and 31 mean nothing.
+  base = 1;
+  for (uint32_t i = 0; i < 30; ++i) {
+    const uint32_t extra = i < 4 ? 0 : (i - 2) / 2;
+    m.distance[i] = base << 16 | extra;
+    base += 1u << extra;
+  }
+  m.distance[30] = m.distance[31] = kEntryInvalid;
+  for (uint32_t s = 0; s < kCodeLengthSymbols; ++s) m.codeLength[s] = s << 16;
+  return m;
+}
+
+const SymbolMeanings& meanings() {
+  static const SymbolMeanings m = makeMeanings();
+  return m;
+}
+
+struct ByteReversals {
+  uint8_t of[256];
+};
+
+constexpr ByteReversals makeByteReversals() {
+  ByteReversals r{};
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t reversed = 0;
+    for (uint32_t i = 0; i < 8; ++i) reversed |= ((b >> i) & 1u) << (7 - i);
+    r.of[b] = static_cast<uint8_t>(reversed);
+  }
+  return r;
+}
+
+constexpr ByteReversals kByteReversals = makeByteReversals();
+
+// The `length` low bits of `code` in reverse order (length 1 to 15).
+uint32_t reverseBits(uint32_t code, uint32_t length) {
+  const uint32_t reversed16 =
+      static_cast<uint32_t>(kByteReversals.of[code & 0xFF]) << 8 | kByteReversals.of[code >> 8];
+  return reversed16 >> (16 - length);
+}
+
+// Fills `table` (main table of 2^`bits` entries, then subtables, `capacity`
+// entries in all) for the code of `lengths`, with `bits` the longest
+// codeword's length (at least 1) up to `mostBits`. Entries of codewords are
+// laid out least significant bit first, as the stream delivers them.
+bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capacity,
+                const uint8_t* lengths, uint32_t count, const uint32_t* meaning,
+                bool emptyOrOneBitAllowed) {
+  uint32_t perLength[kMaxCodewordLength + 1] = {};
+  for (uint32_t s = 0; s < count; ++s) ++perLength[lengths[s]];
+  perLength[0] = 0;
+  int32_t left = 1;
+  uint32_t longest = 0;
+  for (uint32_t l = 1; l <= kMaxCodewordLength; ++l) {
+    left = 2 * left - static_cast<int32_t>(perLength[l]);
+    if (left < 0) return false;  // over-subscribed
+    if (perLength[l]) longest = l;
+  }
+  bits = longest < 1 ? 1 : longest < mostBits ? longest : mostBits;
+  const uint32_t mainSize = 1u << bits;
+  if (left > 0) {
+    if (!emptyOrOneBitAllowed || longest > 1) return false;  // incomplete
+    for (uint32_t i = 0; i < mainSize; ++i) table[i] = kEntryInvalid;
+  }
+  // Symbols in canonical order (by length, then by symbol) and the first
+  // codeword of each length.
+  uint32_t offset[kMaxCodewordLength + 2] = {};
+  for (uint32_t l = 1; l <= kMaxCodewordLength; ++l) offset[l + 1] = offset[l] + perLength[l];
+  uint16_t sorted[kLitLenSymbols];
+  for (uint32_t s = 0; s < count; ++s) {
+    if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+  }
+  const uint32_t used = offset[kMaxCodewordLength + 1];
+  uint32_t code = 0, previousLength = 0;
+  size_t nextSubtable = mainSize;
+  uint32_t subtablePrefix = ~0u, subtableBits = 0;
+  size_t subtableStart = 0;
+  for (uint32_t i = 0; i < used; ++i) {
+    const uint32_t s = sorted[i];
+    const uint32_t l = lengths[s];
+    if (i) code = (code + 1) << (l - previousLength);
+    previousLength = l;
+    const uint32_t reversed = reverseBits(code, l);
+    const uint32_t entry = meaning[s] + (l << 8) + l;
+    if (l <= bits) {
+      for (uint32_t at = reversed; at < mainSize; at += 1u << l) table[at] = entry;
+      continue;
+    }
+    // Codewords sharing their first `bits` bits come one after another; the
+    // last of them is the longest and sets the subtable's size.
+    const uint32_t prefix = reversed & (mainSize - 1);
+    if (prefix != subtablePrefix) {
+      uint32_t last = i, lastCode = code, lastLength = l;
+      while (last + 1 < used) {
+        const uint32_t nextLength = lengths[sorted[last + 1]];
+        const uint32_t nextCode = (lastCode + 1) << (nextLength - lastLength);
+        if ((nextCode >> (nextLength - bits)) != (code >> (l - bits))) break;
+        lastCode = nextCode;
+        lastLength = nextLength;
+        ++last;
+      }
+      subtablePrefix = prefix;
+      subtableBits = lastLength - bits;
+      subtableStart = nextSubtable;
+      nextSubtable += size_t{1} << subtableBits;
+      if (nextSubtable > capacity) return false;  // cannot happen for a complete code
+      table[prefix] =
+          static_cast<uint32_t>(subtableStart) << 16 | kEntrySubtable | subtableBits << 8;
+    }
+    for (size_t at = reversed >> bits; at < (size_t{1} << subtableBits);
+         at += size_t{1} << (l - bits)) {
+      table[subtableStart + at] = entry;
+    }
+  }
+  return true;
+}
+
+// Where two literals' codewords together fit in the index, one entry gives
+// both. Indexes are visited downwards so that the entry of the second
+// codeword, at a lower index, still gives one literal when it is read.
+void pairLiterals(uint32_t* table, uint32_t bits) {
+  const uint32_t mainSize = 1u << bits;
+  for (uint32_t i = mainSize; i-- > 0;) {
+    const uint32_t first = table[i];
+    if ((first & kEntryLiterals) != kEntryOneLiteral) continue;
+    const uint32_t firstLength = first & 0xFF;
+    const uint32_t second = table[i >> firstLength];
+    if ((second & kEntryLiterals) != kEntryOneLiteral) continue;
+    const uint32_t both = firstLength + (second & 0xFF);
+    if (both > bits) continue;
+    const uint32_t literals = (first >> 16) | (second >> 16) << 8;
+    table[i] = literals << 16 | kEntryTwoLiterals | both;
+  }
+}
+
+BlockTables makeFixedTables() {
+  BlockTables t;
+  uint8_t lengths[kLitLenSymbols];
+  std::memset(lengths, 8, 144);
+  std::memset(lengths + 144, 9, 112);
+  std::memset(lengths + 256, 7, 24);
+  std::memset(lengths + 280, 8, 8);
+  buildLitLenTable(t.litLen, t.litLenBits, lengths, kLitLenSymbols, true);
+  std::memset(lengths, 5, kDistanceSymbols);
+  buildDistanceTable(t.distance, t.distanceBits, lengths, kDistanceSymbols);
+  return t;
+}
+
+}  // namespace
+
+bool buildLitLenTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count,
+                      bool pairs) {
+  if (count <= kEndOfBlockSymbol || lengths[kEndOfBlockSymbol] == 0) return false;
+  if (!buildTable(table, kLitLenTableBits, bits, kLitLenTableSize, lengths, count,
+                  meanings().litLen, true)) {
+    return false;
+  }
+  if (pairs) pairLiterals(table, bits);
+  return true;
+}
+
+bool buildDistanceTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count) {
+  return buildTable(table, kDistanceTableBits, bits, kDistanceTableSize, lengths, count,
+                    meanings().distance, true);
+}
+
+bool buildCodeLengthTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths) {
+  return buildTable(table, kCodeLengthTableBits, bits, kCodeLengthTableSize, lengths,
+                    kCodeLengthSymbols, meanings().codeLength, false);
+}
+
+const BlockTables& fixedBlockTables() {
+  static const BlockTables tables = makeFixedTables();
+  return tables;
+}
+
+}  // namespace brindle
