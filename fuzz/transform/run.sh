@@ -26,5 +26,5 @@ for i in range(24):
         f.write(size + body + tail + numbers)
 PY
 
-"$binary" "$corpus" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 \
+"$binary" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 "$@"
