@@ -27,8 +27,8 @@ float holdVolume(float volume) {
 }
 
 // Reads the first bytes, tells the format and opens its decoder.
-Truth openStream(Music &music, MusicStream *stream) {
-  MusicSource &source = stream->source;
+Truth openStream(Music& music, MusicStream* stream) {
+  MusicSource& source = stream->source;
   uint8_t magic[4];
   char problem[160] = "not WAV, Ogg Vorbis or FLAC data";
   if (source.bytes.size < 4 || readSource(source, magic, 4) != 4 || !seekSource(source, 0, 0)) {
@@ -40,7 +40,7 @@ Truth openStream(Music &music, MusicStream *stream) {
   } else if (std::memcmp(magic, "fLaC", 4) == 0) {
     stream->decoder = openFlacMusic(source, problem);
   }
-  MusicDecoder *decoder = stream->decoder.get();
+  MusicDecoder* decoder = stream->decoder.get();
   if (decoder &&
       (decoder->length <= 0 || decoder->rate < kMinSourceRate || decoder->rate > kMaxSourceRate)) {
     std::snprintf(problem, sizeof problem, "no frames, or a rate out of range");
@@ -71,14 +71,14 @@ Truth openStream(Music &music, MusicStream *stream) {
   return kTrue;
 }
 
-MusicStream *newStream() {
-  MusicStream *stream = new (std::nothrow) MusicStream;
+MusicStream* newStream() {
+  MusicStream* stream = new (std::nothrow) MusicStream;
   if (!stream) setLastError("music: out of memory");
   return stream;
 }
 
 // Back to `frame` for a new generation: whatever the ring holds is stale.
-bool restart(MusicStream &stream, int64_t frame) {
+bool restart(MusicStream& stream, int64_t frame) {
   if (!stream.decoder->seek(frame)) {
     setLastError("music: %s", stream.decoder->problem);
     return false;
@@ -93,7 +93,7 @@ bool restart(MusicStream &stream, int64_t frame) {
   return true;
 }
 
-void sendMusic(Mixer &mixer, MusicStream &stream, MixCommand::Kind kind) {
+void sendMusic(Mixer& mixer, MusicStream& stream, MixCommand::Kind kind) {
   MixCommand command{};
   command.kind = kind;
   command.slot = stream.slot;
@@ -104,7 +104,7 @@ void sendMusic(Mixer &mixer, MusicStream &stream, MixCommand::Kind kind) {
 }
 
 // The slot is given back and the decoding side stops.
-void release(Mixer &mixer, MusicStream &stream) {
+void release(Mixer& mixer, MusicStream& stream) {
   if (stream.slot >= 0) mixer.musicSlots[stream.slot] = nullptr;
   stream.slot = -1;
   stream.playing = false;
@@ -115,18 +115,18 @@ void release(Mixer &mixer, MusicStream &stream) {
 }
 
 // Gets the ring going at once rather than at the next call.
-void prime(MusicStream &stream) {
+void prime(MusicStream& stream) {
   if (!musicWorkerRunning()) fillMusic(stream);
   serviceMusic();
 }
 
 }  // namespace
 
-void readLoopComment(const char *comment, size_t length, int64_t &loopStart, int64_t &loopEnd) {
-  const char *equals = static_cast<const char *>(std::memchr(comment, '=', length));
+void readLoopComment(const char* comment, size_t length, int64_t& loopStart, int64_t& loopEnd) {
+  const char* equals = static_cast<const char*>(std::memchr(comment, '=', length));
   if (!equals) return;
   const size_t nameLength = static_cast<size_t>(equals - comment);
-  int64_t *target = nullptr;
+  int64_t* target = nullptr;
   if (nameLength == 9 && strncasecmp(comment, "LOOPSTART", 9) == 0) target = &loopStart;
   if (nameLength == 7 && strncasecmp(comment, "LOOPEND", 7) == 0) target = &loopEnd;
   const size_t digits = length - nameLength - 1;
@@ -150,18 +150,18 @@ MusicStream::~MusicStream() {
   if (resampler) soxr_delete(static_cast<soxr_t>(resampler));
 }
 
-size_t readSource(MusicSource &source, void *into, size_t count) {
+size_t readSource(MusicSource& source, void* into, size_t count) {
   const size_t left = source.at < source.bytes.size ? source.bytes.size - source.at : 0;
   if (count > left) count = left;
   if (count == 0) return 0;
-  const uint8_t *bytes = viewBytes(source.bytes, source.at, count, static_cast<uint8_t *>(into));
+  const uint8_t* bytes = viewBytes(source.bytes, source.at, count, static_cast<uint8_t*>(into));
   if (!bytes) return 0;
   if (bytes != into) std::memcpy(into, bytes, count);
   source.at += count;
   return count;
 }
 
-bool seekSource(MusicSource &source, int64_t offset, int whence) {
+bool seekSource(MusicSource& source, int64_t offset, int whence) {
   int64_t base = 0;
   if (whence == SEEK_CUR) base = static_cast<int64_t>(source.at);
   if (whence == SEEK_END) base = static_cast<int64_t>(source.bytes.size);
@@ -170,17 +170,17 @@ bool seekSource(MusicSource &source, int64_t offset, int whence) {
   return true;
 }
 
-void collectMusics(Mixer &mixer) {
-  for (MusicStream *&entry : mixer.musicSlots) {
+void collectMusics(Mixer& mixer) {
+  for (MusicStream*& entry : mixer.musicSlots) {
     if (!entry) continue;
-    MusicStream &stream = *entry;
+    MusicStream& stream = *entry;
     if (stream.finished.load(std::memory_order_acquire) == stream.generation)
       release(mixer, stream);
   }
   if (mixer.retiredMusics.empty()) return;
   const uint64_t taken = mixer.queue.taken();
   size_t kept = 0;
-  for (const Mixer::RetiredMusic &retired : mixer.retiredMusics) {
+  for (const Mixer::RetiredMusic& retired : mixer.retiredMusics) {
     if (taken >= retired.after || !mixer.deviceOpen)
       delete retired.stream;
     else
@@ -191,11 +191,11 @@ void collectMusics(Mixer &mixer) {
 
 Music::~Music() { closeMusic(*this); }
 
-Truth openMusicFile(Music &music, const char *fileName) {
+Truth openMusicFile(Music& music, const char* fileName) {
   int64_t size = 0;
-  std::FILE *file = openRegularFile(fileName, "music", kMaxMusicFileBytes, &size);
+  std::FILE* file = openRegularFile(fileName, "music", kMaxMusicFileBytes, &size);
   if (!file) return kFalse;
-  MusicStream *stream = newStream();
+  MusicStream* stream = newStream();
   if (!stream) {
     std::fclose(file);
     return kFalse;
@@ -205,33 +205,33 @@ Truth openMusicFile(Music &music, const char *fileName) {
   return openStream(music, stream);
 }
 
-Truth openMusicMemory(Music &music, const void *bytes, size_t size) {
+Truth openMusicMemory(Music& music, const void* bytes, size_t size) {
   if (!bytes) {
     setLastError("music: no data");
     return kFalse;
   }
-  MusicStream *stream = newStream();
+  MusicStream* stream = newStream();
   if (!stream) return kFalse;
-  stream->source.bytes.memory = static_cast<const uint8_t *>(bytes);
+  stream->source.bytes.memory = static_cast<const uint8_t*>(bytes);
   stream->source.bytes.size = size;
   return openStream(music, stream);
 }
 
-void closeMusic(Music &music) {
+void closeMusic(Music& music) {
   if (!music.stream) return;
   stopMusic(music);
-  MusicStream *stream = music.stream;
+  MusicStream* stream = music.stream;
   music.stream = nullptr;
   retireMusic(stream);
 }
 
-Truth playMusic(Music &music, float volume, Truth loop) {
-  Mixer &mixer = beginMixerCall();
+Truth playMusic(Music& music, float volume, Truth loop) {
+  Mixer& mixer = beginMixerCall();
   if (!music.stream) {
     setLastError("music: not open");
     return kFalse;
   }
-  MusicStream &stream = *music.stream;
+  MusicStream& stream = *music.stream;
   if (stream.playing) {
     sendMusic(mixer, stream, MixCommand::kMusicStop);
     release(mixer, stream);
@@ -266,8 +266,8 @@ Truth playMusic(Music &music, float volume, Truth loop) {
   return kTrue;
 }
 
-void stopMusic(Music &music) {
-  Mixer &mixer = beginMixerCall();
+void stopMusic(Music& music) {
+  Mixer& mixer = beginMixerCall();
   if (!music.stream || !music.stream->playing) return;
   sendMusic(mixer, *music.stream, MixCommand::kMusicStop);
   release(mixer, *music.stream);
@@ -277,9 +277,9 @@ void stopMusic(Music &music) {
 namespace {
 
 // A command to a playing music, after `change` (null: none).
-void toPlaying(Music &music, MixCommand::Kind kind, void (*change)(MusicStream &, float),
+void toPlaying(Music& music, MixCommand::Kind kind, void (*change)(MusicStream&, float),
                float value) {
-  Mixer &mixer = beginMixerCall();
+  Mixer& mixer = beginMixerCall();
   if (!music.stream) return;
   if (change) change(*music.stream, value);
   if (!music.stream->playing) return;
@@ -289,46 +289,46 @@ void toPlaying(Music &music, MixCommand::Kind kind, void (*change)(MusicStream &
 
 }  // namespace
 
-void pauseMusic(Music &music) {
+void pauseMusic(Music& music) {
   toPlaying(
-      music, MixCommand::kMusicPause, [](MusicStream &s, float) { s.paused = true; }, 0);
+      music, MixCommand::kMusicPause, [](MusicStream& s, float) { s.paused = true; }, 0);
 }
 
-void resumeMusic(Music &music) {
+void resumeMusic(Music& music) {
   toPlaying(
-      music, MixCommand::kMusicResume, [](MusicStream &s, float) { s.paused = false; }, 0);
+      music, MixCommand::kMusicResume, [](MusicStream& s, float) { s.paused = false; }, 0);
 }
 
-void setMusicVolume(Music &music, float volume) {
+void setMusicVolume(Music& music, float volume) {
   toPlaying(
-      music, MixCommand::kMusicVolume, [](MusicStream &s, float held) { s.volume = held; },
+      music, MixCommand::kMusicVolume, [](MusicStream& s, float held) { s.volume = held; },
       holdVolume(volume));
 }
 
-Truth musicPlaying(Music &music) {
+Truth musicPlaying(Music& music) {
   beginMixerCall();
   if (!music.stream) return kFalse;
-  MusicStream &stream = *music.stream;
+  MusicStream& stream = *music.stream;
   if (!stream.playing && stream.failed.exchange(false)) setLastError("%s", stream.problem);
   return toTruth(stream.playing);
 }
 
-int64_t musicPosition(Music &music) {
+int64_t musicPosition(Music& music) {
   beginMixerCall();
   return music.stream ? music.stream->position.load(std::memory_order_relaxed) : 0;
 }
 
-int64_t musicLength(const Music &music) { return music.stream ? music.stream->decoder->length : 0; }
+int64_t musicLength(const Music& music) { return music.stream ? music.stream->decoder->length : 0; }
 
-int32_t musicRate(const Music &music) { return music.stream ? music.stream->decoder->rate : 0; }
+int32_t musicRate(const Music& music) { return music.stream ? music.stream->decoder->rate : 0; }
 
-Truth seekMusic(Music &music, int64_t frame) {
-  Mixer &mixer = beginMixerCall();
+Truth seekMusic(Music& music, int64_t frame) {
+  Mixer& mixer = beginMixerCall();
   if (!music.stream) {
     setLastError("music: not open");
     return kFalse;
   }
-  MusicStream &stream = *music.stream;
+  MusicStream& stream = *music.stream;
   if (frame < 0 || frame >= stream.decoder->length) {
     setLastError("music: frame %lld is outside the file's %lld", static_cast<long long>(frame),
                  static_cast<long long>(stream.decoder->length));
@@ -347,12 +347,12 @@ Truth seekMusic(Music &music, int64_t frame) {
   return kTrue;
 }
 
-Truth setMusicLoop(Music &music, int64_t startFrame, int64_t endFrame) {
+Truth setMusicLoop(Music& music, int64_t startFrame, int64_t endFrame) {
   if (!music.stream) {
     setLastError("music: not open");
     return kFalse;
   }
-  MusicStream &stream = *music.stream;
+  MusicStream& stream = *music.stream;
   if (startFrame < 0 || startFrame >= endFrame || endFrame > stream.decoder->length) {
     setLastError("music: loop %lld..%lld is not inside the file's %lld frames",
                  static_cast<long long>(startFrame), static_cast<long long>(endFrame),
@@ -365,7 +365,7 @@ Truth setMusicLoop(Music &music, int64_t startFrame, int64_t endFrame) {
   return kTrue;
 }
 
-int64_t musicLoopStart(const Music &music) { return music.stream ? music.stream->loopStart : 0; }
-int64_t musicLoopEnd(const Music &music) { return music.stream ? music.stream->loopEnd : 0; }
+int64_t musicLoopStart(const Music& music) { return music.stream ? music.stream->loopStart : 0; }
+int64_t musicLoopEnd(const Music& music) { return music.stream ? music.stream->loopEnd : 0; }
 
 }  // namespace brindle

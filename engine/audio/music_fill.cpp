@@ -14,7 +14,7 @@ namespace brindle {
 
 namespace {
 
-void fail(MusicStream &stream, MusicChunk &chunk, const char *problem) {
+void fail(MusicStream& stream, MusicChunk& chunk, const char* problem) {
   std::snprintf(stream.problem, sizeof stream.problem, "music: %s", problem);
   stream.failed.store(true, std::memory_order_release);
   chunk.last = true;
@@ -22,14 +22,14 @@ void fail(MusicStream &stream, MusicChunk &chunk, const char *problem) {
 }
 
 // Where decoding stops or turns back.
-int64_t endFrame(const MusicStream &stream) {
+int64_t endFrame(const MusicStream& stream) {
   return stream.loop ? stream.loopEnd : stream.decoder->length;
 }
 
 // Decodes up to a chunk's frames, never past the end or the loop's end, into
 // `stereo`; false (the music failed) for bad data, or a file that ends
 // before its length.
-bool decodeSome(MusicStream &stream, MusicChunk &chunk, float *stereo, int32_t &got) {
+bool decodeSome(MusicStream& stream, MusicChunk& chunk, float* stereo, int32_t& got) {
   const int64_t left = endFrame(stream) - stream.decodePosition;
   got = stream.decoder->read(stereo,
                              static_cast<int32_t>(std::min<int64_t>(left, kMusicChunkFrames)));
@@ -50,7 +50,7 @@ bool decodeSome(MusicStream &stream, MusicChunk &chunk, float *stereo, int32_t &
 }
 
 // At the loop's end: back to its start, a new segment for positions.
-bool turnBack(MusicStream &stream, MusicChunk &chunk) {
+bool turnBack(MusicStream& stream, MusicChunk& chunk) {
   if (!stream.decoder->seek(stream.loopStart)) {
     fail(stream, chunk, stream.decoder->problem);
     return false;
@@ -63,7 +63,7 @@ bool turnBack(MusicStream &stream, MusicChunk &chunk) {
 
 // Fills `chunk` at the output rate straight from the decoder; a chunk ends
 // where the loop turns back so its first frame's position holds for it all.
-void produceDirect(MusicStream &stream, MusicChunk &chunk) {
+void produceDirect(MusicStream& stream, MusicChunk& chunk) {
   if (stream.decodePosition >= endFrame(stream)) {
     if (!stream.loop) {
       chunk.last = true;
@@ -78,7 +78,7 @@ void produceDirect(MusicStream &stream, MusicChunk &chunk) {
 }
 
 // Fills `chunk` through the resampler: staged source frames in, output out.
-void produceResampled(MusicStream &stream, MusicChunk &chunk) {
+void produceResampled(MusicStream& stream, MusicChunk& chunk) {
   soxr_t resampler = static_cast<soxr_t>(stream.resampler);
   const int64_t rate = stream.decoder->rate;
   chunk.sourceFrame = stream.segmentStart + stream.segmentFrames * rate / kSoundRate;
@@ -128,13 +128,13 @@ void produceResampled(MusicStream &stream, MusicChunk &chunk) {
 
 }  // namespace
 
-void fillMusic(MusicStream &stream) {
+void fillMusic(MusicStream& stream) {
   std::lock_guard<std::mutex> hold(stream.lock);
-  MusicRing &ring = stream.ring;
+  MusicRing& ring = stream.ring;
   while (stream.producing && !stream.ended) {
     const uint64_t tail = ring.tail.load(std::memory_order_relaxed);
     if (tail - ring.head.load(std::memory_order_acquire) == kMusicRingChunks) return;
-    MusicChunk &chunk = ring.chunks[tail % kMusicRingChunks];
+    MusicChunk& chunk = ring.chunks[tail % kMusicRingChunks];
     chunk.generation = stream.generation;
     chunk.frames = 0;
     chunk.sourceFrame = stream.decodePosition;

@@ -18,17 +18,17 @@ std::atomic<int64_t> underruns{0};
 
 int64_t musicUnderruns() { return underruns.load(std::memory_order_relaxed); }
 
-void mixMusics(Mixer &mixer, float *out, int64_t frames) {
+void mixMusics(Mixer& mixer, float* out, int64_t frames) {
   const bool mayDecode = onMusicThread() && !musicWorkerRunning();
-  for (MixMusic &music : mixer.musics) {
+  for (MixMusic& music : mixer.musics) {
     if (!music.stream || music.paused) continue;
-    MusicStream &stream = *music.stream;
+    MusicStream& stream = *music.stream;
     const int32_t rate = stream.decoder->rate;
     int64_t done = 0;
     int64_t heard = -1;
     bool ended = false, ranShort = false;
     while (done < frames) {
-      MusicChunk *chunk = readableChunk(stream.ring);
+      MusicChunk* chunk = readableChunk(stream.ring);
       if (!chunk && mayDecode) {
         fillMusic(stream);
         chunk = readableChunk(stream.ring);

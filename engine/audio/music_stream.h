@@ -18,7 +18,7 @@ struct MusicDecoder {
   virtual ~MusicDecoder() = default;
   // Up to `frames` frames into `stereo`; 0 at the end of the file, -1 when
   // the data is bad (with `problem` set).
-  virtual int32_t read(float *stereo, int32_t frames) = 0;
+  virtual int32_t read(float* stereo, int32_t frames) = 0;
   // The next read starts at `frame` (< length); false (with `problem`) when
   // the file cannot go there.
   virtual bool seek(int64_t frame) = 0;
@@ -38,21 +38,21 @@ struct MusicSource {
 
   MusicSource() = default;
   ~MusicSource();
-  MusicSource(const MusicSource &) = delete;
-  MusicSource &operator=(const MusicSource &) = delete;
+  MusicSource(const MusicSource&) = delete;
+  MusicSource& operator=(const MusicSource&) = delete;
 };
 // Up to `count` bytes from the cursor into `into`; the number read.
-size_t readSource(MusicSource &source, void *into, size_t count);
+size_t readSource(MusicSource& source, void* into, size_t count);
 // Moves the cursor as fseek does; false out of the data.
-bool seekSource(MusicSource &source, int64_t offset, int whence);
+bool seekSource(MusicSource& source, int64_t offset, int whence);
 
 // Null, with `problem` (at least 160 bytes) set, when the data is not a
 // stream of that format this engine plays.
-std::unique_ptr<MusicDecoder> openWavMusic(MusicSource &source, char *problem);
-std::unique_ptr<MusicDecoder> openVorbisMusic(MusicSource &source, char *problem);
-std::unique_ptr<MusicDecoder> openFlacMusic(MusicSource &source, char *problem);
+std::unique_ptr<MusicDecoder> openWavMusic(MusicSource& source, char* problem);
+std::unique_ptr<MusicDecoder> openVorbisMusic(MusicSource& source, char* problem);
+std::unique_ptr<MusicDecoder> openFlacMusic(MusicSource& source, char* problem);
 // Reads "LOOPSTART=n" / "LOOPEND=n" (any case) from one Vorbis comment.
-void readLoopComment(const char *comment, size_t length, int64_t &loopStart, int64_t &loopEnd);
+void readLoopComment(const char* comment, size_t length, int64_t& loopStart, int64_t& loopEnd);
 
 // Decoded samples at the output rate, a chunk at a time.
 constexpr int32_t kMusicChunkFrames = 1024;
@@ -80,7 +80,7 @@ struct MusicStream {
   std::mutex lock;
   MusicSource source;
   std::unique_ptr<MusicDecoder> decoder;
-  void *resampler = nullptr;  // a soxr_t when the file's rate is not the output's
+  void* resampler = nullptr;  // a soxr_t when the file's rate is not the output's
 
   // --- Decoding side, under `lock`.
   bool producing = false;  // playing: the ring is to be kept full
@@ -114,14 +114,14 @@ struct MusicStream {
 };
 
 // Decoding side: fills the ring while it has room and the music plays.
-void fillMusic(MusicStream &stream);
+void fillMusic(MusicStream& stream);
 // Consumer: the chunk to read next, or null when none is ready; done with it.
-inline MusicChunk *readableChunk(MusicRing &ring) {
+inline MusicChunk* readableChunk(MusicRing& ring) {
   const uint64_t head = ring.head.load(std::memory_order_relaxed);
   if (head == ring.tail.load(std::memory_order_acquire)) return nullptr;
   return &ring.chunks[head % kMusicRingChunks];
 }
-inline void releaseChunk(MusicRing &ring) {
+inline void releaseChunk(MusicRing& ring) {
   ring.head.store(ring.head.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
@@ -136,7 +136,7 @@ bool musicWorkerRunning();
 // then wakes it, or fills the playing rings itself while there is none.
 void serviceMusic();
 // Game thread: the decoder thread keeps `stream` full from now on, or stops.
-void addMusicStream(MusicStream *stream);
-void removeMusicStream(MusicStream *stream);
+void addMusicStream(MusicStream* stream);
+void removeMusicStream(MusicStream* stream);
 
 }  // namespace brindle

@@ -14,19 +14,19 @@ namespace {
 constexpr size_t kMaxWavFrameBytes = kMaxSourceChannels * 8;
 
 struct WavMusic : MusicDecoder {
-  MusicSource &source;
+  MusicSource& source;
   WavFormat format{};
   size_t data = 0;
   int64_t next = 0;  // frame
   uint8_t scratch[kMusicChunkFrames * kMaxWavFrameBytes];
 
-  explicit WavMusic(MusicSource &from) : source(from) {}
+  explicit WavMusic(MusicSource& from) : source(from) {}
 
-  int32_t read(float *stereo, int32_t frames) override {
+  int32_t read(float* stereo, int32_t frames) override {
     if (next + frames > length) frames = static_cast<int32_t>(length - next);
     if (frames <= 0) return 0;
     const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(format.blockAlign);
-    const uint8_t *at = viewBytes(
+    const uint8_t* at = viewBytes(
         source.bytes, data + static_cast<size_t>(next) * static_cast<size_t>(format.blockAlign),
         bytes, scratch);
     // The file shrank, or cannot be read any more.
@@ -48,7 +48,7 @@ struct WavMusic : MusicDecoder {
 
 }  // namespace
 
-std::unique_ptr<MusicDecoder> openWavMusic(MusicSource &source, char *problem) {
+std::unique_ptr<MusicDecoder> openWavMusic(MusicSource& source, char* problem) {
   std::unique_ptr<WavMusic> wav(new (std::nothrow) WavMusic(source));
   if (!wav) {
     std::snprintf(problem, 160, "out of memory");

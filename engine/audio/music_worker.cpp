@@ -24,7 +24,7 @@ constexpr auto kWorkerPeriod = std::chrono::milliseconds(5);
 struct MusicWorker {
   std::mutex lock;  // guards `streams` and each fill pass over them
   std::condition_variable wake;
-  std::vector<MusicStream *> streams;
+  std::vector<MusicStream*> streams;
   std::thread thread;
   bool stopping = false;
   std::atomic<bool> running{false};
@@ -33,20 +33,20 @@ struct MusicWorker {
 };
 
 // Never destroyed: Musics closed at exit still find it.
-MusicWorker &worker() {
-  static MusicWorker *instance = new MusicWorker;
+MusicWorker& worker() {
+  static MusicWorker* instance = new MusicWorker;
   return *instance;
 }
 
-void runWorker(MusicWorker &w) {
+void runWorker(MusicWorker& w) {
   std::unique_lock<std::mutex> hold(w.lock);
   while (!w.stopping) {
-    for (MusicStream *stream : w.streams) fillMusic(*stream);
+    for (MusicStream* stream : w.streams) fillMusic(*stream);
     w.wake.wait_for(hold, kWorkerPeriod);
   }
 }
 
-void stopWorker(MusicWorker &w) {
+void stopWorker(MusicWorker& w) {
   {
     std::lock_guard<std::mutex> hold(w.lock);
     w.stopping = true;
@@ -64,7 +64,7 @@ bool onMusicThread() {
 }
 
 void noteMusicPull() {
-  MusicWorker &w = worker();
+  MusicWorker& w = worker();
   // Before any music was played there is no game thread to compare with.
   if (w.owner.load(std::memory_order_relaxed) == std::thread::id()) return;
   const bool elsewhere = !onMusicThread();
@@ -75,7 +75,7 @@ void noteMusicPull() {
 bool musicWorkerRunning() { return worker().running.load(std::memory_order_acquire); }
 
 void serviceMusic() {
-  MusicWorker &w = worker();
+  MusicWorker& w = worker();
   if (w.owner.load(std::memory_order_relaxed) == std::thread::id())
     w.owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
   const bool elsewhere = w.pulledElsewhere.load(std::memory_order_relaxed);
@@ -91,18 +91,18 @@ void serviceMusic() {
     return;
   }
   std::lock_guard<std::mutex> hold(w.lock);
-  for (MusicStream *stream : w.streams) fillMusic(*stream);
+  for (MusicStream* stream : w.streams) fillMusic(*stream);
 }
 
-void addMusicStream(MusicStream *stream) {
-  MusicWorker &w = worker();
+void addMusicStream(MusicStream* stream) {
+  MusicWorker& w = worker();
   std::lock_guard<std::mutex> hold(w.lock);
   if (std::find(w.streams.begin(), w.streams.end(), stream) == w.streams.end())
     w.streams.push_back(stream);
 }
 
-void removeMusicStream(MusicStream *stream) {
-  MusicWorker &w = worker();
+void removeMusicStream(MusicStream* stream) {
+  MusicWorker& w = worker();
   std::lock_guard<std::mutex> hold(w.lock);
   w.streams.erase(std::remove(w.streams.begin(), w.streams.end(), stream), w.streams.end());
 }

@@ -62,7 +62,7 @@ class MusicTest : public HeadlessSoundTest {
   }
   // Every frame of `out` is frame `from(f)` of the music x `volume`.
   template <typename Source>
-  void expectFrames(const std::vector<float> &out, Source from, float volume, const char *what) {
+  void expectFrames(const std::vector<float>& out, Source from, float volume, const char* what) {
     for (size_t f = 0; f < out.size() / 2; ++f) {
       const int64_t i = from(static_cast<int64_t>(f));
       const float left = i < 0 ? 0.0f : leftSample(i) * volume;
@@ -81,7 +81,7 @@ TEST_F(MusicTest, AFileAtTheOutputRateIsHeardExactlyThenEnds) {
   const Bytes flac = encodeFlac(musicValues(kFrames), 2, kSoundRate, 16);
   ASSERT_FALSE(flac.empty());
   const int64_t underruns = musicUnderruns();
-  for (const Bytes *file : {&wav, &flac}) {
+  for (const Bytes* file : {&wav, &flac}) {
     Music music;
     ASSERT_EQ(openMusicMemory(music, file->data(), file->size()), kTrue) << lastError();
     EXPECT_EQ(musicLength(music), kFrames);
@@ -155,7 +155,7 @@ TEST_F(MusicTest, LoopPointsComeFromTheFilesComments) {
     floats.push_back(rightSample(i));
   }
   const Bytes vorbis = encodeVorbis(floats, 2, kSoundRate, 0.4f, 77, comments);
-  for (const Bytes *file : {&flac, &vorbis}) {
+  for (const Bytes* file : {&flac, &vorbis}) {
     Music music;
     ASSERT_EQ(openMusicMemory(music, file->data(), file->size()), kTrue) << lastError();
     EXPECT_EQ(musicLoopStart(music), 2000);
@@ -179,7 +179,7 @@ TEST_F(MusicTest, LoopPointsComeFromTheFilesComments) {
 TEST_F(MusicTest, SeekingGoesOnFromTheFrameAskedFor) {
   const Bytes wav = musicWav(kFrames);
   const Bytes flac = encodeFlac(musicValues(kFrames), 2, kSoundRate, 16);
-  for (const Bytes *file : {&wav, &flac}) {
+  for (const Bytes* file : {&wav, &flac}) {
     Music music;
     ASSERT_EQ(openMusicMemory(music, file->data(), file->size()), kTrue);
     ASSERT_EQ(playMusic(music, 1.0f, kFalse), kTrue);
@@ -212,7 +212,7 @@ TEST_F(MusicTest, VorbisAndResampledFilesStreamAsTheyLoad) {
   const Bytes vorbis48 = encodeVorbis(floats, 2, 48000);
   const Bytes vorbis44 = encodeVorbis(floats, 2, 44100);
   const Bytes flac22 = encodeFlac(musicValues(frames), 2, 22050, 16);
-  for (const Bytes *file : {&vorbis48, &vorbis44, &flac22}) {
+  for (const Bytes* file : {&vorbis48, &vorbis44, &flac22}) {
     Sound sound;
     ASSERT_EQ(loadSoundMemory(sound, file->data(), file->size()), kTrue);
     Music music;
@@ -234,12 +234,12 @@ TEST_F(MusicTest, AFileThatTurnsBadWhilePlayingStopsThatMusicWithAReason) {
   Bytes cut = flac;
   cut.resize(cut.size() / 2);
   struct Case {
-    const char *name;
-    const Bytes &bytes;
-    const char *reason;
+    const char* name;
+    const Bytes& bytes;
+    const char* reason;
   } cases[] = {{"a damaged frame", damaged, "music: a damaged FLAC frame"},
                {"cut short", cut, "music: the file ends in the middle of a frame"}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Music music, other;
     const Bytes wav = musicWav(frames);
     ASSERT_EQ(openMusicMemory(music, c.bytes.data(), c.bytes.size()), kTrue) << c.name;
@@ -298,10 +298,10 @@ TEST_F(MusicTest, FilesThatAreNotMusicAreRefused) {
   EXPECT_EQ(openMusicMemory(music, nullptr, 10), kFalse);
   EXPECT_EQ(openMusicFile(music, "/nonexistent/music.ogg"), kFalse);
   const std::string fifo = "/tmp/brindle_music_fifo_" + std::to_string(getpid());
-  for (const BlockingFile &file : blockingFiles(fifo)) {
+  for (const BlockingFile& file : blockingFiles(fifo)) {
     std::string reason;
     EXPECT_TRUE(refusedWithoutWaiting(
-        file, [&](const char *path) { return openMusicFile(music, path) != kFalse; }, &reason))
+        file, [&](const char* path) { return openMusicFile(music, path) != kFalse; }, &reason))
         << file.name;
     EXPECT_NE(reason.find("not a regular file"), std::string::npos) << reason;
   }
@@ -314,7 +314,7 @@ TEST_F(MusicTest, FilesThatAreNotMusicAreRefused) {
 TEST_F(MusicTest, AtMostEightPlayAtOnce) {
   const Bytes wav = musicWav(1000);
   Music musics[kMaxPlayingMusics + 1];
-  for (Music &music : musics) ASSERT_EQ(openMusicMemory(music, wav.data(), wav.size()), kTrue);
+  for (Music& music : musics) ASSERT_EQ(openMusicMemory(music, wav.data(), wav.size()), kTrue);
   for (int32_t i = 0; i < kMaxPlayingMusics; ++i)
     ASSERT_EQ(playMusic(musics[i], 0.1f, kTrue), kTrue) << i;
   EXPECT_EQ(playMusic(musics[kMaxPlayingMusics], 0.1f, kTrue), kFalse);
@@ -346,7 +346,7 @@ TEST_F(MusicTest, AStarvedRingPlaysSilenceCountsAnUnderrunAndGoesOnWhereItWas) {
   // goes on from the frame after the last one heard, with no stale samples.
   EXPECT_EQ(musicPlaying(music), kTrue);
   for (int32_t wait = 0; wait < 2000; ++wait) {
-    MusicRing &samples = music.stream->ring;
+    MusicRing& samples = music.stream->ring;
     if (samples.tail.load() - samples.head.load() == kMusicRingChunks) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -40,13 +40,13 @@ struct MusicGame {
   int64_t shownPosition = -1;
 } game;
 
-void musicDraw(Image &target, Rect &) {
+void musicDraw(Image& target, Rect&) {
   drawImageOnto(game.sky, target, 0, 0, 0, 0, 0, 0, kDrawCopy);
   drawImageOnto(game.bar, target, 0, 10, 0, 0, static_cast<int32_t>(game.shownPosition / 1000), 4,
                 kDrawCopy);
 }
 
-void musicUpdate(float, int32_t type, InputEvent &event) {
+void musicUpdate(float, int32_t type, InputEvent& event) {
   Rect all{};
   const int64_t position = musicPosition(game.music);
   if (position != game.shownPosition) {
@@ -95,7 +95,7 @@ InputEvent key(int32_t scancode) {
   return event;
 }
 
-void playSession(HeadlessBackend &backend, void *) {
+void playSession(HeadlessBackend& backend, void*) {
   sleeps += 1;
   if (sleeps == 15) backend.queueEvent(key(0x1F));
   if (sleeps == 25) backend.queueEvent(key(0x19));
@@ -107,7 +107,7 @@ void playSession(HeadlessBackend &backend, void *) {
   }
 }
 
-int recordSession(const std::string &file, const std::string &samplesFile) {
+int recordSession(const std::string& file, const std::string& samplesFile) {
   HeadlessBackend backend;
   backend.clock = 10.0;
   backend.clockStepPerRead = 0.0007;
@@ -120,12 +120,12 @@ int recordSession(const std::string &file, const std::string &samplesFile) {
   return heard.size() > static_cast<size_t>(kPullPerFrame) * 40 ? 0 : 13;
 }
 
-void keepSamples(const float *samples, int32_t frames, int32_t channels, void *context) {
-  auto &kept = *static_cast<std::vector<float> *>(context);
+void keepSamples(const float* samples, int32_t frames, int32_t channels, void* context) {
+  auto& kept = *static_cast<std::vector<float>*>(context);
   kept.insert(kept.end(), samples, samples + static_cast<size_t>(frames) * channels);
 }
 
-int replaySession(const std::string &file, const std::string &samplesFile) {
+int replaySession(const std::string& file, const std::string& samplesFile) {
   RecordingReader reader;
   if (!openRecordingFile(reader, file.c_str())) return 20;
   std::vector<float> replayed;

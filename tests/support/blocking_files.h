@@ -19,13 +19,13 @@
 namespace brindle {
 
 struct BlockingFile {
-  const char *name;
+  const char* name;
   std::string path;
   bool idleWriter;  // a writer holds the FIFO open and writes nothing
 };
 
 // Makes a FIFO at `fifoPath` and yields the three cases.
-inline std::vector<BlockingFile> blockingFiles(const std::string &fifoPath) {
+inline std::vector<BlockingFile> blockingFiles(const std::string& fifoPath) {
   unlink(fifoPath.c_str());
   mkfifo(fifoPath.c_str(), 0600);
   return {{"a FIFO with no writer", fifoPath, false},
@@ -35,9 +35,9 @@ inline std::vector<BlockingFile> blockingFiles(const std::string &fifoPath) {
 
 // Runs `load` on `file`; true when it failed within two seconds. `reason`
 // gets what lastError() said on the thread that ran it.
-inline bool refusedWithoutWaiting(const BlockingFile &file,
-                                  const std::function<bool(const char *)> &load,
-                                  std::string *reason) {
+inline bool refusedWithoutWaiting(const BlockingFile& file,
+                                  const std::function<bool(const char*)>& load,
+                                  std::string* reason) {
   // O_RDWR opens a FIFO without waiting for a reader (Linux).
   const int writer = file.idleWriter ? open(file.path.c_str(), O_RDWR) : -1;
   const std::string path = file.path;
