@@ -123,6 +123,8 @@ void prime(MusicStream& stream) {
 }  // namespace
 
 void readLoopComment(const char* comment, size_t length, int64_t& loopStart, int64_t& loopEnd) {
+  // An empty comment may come without any bytes behind it.
+  if (!comment || length == 0) return;
   const char* equals = static_cast<const char*>(std::memchr(comment, '=', length));
   if (!equals) return;
   const size_t nameLength = static_cast<size_t>(equals - comment);

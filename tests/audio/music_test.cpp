@@ -174,6 +174,13 @@ TEST_F(MusicTest, LoopPointsComeFromTheFilesComments) {
   ASSERT_EQ(openMusicMemory(music, odd.data(), odd.size()), kTrue);
   EXPECT_EQ(musicLoopStart(music), 0);
   EXPECT_EQ(musicLoopEnd(music), frames);
+  // An empty comment, as a decoder may hand one over: no bytes behind it
+  // (the fuzzer found one with none at all), nothing changes.
+  int64_t start = 5, end = 9;
+  readLoopComment(nullptr, 0, start, end);
+  readLoopComment("", 0, start, end);
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(end, 9);
 }
 
 TEST_F(MusicTest, SeekingGoesOnFromTheFrameAskedFor) {
