@@ -91,6 +91,16 @@ void shakeOffset(const PlayDecor& decor, int32_t& dx, int32_t& dy) {
   dy = static_cast<int32_t>(std::lround(4.0 * strength * std::cos(t * 71.0)));
 }
 
+Transform shakeTransform(const PlayDecor& decor) {
+  int32_t dx = 0, dy = 0;
+  shakeOffset(decor, dx, dy);
+  const double strength = decor.shakeSeconds > 0 ? decor.shakeSeconds / kShakeSeconds : 0.0;
+  const double turn = 0.012 * strength * std::sin((kShakeSeconds - decor.shakeSeconds) * 61.0);
+  const Transform around =
+      about(rotated(identityTransform(), turn), kScreenWidth / 2.0, kScreenHeight / 2.0);
+  return translated(around, dx, dy);
+}
+
 void startFade() {
   BreakoutState& s = breakoutState();
   s.fadeLeft = s.options.fadeSeconds > 0 ? s.options.fadeSeconds : 0.0;

@@ -8,6 +8,7 @@
 
 #include "engine/geometry/rect.h"
 #include "engine/image/image.h"
+#include "engine/image/transform.h"
 #include "games/breakout/breakout.h"
 
 namespace brindle::breakout {
@@ -28,6 +29,9 @@ void renderSparkPictures(Image& sheet);
 void drawSparks(Image& target, const PlayDecor& decor, const Rect& clip);
 // The field's offset this frame while it shakes (0, 0 when still).
 void shakeOffset(const PlayDecor& decor, int32_t& dx, int32_t& dy);
+// How the shaking field is drawn this frame: moved by the offset and turned
+// a little about the screen's middle.
+Transform shakeTransform(const PlayDecor& decor);
 
 // Starts the fade-in of the scene just entered, as long as the options say.
 void startFade();

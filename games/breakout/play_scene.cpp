@@ -229,13 +229,14 @@ void playDraw(Image& target, Rect& rect) {
   if (dx == 0 && dy == 0) {
     drawField(target, rect);
   } else {
-    // The whole field drawn aside, moved; the frame's edge shows the still
-    // background where it moved away.
+    // The whole field drawn aside, then moved and turned a little; the
+    // corners it leaves show the still background. A shaking field queues
+    // the whole screen, so this pass is never clipped to less.
     if (!getBuffer(s.canvas)) createImage(s.canvas, kScreenWidth, kScreenHeight, 0xFF000000, 32);
     drawField(s.canvas, screenRect());
     drawClipped(s.pictures.background, target, 0, 0, 0, 0, kScreenWidth, kScreenHeight, kDrawCopy,
                 rect);
-    drawClipped(s.canvas, target, dx, dy, 0, 0, kScreenWidth, kScreenHeight, kDrawCopy, rect);
+    drawImageTransformed(s.canvas, target, shakeTransform(s.decor), kFilterBilinear, kDrawCopy);
   }
   drawFade(target, rect);
 }

@@ -9,7 +9,7 @@
 # hash equal. A second run answers the question with the mouse and a third
 # ends with the window manager's close request, both with status 0. A fourth
 # goes through the settings, the pause menu, and a game lost to its end whose
-# high score is kept in the data folder.
+# high score is kept in the data folder; a fifth catches a power-up.
 #
 #   real_window_test.sh GAME_BINARY IMAGES_DIR SEND_WM_DELETE_BINARY
 #
@@ -222,5 +222,31 @@ grep -q "^ABC [0-9]" "$work/data/brindle-breakout/scores" 2>/dev/null \
 key Escape
 key Escape
 expect_exit_status_0 "Escape on the title after the game over"
+
+# --- Run 5: a power-up caught. With the paddle held still the flight is the
+# same however the frames fall (the physics run on a fixed step), and held
+# at x 516 over the first layout, the third ball's flight breaks the sixth
+# brick and the paddle catches the wide-paddle capsule it lets fall.
+start_game
+pointer 40 460
+key Return
+pointer 516 300
+sleep 0.3
+caught=
+for _ in $(seq 80); do
+  key space  # serves a waiting ball; nothing while one flies
+  shot wide
+  if python3 "$check" paddle "$work/wide.xwd" "$images" 516 132 >"$work/check.log" 2>&1; then
+    caught=yes
+    break
+  fi
+  sleep 0.3
+done
+[ -n "$caught" ] || fail "no wide paddle: the power-up was not caught ($(cat "$work/check.log"))"
+cat "$work/check.log"
+key Escape
+key y
+key Escape
+expect_exit_status_0 "Escape on the title after a power-up"
 
 echo "PASS"

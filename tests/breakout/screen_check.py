@@ -4,7 +4,7 @@
 
     screen_check.py size SHOT.xwd
     screen_check.py background SHOT.xwd IMAGES_DIR X Y     the background shows at (X, Y)
-    screen_check.py paddle SHOT.xwd IMAGES_DIR CENTRE_X    the paddle's middle row is there
+    screen_check.py paddle SHOT.xwd IMAGES_DIR CENTRE_X [WIDTH]  the paddle's middle row is there
                                                            (but where a waiting ball rides)
     screen_check.py colour SHOT.xwd X Y R G B              the pixel is about that colour
     screen_check.py differs SHOT.xwd IMAGES_DIR X Y        the background does not show there
@@ -100,16 +100,25 @@ def main(argv):
     if what == "paddle":
         centre = int(argv[3])
         pw, _, paddle = read_png(images + "/paddle.png")
+        width = int(argv[4]) if len(argv) > 4 else pw
         y = 8
         # A ball waiting to be served rides the paddle's middle with its glow
-        # and shadow: those columns are not looked at.
+        # and shadow: those columns are not looked at. A wider paddle keeps the
+        # picture's ends (20 columns each) at its own ends.
         riding = range(pw // 2 - 16, pw // 2 + 17)
+        end = 20
+        def screen_x(px):
+            if width == pw or px < end:
+                return centre - width // 2 + px
+            return centre - width // 2 + width - pw + px if px >= pw - end else None
         bad = [px for px in range(pw) if paddle[y][px][3] == 255 and px not in riding and
-               not close(rows[PADDLE_TOP + y][centre - pw // 2 + px], paddle[y][px][:3])]
+               screen_x(px) is not None and
+               not close(rows[PADDLE_TOP + y][screen_x(px)], paddle[y][px][:3])]
         if bad:
-            print(f"MISMATCH no paddle centred at {centre}: {len(bad)} of its middle row differ")
+            print(f"MISMATCH no paddle {width} wide centred at {centre}: "
+                  f"{len(bad)} of its middle row differ")
             return 1
-        print(f"paddle centred at {centre}")
+        print(f"paddle {width} wide centred at {centre}")
         return 0
     print("unknown check " + what)
     return 2
