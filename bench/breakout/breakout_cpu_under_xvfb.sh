@@ -40,7 +40,18 @@ else
   sleep 1  # the title is drawn
 fi
 ticks=$(getconf CLK_TCK)
+# The scheduler's own count of each thread's time on a processor, in ns:
+# exact, where user and system times come in whole clock ticks (a program
+# that wakes 60 times a second for a moment is charged ticks unevenly).
+on_cpu() {
+  local total=0 ns rest
+  for stat in /proc/"$pid"/task/*/schedstat; do
+    read -r ns rest <"$stat" && total=$((total + ns))
+  done
+  echo "$total"
+}
 read -r -a before <"/proc/$pid/stat"
+cpu_before=$(on_cpu)
 start=$(date +%s.%N)
 end_at=$(python3 -c "import time; print(time.time() + $seconds)")
 x=100
@@ -52,6 +63,7 @@ while [ "$scene" = play ] && python3 -c "import sys, time; sys.exit(0 if time.ti
 done
 [ "$scene" = play ] || sleep "$seconds"
 read -r -a after <"/proc/$pid/stat"
+cpu_after=$(on_cpu)
 end=$(date +%s.%N)
 if [ "$scene" = play ]; then
   xdotool key Escape key y
@@ -60,12 +72,15 @@ fi
 xdotool key Escape
 wait "$pid" || true
 pid=
-python3 - "$scene" "$ticks" "$start" "$end" "${before[13]}" "${before[14]}" "${after[13]}" "${after[14]}" <<'PY'
+python3 - "$scene" "$ticks" "$start" "$end" "${before[13]}" "${before[14]}" "${after[13]}" \
+  "${after[14]}" "$cpu_before" "$cpu_after" <<'PY'
 import sys
 scene = sys.argv[1]
-ticks, start, end, u0, s0, u1, s1 = map(float, sys.argv[2:])
+ticks, start, end, u0, s0, u1, s1, c0, c1 = map(float, sys.argv[2:])
 wall = end - start
 user, system = (u1 - u0) / ticks, (s1 - s0) / ticks
-print(f"breakout {'in play' if scene == 'play' else 'on its still title'} under Xvfb for {wall:.1f} s: user {user:.2f} s, system {system:.2f} s, "
-      f"processor use {100 * (user + system) / wall:.1f}% of one core")
+on_cpu = (c1 - c0) / 1e9
+print(f"breakout {'in play' if scene == 'play' else 'on its still title'} under Xvfb for "
+      f"{wall:.1f} s: processor use {100 * on_cpu / wall:.2f}% of one core "
+      f"({on_cpu:.3f} s on a processor; in clock ticks user {user:.2f} s, system {system:.2f} s)")
 PY
