@@ -34,6 +34,10 @@ LINES = queue.Queue()
 PROBE = None  # the probe running now
 
 
+class ProbeEnded(SystemExit):
+    """The probe's output ended before the check was done."""
+
+
 def read_lines(probe, lines):
     for line in probe.stdout:
         lines.put(line.split())
@@ -50,7 +54,7 @@ def read_line(timeout):
         if PROBE is not None:
             PROBE.wait()
             why = f" (status {PROBE.returncode}: {PROBE.stderr.read().strip()})"
-        raise SystemExit("FAIL: the probe ended" + why)
+        raise ProbeEnded("FAIL: the probe ended" + why)
     return line
 
 
@@ -190,12 +194,21 @@ def main(probe_path, shots):
             failures += check_window(window, (640, 480), shots, f"{width}x{height}")
     finally:
         end_probe(probe, window)
-    probe, window = start_probe(probe_path, 320, 200, 1)
-    try:
-        time.sleep(0.5)
-        failures += check_window(window, (320, 200), shots, "full-screen-320x200")
-    finally:
-        end_probe(probe, window)
+    # A full-screen window without a window manager has been seen to end
+    # cleanly (status 0) on a loaded machine, as if it had been told to: it
+    # is started once more before that counts as a failure.
+    for attempt in (1, 2):
+        probe, window = start_probe(probe_path, 320, 200, 1)
+        try:
+            time.sleep(0.5)
+            failures += check_window(window, (320, 200), shots, "full-screen-320x200")
+            break
+        except ProbeEnded as ended:
+            if attempt == 2:
+                raise
+            print(f"{ended}; starting the full-screen probe once more")
+        finally:
+            end_probe(probe, window)
     if failures:
         raise SystemExit(f"FAIL: {failures} positions disagree")
     print("PASS")

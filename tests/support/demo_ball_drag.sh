@@ -11,9 +11,19 @@
 # so each row it is looked for in is a range.
 drag_ball() {
   local shown=$1 step
-  pointer 311 446
   # Lit up (full opacity) under the cursor: the game has the pointer over it.
-  "$shown" 288 421:423 255 311 446 || fail "the ball did not light up under the pointer"
+  # A move the game never saw (the pointer put there before the window took
+  # it) is sent again from beside the ball.
+  local lit=
+  for _ in 1 2 3; do
+    pointer 300 440
+    pointer 311 446
+    if "$shown" 288 421:423 255 311 446; then
+      lit=yes
+      break
+    fi
+  done
+  [ -n "$lit" ] || fail "the ball did not light up under the pointer"
   xdotool mousedown 1
   for step in 1 2 3 4; do
     pointer $((311 - 25 * step)) $((446 - 50 * step))
