@@ -9,7 +9,9 @@ for a 320x200 screen asked for full screen (flag 1): with no window manager
 to carry that out the window keeps its size, and the picture and the pointer
 must follow the window as it is, not the desktop's size SDL assumes.
 
-    pointer_window_test.py WINDOW_PROBE SCREENSHOT_DIR_OR_EMPTY
+    pointer_window_test.py WINDOW_PROBE SCREENSHOT_DIR_OR_EMPTY [PARTS]
+
+PARTS names what runs, "windows", "full-screen" or both (the default).
 
 Needs DISPLAY (the caller starts Xvfb), xdotool and xwd; exits 1 on a mismatch.
 """
@@ -180,7 +182,18 @@ def end_probe(probe, window):
         time.sleep(0.1)
 
 
-def main(probe_path, shots):
+def main(probe_path, shots, parts):
+    failures = 0
+    if "windows" in parts:
+        failures += check_windows(probe_path, shots)
+    if "full-screen" in parts:
+        failures += check_full_screen(probe_path, shots)
+    if failures:
+        raise SystemExit(f"FAIL: {failures} positions disagree")
+    print("PASS")
+
+
+def check_windows(probe_path, shots):
     failures = 0
     probe, window = start_probe(probe_path, 640, 480, 0)
     try:
@@ -194,9 +207,14 @@ def main(probe_path, shots):
             failures += check_window(window, (640, 480), shots, f"{width}x{height}")
     finally:
         end_probe(probe, window)
+    return failures
+
+
+def check_full_screen(probe_path, shots):
+    failures = 0
     # A full-screen window without a window manager has been seen to end
-    # cleanly (status 0) on a loaded machine, as if it had been told to: it
-    # is started once more before that counts as a failure.
+    # cleanly (status 0), as if told to, in runs of the whole suite: it is
+    # started once more before that counts as a failure.
     for attempt in (1, 2):
         probe, window = start_probe(probe_path, 320, 200, 1)
         try:
@@ -209,10 +227,9 @@ def main(probe_path, shots):
             print(f"{ended}; starting the full-screen probe once more")
         finally:
             end_probe(probe, window)
-    if failures:
-        raise SystemExit(f"FAIL: {failures} positions disagree")
-    print("PASS")
+    return failures
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "")
+    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "",
+         sys.argv[3].split() if len(sys.argv) > 3 else ["windows", "full-screen"])
