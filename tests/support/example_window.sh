@@ -3,9 +3,10 @@
 # its window, takes a screenshot, checks it with a script, and ends the
 # example with Escape.
 #
-#   example_window.sh BINARY "WINDOW TITLE" CHECK.py NAME
+#   example_window.sh BINARY "WINDOW TITLE" CHECK.py NAME [SHOTS]
 #
-# CHECK.py SHOT.xwd exits 0 when the screenshot is right; it is retried for
+# CHECK.py SHOT.xwd exits 0 when the screenshot is right (with SHOTS 2, it
+# gets two taken half a second apart, for a picture that moves); it is retried for
 # 20 seconds while the first frame comes. Exits 77 (skipped) when Xvfb,
 # xdotool, xwd or python3 is missing. With BRINDLE_SCREENSHOT_DIR set, the
 # screenshot is kept there as NAME.png.
@@ -15,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 require_tools Xvfb xdotool xwd python3
 
-example=$1 title=$2 check=$3 name=$4
+example=$1 title=$2 check=$3 name=$4 count=${5:-1}
 start_xvfb 1024x768
 
 "$example" >"$work/example.log" 2>&1 &
@@ -27,7 +28,13 @@ ok=
 for _ in $(seq 40); do
   sleep 0.5
   xwd -silent -id "$window" >"$work/$name.xwd" || fail "no screenshot"
-  python3 "$check" "$work/$name.xwd" >"$work/check.log" 2>&1 && { ok=1; break; }
+  shots=("$work/$name.xwd")
+  if [ "$count" = 2 ]; then
+    sleep 0.5
+    xwd -silent -id "$window" >"$work/$name-later.xwd" || fail "no screenshot"
+    shots+=("$work/$name-later.xwd")
+  fi
+  python3 "$check" "${shots[@]}" >"$work/check.log" 2>&1 && { ok=1; break; }
 done
 cat "$work/check.log"
 if [ -n "${BRINDLE_SCREENSHOT_DIR:-}" ]; then
