@@ -2,8 +2,10 @@
 # Builds the demo for the browser with Debian's Emscripten into FOLDER
 # (default build/web): FOLDER/demo/web then holds index.html, brindle_demo.js
 # and brindle_demo.wasm, ready to be served, and replay.html with
-# brindle_demo_replay.js and .wasm, which replay a session.rec put beside them. Expects the web packages
-# installed (scripts/packages.sh; run-web.sh installs them).
+# brindle_demo_replay.js and .wasm, which replay a session.rec put beside
+# them; FOLDER/games/breakout/web holds Brindle Breakout's index.html,
+# brindle_breakout.js and .wasm. Expects the web packages installed
+# (scripts/packages.sh; run-web.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/web}
@@ -11,4 +13,4 @@ build=${1:-$root/build/web}
 # like) only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web -j "${BRINDLE_JOBS:-4}"
+cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web brindle_breakout_web -j "${BRINDLE_JOBS:-4}"

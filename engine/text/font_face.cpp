@@ -72,12 +72,6 @@ FontFace* refuse(FontFace* face, const char* reason) {
 
 }  // namespace
 
-bool pixelSizeAccepted(int32_t pixelHeight) {
-  if (pixelHeight >= 1 && pixelHeight <= kMaxFontPixelHeight) return true;
-  setLastError("font: pixel height %d is outside 1 to %d", pixelHeight, kMaxFontPixelHeight);
-  return false;
-}
-
 FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight) {
   if (!bytes || size == 0) return refuse(nullptr, "no data");
   const auto* data = static_cast<const uint8_t*>(bytes);

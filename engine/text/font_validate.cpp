@@ -142,4 +142,10 @@ bool tablesInsideData(const uint8_t* bytes, size_t size) {
   return true;  // Type 1 and other formats FreeType reads: no directory to check
 }
 
+bool pixelSizeAccepted(int32_t pixelHeight) {
+  if (pixelHeight >= 1 && pixelHeight <= kMaxFontPixelHeight) return true;
+  setLastError("font: pixel height %d is outside 1 to %d", pixelHeight, kMaxFontPixelHeight);
+  return false;
+}
+
 }  // namespace brindle

@@ -342,19 +342,6 @@ void shapeFaceRun(Font& font, const char32_t* text, size_t length, const LineRun
   }
 }
 
-void shapeBuiltinRun(Font& font, const char32_t* text, const LineRun& run, Pen& pen,
-                     ShapedLine& line) {
-  const int64_t advance = int64_t{kBuiltinCellWidth} * font.builtinScale * 64;
-  const bool rightToLeft = run.level & 1;
-  const size_t first = line.glyphs.size();
-  line.glyphs.resize(first + (run.end - run.start));
-  for (size_t k = run.start; k < run.end; ++k) {
-    const size_t i = rightToLeft ? run.end - 1 - (k - run.start) : k;
-    place(line.glyphs[first + (k - run.start)], builtinGlyphIndex(text[i]), pen.x, pen.y);
-    pen.x += advance;
-  }
-}
-
 }  // namespace
 
 void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line,
@@ -367,7 +354,7 @@ void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line
     if (font.face)
       shapeFaceRun(font, text, length, run, pen, line);
     else
-      shapeBuiltinRun(font, text, run, pen, line);
+      pen.x = shapeBuiltinRun(font, text, run, pen.x, pen.y, line);
   }
   line.advance = roundPixels26_6(pen.x);
 }

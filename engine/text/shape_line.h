@@ -15,6 +15,11 @@ namespace brindle {
 void shapeLine(Font& font, const char32_t* text, size_t length, ShapedLine& line,
                LineDirection direction = LineDirection::kAuto);
 
+// Places the built-in font's glyphs of `run` at the pen (26.6 units) and
+// yields the pen's x after them.
+int64_t shapeBuiltinRun(Font& font, const char32_t* text, const LineRun& run, int64_t penX,
+                        int64_t penY, ShapedLine& line);
+
 // A 26.6 value rounded to the nearest whole pixel, halves up.
 inline int32_t roundPixels26_6(int64_t value) {
   const int64_t shifted = value + 32;

@@ -13,9 +13,6 @@ namespace brindle {
 
 namespace {
 
-// The built-in font's height at scale 1, for the fallback's scale.
-constexpr int32_t kBuiltinPixelsPerScale = 12;
-
 // Family names fontconfig's own configuration maps onto installed fonts:
 // asking for one of these takes whatever the system chose for it.
 bool isGenericFamily(const std::string& family) {
@@ -89,14 +86,6 @@ Truth loadSystemFont(Font& font, const char* family, int32_t pixelHeight) {
   }
   FcPatternDestroy(match);
   return loaded;
-}
-
-Truth loadSystemFontOrBuiltin(Font& font, const char* family, int32_t pixelHeight) {
-  if (loadSystemFont(font, family, pixelHeight)) return kTrue;
-  const int32_t scale =
-      std::clamp((pixelHeight + kBuiltinPixelsPerScale / 2) / kBuiltinPixelsPerScale, 1,
-                 kMaxBuiltinFontScale);
-  return loadBuiltinFont(font, scale);
 }
 
 }  // namespace brindle

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/last_error.h"
+#include "platform/pad_queue.h"
 #include "platform/pads.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -86,20 +87,6 @@ bool queueLimited(std::deque<InputEvent>& queue, const InputEvent& event, size_t
 }
 
 }  // namespace
-
-bool queuePadAxisMotion(std::deque<InputEvent>& queue, const InputEvent& motion,
-                        size_t maxQueued) {
-  // Only axis motions may stand between the two, so every other event keeps
-  // its place; each pad axis appears at most once in such a run, which
-  // bounds the walk.
-  for (auto it = queue.rbegin(); it != queue.rend() && it->type == kPadAxisMotion; ++it) {
-    if (it->padAxis == motion.padAxis && it->padPlayer == motion.padPlayer) {
-      it->padValue = motion.padValue;
-      return true;
-    }
-  }
-  return queueLimited(queue, motion, maxQueued);
-}
 
 SdlPads::~SdlPads() {
   for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pad_queue.h"
 #include "platform/platform.h"
 
 namespace brindle {
@@ -74,11 +75,5 @@ class SdlPads {
   bool startFailed_ = false;
   std::vector<Pad> pads_;
 };
-
-// Queues `motion` (an axis motion) at the end of `queue`, or, when the
-// events after the queued motion of the same pad and axis are all axis
-// motions, puts its value into that one instead. Other events keep their
-// order. False when the queue is full and the motion was dropped.
-bool queuePadAxisMotion(std::deque<InputEvent>& queue, const InputEvent& motion, size_t maxQueued);
 
 }  // namespace brindle

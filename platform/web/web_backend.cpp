@@ -38,6 +38,8 @@ void runOneFrame() {
 
 void setWebEventTarget(WebBackend* backend) { eventTarget = backend; }
 
+WebBackend* webEventTarget() { return eventTarget; }
+
 void WebBackend::queueEvent(const InputEvent& event) { events_.push_back(event); }
 
 void WebBackend::pointerMoved(int32_t x, int32_t y) {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/pads.h"
 
 namespace brindle {
 
@@ -39,6 +41,34 @@ class WebBackend : public Backend {
   // `step` yields false the page is told the game is over.
   Truth runFrames(FrameStep step) override;
 
+  // --- Sound (web_audio.cpp, brindle_web_audio.js): the page's Web Audio
+  // context at 48 kHz pulls the engine's output block by block. The output
+  // opens only once the context runs, which browsers allow only after a
+  // user gesture; until then openAudio fails and the mixer runs silently.
+  Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
+  void closeAudio() override;
+  Truth audioIsOpen() override;
+  // `frames` frames pulled from the open output in blocks of at most
+  // kAudioMaxBlockFrames, interleaved; silence while none is open. Valid
+  // until the next call.
+  const float* pullAudioFrames(int32_t frames);
+
+  // --- Pads (web_pads.cpp, brindle_web_pads.js): the Gamepad API's pads
+  // with the standard mapping, as pad events numbered as on the desktop.
+  int32_t padCount() override;
+  const char* padName(int32_t player) override;
+  Truth padRumble(int32_t player, int32_t low, int32_t high, int32_t milliseconds) override;
+  // The page's pad `index` (its place in navigator.getGamepads()) as polled
+  // now: `pressed` holds bit b for standard button b, `axes` the four stick
+  // axes and the two triggers in the engine's ranges. A pad not known yet
+  // connects first.
+  void padPolled(int32_t index, const char* name, uint32_t pressed, const int32_t* axes);
+  // The page's pad `index` is gone (its held buttons released first).
+  void padGone(int32_t index);
+  // The page lost focus: every held button is released now, and a button
+  // still held when focus returns is pressed again only once let go.
+  void padsLoseFocus();
+
  private:
   std::vector<uint32_t> pixels_;
   // The changed rows as the canvas takes them: bytes R, G, B, A.
@@ -47,9 +77,25 @@ class WebBackend : public Backend {
   std::deque<InputEvent> events_;
   int32_t pointerX_ = 0, pointerY_ = 0, buttons_ = 0;
   int32_t wheel_ = 0, horizontalWheel_ = 0;
+
+  AudioPull audioPull_ = nullptr;
+  void* audioContext_ = nullptr;
+  std::vector<float> audioFrames_;
+
+  struct Pad {
+    int32_t index = -1;  // in navigator.getGamepads()
+    int32_t player = 0;
+    std::string name;
+    uint32_t held = 0;            // bit b: the engine's button b is down
+    uint32_t waitForRelease = 0;  // released at a focus loss, still down on the pad
+    int32_t axes[kPadAxisCount] = {};
+  };
+  std::vector<Pad> pads_;
+  bool padsAsked_ = false;
 };
 
 // The backend the page's events go to (null: none).
 void setWebEventTarget(WebBackend* backend);
+WebBackend* webEventTarget();
 
 }  // namespace brindle
