@@ -4,7 +4,8 @@
 # and brindle_demo.wasm, ready to be served, and replay.html with
 # brindle_demo_replay.js and .wasm, which replay a session.rec put beside
 # them; FOLDER/games/breakout/web holds Brindle Breakout's index.html,
-# brindle_breakout.js and .wasm. Expects the web packages installed
+# brindle_breakout.js and .wasm; FOLDER/tests/web/pages the browser tests'
+# own pages. Expects the web packages installed
 # (scripts/packages.sh; run-web.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,4 +14,5 @@ build=${1:-$root/build/web}
 # like) only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web brindle_breakout_web -j "${BRINDLE_JOBS:-4}"
+cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web brindle_breakout_web \
+  brindle_sound_page brindle_pad_page -j "${BRINDLE_JOBS:-4}"

@@ -4,7 +4,8 @@
 // each buffer of frames (brindle_web_audio_pull), silence while the engine
 // has no output open. Module.brindleAudioRunning says the context runs; a
 // page that sets Module.brindleAudioCapture to an array gets a copy of every
-// buffer pulled appended to it (interleaved left and right), as heard.
+// buffer pulled appended to it (interleaved left and right), as heard, and
+// Module.onAudioPulled, when set, is called right after each pull.
 
 Module.brindleAudioRunning = false;
 // Frames per buffer: two blocks of the engine's at most 512, about 21 ms.
@@ -45,6 +46,7 @@ function brindleStartAudio() {
       right[i] = samples[2 * i + 1];
     }
     if (Module.brindleAudioCapture) Module.brindleAudioCapture.push(new Float32Array(samples));
+    if (Module.onAudioPulled) Module.onAudioPulled();
   };
   node.connect(context.destination);
   context.onstatechange = function () {

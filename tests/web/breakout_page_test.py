@@ -7,7 +7,6 @@ compared with what that screen must show.
 
 Usage: breakout_page_test.py PAGE_FOLDER SCREENSHOT_FOLDER"""
 import os
-import struct
 import sys
 import time
 
@@ -30,11 +29,7 @@ def fail(message):
 
 def key(browser, code, kind):
     name, virtual, text = KEYS[code]
-    params = dict(type=kind, key=name, code=code, windowsVirtualKeyCode=virtual,
-                  nativeVirtualKeyCode=virtual)
-    if kind == "keyDown" and text:
-        params["text"] = text
-    browser.command("Input.dispatchKeyEvent", **params)
+    browser.key(kind, name, code, virtual, text)
 
 
 def press(browser, code):

@@ -188,6 +188,15 @@ class Browser:
             time.sleep(0.05)
         return False
 
+    def bytes_of(self, expression):
+        """The bytes of `expression`, which yields a typed array in the page."""
+        return base64.b64decode(self.evaluate(
+            f"(() => {{ const a = {expression};"
+            " const d = new Uint8Array(a.buffer, a.byteOffset, a.byteLength);"
+            " let s = ''; for (let i = 0; i < d.length; i += 8192)"
+            " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return btoa(s); })()"))
+
     def set_viewport(self, width, height):
         """Resizes the page's viewport to `width` x `height` CSS pixels, one
         device pixel each, as a resized browser window would."""
@@ -197,12 +206,9 @@ class Browser:
     def canvas_rows(self):
         """The page's canvas as rows of RGBA bytes, read back from the page."""
         size = self.evaluate("[Module.canvas.width, Module.canvas.height]")
-        data = base64.b64decode(self.evaluate(
-            "(() => { const c = Module.canvas;"
-            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
-            " let s = ''; for (let i = 0; i < d.length; i += 8192)"
-            " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-            " return btoa(s); })()"))
+        data = self.bytes_of("(() => { const c = Module.canvas;"
+                             " return c.getContext('2d').getImageData(0, 0, c.width, c.height)"
+                             ".data; })()")
         stride = size[0] * 4
         return [data[y * stride:(y + 1) * stride] for y in range(size[1])]
 
@@ -210,6 +216,15 @@ class Browser:
         self.command("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
                      buttons=1 if kind != "mouseReleased" and button == "left" else 0,
                      clickCount=1 if kind != "mouseMoved" else 0)
+
+    def key(self, kind, key, code, virtual, text=""):
+        """A key event of `kind` (keyDown, keyUp) as the keyboard sends it:
+        the DOM key and code, the Windows virtual key code, the text typed."""
+        params = dict(type=kind, key=key, code=code, windowsVirtualKeyCode=virtual,
+                      nativeVirtualKeyCode=virtual)
+        if kind == "keyDown" and text:
+            params["text"] = text
+        self.command("Input.dispatchKeyEvent", **params)
 
     def screenshot(self):
         data = self.command("Page.captureScreenshot", format="png")["data"]
