@@ -15,4 +15,4 @@ build=${1:-$root/build/web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web brindle_breakout_web \
-  brindle_sound_page brindle_pad_page -j "${BRINDLE_JOBS:-4}"
+  brindle_sound_page brindle_pad_page brindle_placement_page -j "${BRINDLE_JOBS:-4}"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen_placement.h"
+#include "platform/screen_placement.h"
 
 namespace brindle {
 

@@ -42,7 +42,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/screen_placement.h"
+#include "platform/screen_placement.h"
 #include "platform/sdl/screen_scaler.h"
 
 namespace brindle {

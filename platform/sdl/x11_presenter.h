@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/screen_placement.h"
+#include "platform/screen_placement.h"
 
 namespace brindle {
 

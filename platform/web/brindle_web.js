@@ -47,17 +47,25 @@ function brindleKeyAscii(event) {
 }
 
 // Draws the canvas as large as the page allows with the screen's
-// proportions: Module.fitArea() gives the room in CSS pixels (by default the
-// page's width and 90% of its height). The pointer mapping follows whatever
-// size results.
+// proportions (or its largest whole multiple under flag 8), placed as the
+// desktop places its screen in a window: Module.fitArea() gives the room in
+// CSS pixels (by default the page's width and 90% of its height), measured
+// in the display's pixels (devicePixelRatio) for the placement, so that a
+// whole multiple is one in the display's pixels. The pointer mapping
+// follows whatever size results.
 function brindleFit() {
   var canvas = Module.canvas;
   if (!canvas.width || !canvas.height) return;
   var room = Module.fitArea ? Module.fitArea() : [window.innerWidth, window.innerHeight * 0.9];
-  var scale = Math.min(room[0] / canvas.width, room[1] / canvas.height);
-  if (!(scale > 0)) scale = 1;
-  canvas.style.width = Math.floor(canvas.width * scale) + 'px';
-  canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+  var ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+  var across = Math.floor(room[0] * ratio), down = Math.floor(room[1] * ratio);
+  var width = _brindle_web_place(across, down, 0), height = _brindle_web_place(across, down, 1);
+  if (!(width > 0 && height > 0)) {
+    width = canvas.width * ratio;
+    height = canvas.height * ratio;
+  }
+  canvas.style.width = width / ratio + 'px';
+  canvas.style.height = height / ratio + 'px';
 }
 
 Module.brindleScreenMode = function (width, height) {
@@ -86,13 +94,16 @@ Module.brindleGameOver = function () {
   if (Module.onGameOver) Module.onGameOver();
 };
 
-// The screen pixel under a page position: the canvas may be scaled by CSS, so
-// the position is taken relative to its box on the page.
+// The screen pixel under a page position: the canvas may be scaled by CSS and
+// the display, so the position is taken in whole CSS pixels into its box and
+// mapped by the desktop's rule (the pixel whose scaled area holds the
+// position's centre).
 function brindleScreenPoint(event) {
-  var canvas = Module.canvas;
-  var box = canvas.getBoundingClientRect();
-  var x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
-  var y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+  var box = Module.canvas.getBoundingClientRect();
+  var x = _brindle_web_screen_coordinate(Math.floor(event.clientX - box.left),
+                                         Math.round(box.width), 0);
+  var y = _brindle_web_screen_coordinate(Math.floor(event.clientY - box.top),
+                                         Math.round(box.height), 1);
   return [x, y];
 }
 

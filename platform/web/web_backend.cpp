@@ -76,8 +76,10 @@ void WebBackend::setWindowTitle(const char* text) {
   EM_ASM({ document.title = UTF8ToString($0); }, text ? text : "");
 }
 
-void WebBackend::setScreenMode(int32_t width, int32_t height, int32_t, int32_t, int32_t, int32_t) {
+void WebBackend::setScreenMode(int32_t width, int32_t height, int32_t, int32_t, int32_t flags,
+                               int32_t) {
   if (width < 1 || height < 1) return;
+  wholeMultiples_ = (flags & kScreenIntegerScale) != 0;
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);

@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/pads.h"
+#include "platform/screen_placement.h"
 
 namespace brindle {
 
@@ -40,6 +41,17 @@ class WebBackend : public Backend {
   // Hands the frames to the browser and never returns to the caller; when
   // `step` yields false the page is told the game is over.
   Truth runFrames(FrameStep step) override;
+
+  // --- The canvas on the page (web_placement.cpp, brindle_web.js): placed
+  // as the SDL backend places the screen in a window, with the page's CSS
+  // pixels as the window's points and the display's pixels as its drawable.
+  // The canvas's size in display pixels for a room of that many display
+  // pixels: the screen's proportions, or its largest whole multiple under
+  // flag 8 (kScreenIntegerScale).
+  ScreenPlacement placeInPage(int32_t drawableWidth, int32_t drawableHeight);
+  // The screen coordinate under `position` CSS pixels into the canvas's box
+  // of `boxSize` CSS pixels, across (or down, `vertical`).
+  int32_t screenCoordinateIn(int32_t position, int32_t boxSize, bool vertical) const;
 
   // --- Sound (web_audio.cpp, brindle_web_audio.js): the page's Web Audio
   // context at 48 kHz pulls the engine's output block by block. The output
@@ -77,6 +89,9 @@ class WebBackend : public Backend {
   std::deque<InputEvent> events_;
   int32_t pointerX_ = 0, pointerY_ = 0, buttons_ = 0;
   int32_t wheel_ = 0, horizontalWheel_ = 0;
+
+  bool wholeMultiples_ = false;
+  ScreenPlacement placed_;  // the canvas, in display pixels
 
   AudioPull audioPull_ = nullptr;
   void* audioContext_ = nullptr;

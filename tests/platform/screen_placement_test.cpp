@@ -2,7 +2,7 @@
 // window column and row (against a brute-force search of the scaled pixel
 // areas), moving the pointer onto a pixel, and the scaler drawing exactly the
 // pixel the pointer reports.
-#include "platform/sdl/screen_placement.h"
+#include "platform/screen_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The screen's placement in the window and the window-to-screen mapping.
-#include "platform/sdl/screen_placement.h"
+#include "platform/screen_placement.h"
 
 #include <algorithm>
 

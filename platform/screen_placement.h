@@ -1,6 +1,8 @@
 // Where the screen stands inside the window and which screen pixel lies
 // under a window position. Plain integer arithmetic without SDL, so that the
-// picture the backend scales and the pointer it reports follow one rule.
+// picture a backend scales and the pointer it reports follow one rule, the
+// same in a desktop window (SDL) and in a page (web, where the points are CSS
+// pixels and the drawable pixels the display's).
 //
 // The window is measured twice: in points (pointer positions, window size)
 // and in drawable pixels (what is drawn; more than the points on a high-DPI
