@@ -1,35 +1,26 @@
 // A recording of the demo replayed in a browser page: the page fetches the
-// recording into session.rec before this runs; the replay compares every
-// frame's screen hash with the recorded one and the page is told the outcome
-// (Module.onReplayEnded(passed, report, milliseconds), the time the replay
-// took from the game's start to its end).
+// recording into session.rec before this runs; the replay (the engine's, as
+// `brindle_demo --replay session.rec` runs it) compares every frame's screen
+// hash with the recorded one, prints its one line, and the page is told the
+// outcome (Module.onReplayEnded(passed, milliseconds), the time the replay
+// took from reading the recording to the game's end).
 #include <emscripten.h>
 
-#include <string>
-
 #include "demo/demo_game.h"
-#include "tools/replay/replay_run.h"
+#include "engine/play_or_replay.h"
+#include "platform/replay/replay_recording.h"
 
 int main() {
-  constexpr const char* kSession = "session.rec";
-  brindle::RecordingReader reader;
-  std::string report;
-  bool passed = false;
-  double milliseconds = 0.0;
-  if (!brindle::openRecordingFile(reader, kSession)) {
-    report = std::string(kSession) + ": " + (reader.problem ? reader.problem : "unreadable");
-  } else {
-    brindle::ReplayRun run;
-    run.game = brindle::demoMain;
-    const double start = emscripten_get_now();
-    passed = brindle::replayGame(reader, run) != brindle::kFalse;
-    milliseconds = emscripten_get_now() - start;
-    report = run.report;
-  }
+  char program[] = "replay", option[] = "--replay", session[] = "session.rec";
+  char* arguments[] = {program, option, session, nullptr};
+  const double start = emscripten_get_now();
+  const int status = brindle::replayFromArguments(3, arguments, brindle::demoMain, "replay");
+  const double milliseconds = emscripten_get_now() - start;
+  const bool passed = status == brindle::kReplayPassed;
   EM_ASM(
       {
-        if (Module.onReplayEnded) Module.onReplayEnded($0, UTF8ToString($1), $2);
+        if (Module.onReplayEnded) Module.onReplayEnded($0, $1);
       },
-      passed, report.c_str(), milliseconds);
+      passed, milliseconds);
   return passed ? 0 : 1;
 }

@@ -71,7 +71,7 @@ def main():
     if len(sys.argv) != 2:
         fail("usage: pad_page_test.py PAGE_FOLDER")
     server = serve(sys.argv[1])
-    url = f"http://127.0.0.1:{server.server_address[1]}/pads.html"
+    url = f"http://127.0.0.1:{server.server_address[1]}/program.html?brindle_pad_page"
     browser = Browser(url, 400, 300)
     try:
         if not browser.wait_for("typeof Module !== 'undefined' && Module.brindleFrames > 0", 20):

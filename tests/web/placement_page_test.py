@@ -77,7 +77,7 @@ def main():
     page, shots = sys.argv[1:]
     os.makedirs(shots, exist_ok=True)
     server = serve(page)
-    url = f"http://127.0.0.1:{server.server_address[1]}/placement.html"
+    url = f"http://127.0.0.1:{server.server_address[1]}/program.html?brindle_placement_page"
     browser = Browser(url, 700, 600)
     try:
         if not browser.wait_for("typeof Module !== 'undefined' && Module.brindleFrames > 0", 20):

@@ -1,6 +1,6 @@
 // The pads' page: a small game that keeps every pad event the engine hands
 // its update handler, with the engine's own pad state after it, for the
-// test to read (pads.html).
+// test to read (program.html?brindle_pad_page).
 #include <emscripten.h>
 
 #include <string>

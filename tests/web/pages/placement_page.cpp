@@ -1,6 +1,6 @@
 // The placement page: a 160x120 screen of one-pixel checks, opened with
 // whole-number scaling (flag 8), and the pointer position of the last move
-// the engine handed the game, for the test to read (placement.html).
+// the engine handed the game, for the test to read (program.html?brindle_placement_page).
 #include <emscripten.h>
 
 #include <cstring>
