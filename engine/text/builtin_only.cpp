@@ -23,8 +23,8 @@ FontFace* openFontFace(const void* bytes, size_t size, int32_t pixelHeight) {
     setLastError("font: no data");
     return nullptr;
   }
-  if (!pixelSizeAccepted(pixelHeight) || !tablesInsideData(static_cast<const uint8_t*>(bytes), size))
-    return nullptr;
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  if (!pixelSizeAccepted(pixelHeight) || !tablesInsideData(data, size)) return nullptr;
   setLastError("%s", kNoFontFiles);
   return nullptr;
 }

@@ -57,7 +57,8 @@ Module.brindlePadRumble = function (index, low, high, milliseconds) {
     if (actuator.reset) actuator.reset();
     return 1;
   }
-  actuator.playEffect('dual-rumble', { duration: milliseconds, startDelay: 0,
-                                        strongMagnitude: low / 65535, weakMagnitude: high / 65535 });
+  actuator.playEffect('dual-rumble', {
+    duration: milliseconds, startDelay: 0, strongMagnitude: low / 65535, weakMagnitude: high / 65535
+  });
   return 1;
 };

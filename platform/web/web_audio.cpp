@@ -26,7 +26,13 @@ void WebBackend::closeAudio() {
   audioContext_ = nullptr;
 }
 
-Truth WebBackend::audioIsOpen() { return audioPull_ ? kTrue : kFalse; }
+Truth WebBackend::audioIsOpen() {
+  // A context the browser suspended (or closed) pulls no more: the output is
+  // closed then, so the mixer goes on silently by the clock instead of
+  // piling up commands no pull takes, and opens again with the next sound.
+  if (audioPull_ && !EM_ASM_INT({ return Module.brindleAudioRunning ? 1 : 0; })) closeAudio();
+  return audioPull_ ? kTrue : kFalse;
+}
 
 const float* WebBackend::pullAudioFrames(int32_t frames) {
   frames = std::max(frames, 0);

@@ -56,7 +56,8 @@ class WebBackend : public Backend {
   // --- Sound (web_audio.cpp, brindle_web_audio.js): the page's Web Audio
   // context at 48 kHz pulls the engine's output block by block. The output
   // opens only once the context runs, which browsers allow only after a
-  // user gesture; until then openAudio fails and the mixer runs silently.
+  // user gesture; until then openAudio fails and the mixer runs silently,
+  // as it does again once the browser suspends the context.
   Truth openAudio(int32_t rate, int32_t channels, AudioPull pull, void* context) override;
   void closeAudio() override;
   Truth audioIsOpen() override;

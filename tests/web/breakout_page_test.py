@@ -1,8 +1,9 @@
 """Brindle Breakout in a browser page, played with keys as a person would:
 the title screen; Enter starts a game (and, being the first key, the page's
 sound); the arrow keys move the paddle; Space serves and the ball breaks a
-brick, heard through Web Audio; Escape asks whether to quit, and Y goes back
-to the title. The page reports the game's state and each screen is saved and
+brick, heard through Web Audio, and heard again after the browser suspended
+and resumed the sound; Escape asks whether to quit, and Y goes back to the
+title. The page reports the game's state and each screen is saved and
 compared with what that screen must show.
 
 Usage: breakout_page_test.py PAGE_FOLDER SCREENSHOT_FOLDER"""
@@ -80,7 +81,8 @@ def main():
         if not browser.wait_for("typeof Module !== 'undefined' && Module.brindleFrames > 10", 20):
             fail("the page did not show the game within 20 s")
         browser.set_viewport(SCREEN_WIDTH, 534)
-        if not browser.wait_for(f"Module.canvas.getBoundingClientRect().width == {SCREEN_WIDTH}", 5):
+        fitted = f"Module.canvas.getBoundingClientRect().width == {SCREEN_WIDTH}"
+        if not browser.wait_for(fitted, 5):
             fail("the canvas did not fit the page")
         if report(browser, 0) != TITLE:
             fail(f"the game opened on scene {report(browser, 0)}, not the title")
@@ -132,6 +134,21 @@ def main():
         buffers = browser.evaluate("Module.brindleAudioCapture.length")
         if buffers < 10 or not loudest > 0.01:
             fail(f"{buffers} sound buffers pulled, loudest sample {loudest}: nothing heard")
+
+        # The browser suspends the sound (as it may in a hidden page) and
+        # resumes it: the game plays on silently meanwhile, and is heard again.
+        browser.evaluate("Module.brindleAudioContext.suspend()")
+        if not browser.wait_for("!Module.brindleAudioRunning", 5):
+            fail("the page's sound did not stop when suspended")
+        time.sleep(0.5)
+        browser.evaluate("Module.brindleAudioContext.resume()")
+        if not browser.wait_for("Module.brindleAudioRunning", 5):
+            fail("the page's sound did not run again when resumed")
+        browser.evaluate("Module.brindleAudioCapture = []")
+        press(browser, "Space")  # serves again if a ball was lost meanwhile
+        heard = "Module.brindleAudioCapture.some(b => b.some(s => Math.abs(s) > 0.01))"
+        if not browser.wait_for(heard, 10):
+            fail("after the sound was suspended and resumed nothing was heard again")
 
         press(browser, "Escape")
         wait_report(browser, 2, "== 1", 5, "Escape in play")
