@@ -45,7 +45,6 @@ struct BreakoutOptions {
 struct Pictures {
   Image background, bricks, paddle, ball, glow, shadow, paddleShadow, cursor;
   Image powerUps;  // drawn at start, one row a kind
-  Image sparks;    // drawn at start, one a brick colour
 };
 
 struct SceneIds {
@@ -87,7 +86,7 @@ struct BrickFlash {
 struct Particle {
   double x = 0, y = 0, vx = 0, vy = 0;
   double age = 0;      // seconds since it was thrown
-  int32_t picture = 0;  // its colour's place in the spark pictures
+  int32_t picture = 0;  // its colour's place among the spark colours
 };
 
 // What play draws besides the play state: flashes of broken bricks, their
@@ -143,7 +142,8 @@ struct BreakoutState {
   PlayDecor decor;
   Image banner;  // the serve banner's picture
   Rect drawnBall, drawnPaddle;  // the areas ball and paddle were last drawn in
-  std::vector<Rect> drawnMovers;  // the extra balls', power-ups' and sparks' areas, as last drawn
+  std::vector<Rect> drawnMovers;  // the extra balls' and power-ups' areas, as last drawn
+  std::vector<Rect> drawnSparks;  // the sparks' areas, as last drawn
   double fadeLeft = 0.0;          // of the fade-in of the scene entered last
   RedrawMeter meter;
   int32_t highScore = 0;

@@ -44,7 +44,6 @@ void breakoutSetup() {
   }
   s.fontFromFile = loadUiFonts(s.options.fontFamily);
   renderPowerUpSheet(s.pictures.powerUps);
-  renderSparkPictures(s.pictures.sparks);
   applySettings();
   padCount();  // asks the platform for pads: those plugged in arrive as connect events
   if (s.options.sound != kFalse) loadGameSounds(s.options.dataDir + "/sounds");

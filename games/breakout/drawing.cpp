@@ -119,6 +119,10 @@ void queueMove(const Rect& before, const Rect& after) {
   if (before.x == after.x && before.y == after.y && before.width == after.width &&
       before.height == after.height)
     return;
+  queueChange(before, after);
+}
+
+void queueChange(const Rect& before, const Rect& after) {
   // Touching or overlapping areas go as one: fewer, larger draws cost less
   // than the overlap drawn twice.
   const Rect grown{before.x - 1, before.y - 1, before.width + 2, before.height + 2};

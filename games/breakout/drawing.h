@@ -34,6 +34,9 @@ void queueArea(const Rect& rect);
 // Queues the area a moving sprite left and the one it entered, as one
 // rectangle when they touch, else as two; nothing when it did not move.
 void queueMove(const Rect& before, const Rect& after);
+// The same for something whose look changes where it stays (a fading
+// spark): both areas are queued even when they are one.
+void queueChange(const Rect& before, const Rect& after);
 
 // Where the ball (with glow and shadow) and the paddle (with shadow) draw.
 Rect ballExtent(const Ball& ball);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/image/draw.h"
+#include "engine/engine.h"
 #include "engine/shapes/shapes.h"
 #include "games/breakout/drawing.h"
 #include "games/breakout/levels.h"
@@ -16,9 +16,10 @@ namespace {
 
 constexpr double kGravity = 420.0;  // pixels per second per second, downward
 constexpr double kSparkRadius = 2.2;
-constexpr int32_t kSparkSize = 6;  // a spark picture's side
+constexpr int32_t kSparkSize = 6;  // the side of the box a spark's disc keeps within
 constexpr double kPi = 3.14159265358979323846;
-// Each brick kind's spark colour, opaque (silver and its cracked picture last).
+// Each brick kind's spark colour, opaque (silver and its cracked picture last);
+// a spark fades from it to nothing over its time.
 constexpr uint32_t kSparkColours[] = {0xFFFF6A5A, 0xFFFFA040, 0xFFFFE060, 0xFF70E070,
                                       0xFF60E0E0, 0xFF7090FF, 0xFFC080FF, 0xFFE0E8F0};
 
@@ -59,27 +60,21 @@ Rect sparkExtent(const Particle& p) {
   return Rect{x, y, kSparkSize, kSparkSize};
 }
 
-void renderSparkPictures(Image& sheet) {
-  // One small disc a colour, side by side; drawn at whole pixels, faded
-  // with the picture's opacity.
-  const int32_t count = static_cast<int32_t>(sizeof kSparkColours / sizeof kSparkColours[0]);
-  createImage(sheet, kSparkSize * count, kSparkSize, 0x00000000, 32);
-  for (int32_t i = 0; i < count; ++i)
-    fillCircle(sheet, i * kSparkSize + kSparkSize / 2.0, kSparkSize / 2.0, kSparkRadius,
-               kSparkColours[i], kDrawCopy);
-}
-
 void drawSparks(Image& target, const PlayDecor& decor, const Rect& clip) {
-  Image& sheet = breakoutState().pictures.sparks;
+  // On the screen the draw clip keeps each disc inside this pass's
+  // rectangle; an image (the shaking field, the menus' backdrop) is drawn
+  // whole, so it needs none.
+  const bool onScreen = getBuffer(target) == nullptr;
+  if (onScreen) setDrawClip(clip);
   for (const Particle& p : decor.particles) {
-    const Rect r = sparkExtent(p);
-    if (!overlap(r, clip)) continue;
-    const double left = 1.0 - p.age / kParticleSeconds;
-    sheet.opacity = static_cast<uint8_t>(std::lround(255.0 * std::clamp(left, 0.0, 1.0)));
-    drawClipped(sheet, target, r.x, r.y, p.picture * kSparkSize, 0, kSparkSize, kSparkSize,
-                kDrawAlpha, clip);
+    if (!overlap(sparkExtent(p), clip)) continue;
+    const double left = std::clamp(1.0 - p.age / kParticleSeconds, 0.0, 1.0);
+    const uint32_t alpha = static_cast<uint32_t>(std::lround(255.0 * left));
+    if (alpha == 0) continue;
+    fillCircle(target, p.x, p.y, kSparkRadius, (kSparkColours[p.picture] & 0xFFFFFFu) | alpha << 24,
+               kDrawAlpha);
   }
-  sheet.opacity = 255;
+  if (onScreen) clearDrawClip();
 }
 
 void shakeOffset(const PlayDecor& decor, int32_t& dx, int32_t& dy) {

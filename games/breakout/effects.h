@@ -23,9 +23,7 @@ void throwSparks(PlayDecor& decor, int32_t cell, int32_t kind);
 void ageSparks(PlayDecor& decor, double seconds);
 // The area a spark covers.
 Rect sparkExtent(const Particle& particle);
-// Draws the sparks' pictures, one a brick colour (needs the shapes only).
-void renderSparkPictures(Image& sheet);
-// Draws the sparks within `clip`.
+// Draws the sparks within `clip`, as discs fading with their age.
 void drawSparks(Image& target, const PlayDecor& decor, const Rect& clip);
 // The field's offset this frame while it shakes (0, 0 when still).
 void shakeOffset(const PlayDecor& decor, int32_t& dx, int32_t& dy);

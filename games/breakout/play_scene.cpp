@@ -116,6 +116,18 @@ bool runSteps(double frameTime) {
   return true;
 }
 
+// Things that come and go are paired by their place in the lists, which
+// mostly follow one thing; every old area and every new one is queued.
+void queuePairs(std::vector<Rect>& drawn, std::vector<Rect> now,
+                void (*queuePair)(const Rect&, const Rect&)) {
+  const size_t pairs = std::max(now.size(), drawn.size());
+  for (size_t i = 0; i < pairs; ++i) {
+    if (i < now.size() && i < drawn.size()) queuePair(drawn[i], now[i]);
+    else queueArea(i < now.size() ? now[i] : drawn[i]);
+  }
+  drawn = std::move(now);
+}
+
 void queueChanges() {
   BreakoutState& s = breakoutState();
   const Rect ball = ballExtent(s.play.ball);
@@ -124,18 +136,15 @@ void queueChanges() {
   const Rect paddle = paddleExtent(s.play.paddle);
   queueMove(s.drawnPaddle, paddle);
   s.drawnPaddle = paddle;
-  // Extra balls and power-ups come and go: every old area and every new one
-  // is queued, pairs by place in the lists, which mostly follow one thing.
+  // Extra balls and power-ups come and go.
   std::vector<Rect> movers;
   for (const Ball& extra : s.play.extraBalls) movers.push_back(ballExtent(extra));
   for (const PowerUp& powerUp : s.play.powerUps) movers.push_back(powerUpExtent(powerUp));
-  for (const Particle& spark : s.decor.particles) movers.push_back(sparkExtent(spark));
-  const size_t pairs = std::max(movers.size(), s.drawnMovers.size());
-  for (size_t i = 0; i < pairs; ++i) {
-    if (i < movers.size() && i < s.drawnMovers.size()) queueMove(s.drawnMovers[i], movers[i]);
-    else queueArea(i < movers.size() ? movers[i] : s.drawnMovers[i]);
-  }
-  s.drawnMovers = std::move(movers);
+  queuePairs(s.drawnMovers, std::move(movers), queueMove);
+  // A spark fades as it flies, so it is drawn again even where it stays.
+  std::vector<Rect> sparks;
+  for (const Particle& spark : s.decor.particles) sparks.push_back(sparkExtent(spark));
+  queuePairs(s.drawnSparks, std::move(sparks), queueChange);
   if (refreshHud()) queueArea(Rect{0, 0, kScreenWidth, kHudHeight});
   const Truth banner = s.play.ball.onPaddle;
   if (banner != s.decor.bannerShown) {
@@ -174,7 +183,8 @@ void playEnter() {
   s.drawnMovers.clear();
   for (const Ball& extra : s.play.extraBalls) s.drawnMovers.push_back(ballExtent(extra));
   for (const PowerUp& powerUp : s.play.powerUps) s.drawnMovers.push_back(powerUpExtent(powerUp));
-  for (const Particle& spark : s.decor.particles) s.drawnMovers.push_back(sparkExtent(spark));
+  s.drawnSparks.clear();
+  for (const Particle& spark : s.decor.particles) s.drawnSparks.push_back(sparkExtent(spark));
   if (s.options.sound != kFalse) startTune();
 }
 

@@ -4,12 +4,12 @@
 #include "platform/sdl/sdl_pads.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
 
 #include "platform/last_error.h"
 #include "platform/pad_queue.h"
 #include "platform/pads.h"
+#include "platform/regular_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace brindle {
@@ -60,23 +60,19 @@ int32_t padAxisOf(uint8_t sdlAxis) {
 uint32_t bitOf(int32_t button) { return 1u << button; }
 
 // Largest mapping file read; the whole community database is about 1 MiB.
-constexpr int64_t kMaxMappingFileBytes = 16 << 20;
+constexpr uint64_t kMaxMappingFileBytes = 16 << 20;
 
-// Reads the file whole. Only a regular file is opened, and only the size it
-// had is read, so a device, a folder or a pipe given as the name can neither
-// hang the game nor flood its memory.
+// Reads the file whole. The name is opened once, as a regular file of a known
+// size, so a device, a folder or a pipe given as the name can neither hang
+// the game nor flood its memory, and nothing can swap the file between a
+// look at it and the open.
 bool readMappingFile(const char* fileName, std::vector<char>& text) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(fileName, error)) return false;
-  SDL_RWops* file = SDL_RWFromFile(fileName, "rb");
+  uint64_t size = 0;
+  std::FILE* file = openRegularFile(fileName, kMaxMappingFileBytes, size);
   if (!file) return false;
-  const int64_t size = SDL_RWsize(file);
-  bool read = size > 0 && size <= kMaxMappingFileBytes;
-  if (read) {
-    text.resize(static_cast<size_t>(size));
-    read = SDL_RWread(file, text.data(), 1, text.size()) == text.size();
-  }
-  SDL_RWclose(file);
+  text.resize(static_cast<size_t>(size));
+  const bool read = std::fread(text.data(), 1, text.size(), file) == text.size();
+  std::fclose(file);
   return read;
 }
 

@@ -445,6 +445,28 @@ TEST_F(BreakoutPlaythrough, PowerUpsAndMultiballLeaveNothingStale) {
   }, 2000), ::testing::ExitedWithCode(0), kPassed);
 }
 
+// A spark at the top of its flight stays in the same whole pixels for a few
+// frames while it fades: each of those frames shows it as faded as it is.
+TEST_F(BreakoutPlaythrough, ASparkFadingInPlaceIsDrawnAgain) {
+  EXPECT_EXIT(playAndExit(testOptions(), [](Play& play) {
+    BreakoutState& s = play.game();
+    static StaleCheck check;
+    static int32_t withSpark = 0;
+    if (play.frame == 2) play.press(kKeyEnter);
+    if (!play.inScene(s.scenes.play)) return;
+    if (play.frame > 4 && check.compare(play) && !check.decorBefore.particles.empty())
+      withSpark += 1;
+    check.remember(s);
+    play.setNextFrameTime(1.0 / 60.0);
+    // Below the bricks and away from the waiting ball; the next frame draws it.
+    if (play.frame == 10) s.decor.particles.push_back(Particle{200.0, 300.0, 0.0, 0.0, 0.0, 5});
+    if (play.frame == 40) {
+      play.expect(withSpark > 5, "the spark was compared in too few frames");
+      engineQuit(kTrue);
+    }
+  }, 200), ::testing::ExitedWithCode(0), kPassed);
+}
+
 // Play redraws only what changed, and what it redraws is right: the screen
 // equals a full redraw of what the frame drew from, frame after frame.
 TEST_F(BreakoutPlaythrough, PlayRedrawsASmallPartOfTheScreenAndLeavesNothingStale) {
