@@ -206,9 +206,12 @@ class Browser:
     def canvas_rows(self):
         """The page's canvas as rows of RGBA bytes, read back from the page."""
         size = self.evaluate("[Module.canvas.width, Module.canvas.height]")
-        data = self.bytes_of("(() => { const c = Module.canvas;"
-                             " return c.getContext('2d').getImageData(0, 0, c.width, c.height)"
-                             ".data; })()")
+        data = base64.b64decode(self.evaluate(
+            "(() => { const c = Module.canvas;"
+            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+            " let s = ''; for (let i = 0; i < d.length; i += 8192)"
+            " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+            " return btoa(s); })()"))
         stride = size[0] * 4
         return [data[y * stride:(y + 1) * stride] for y in range(size[1])]
 
