@@ -14,5 +14,6 @@ build=${1:-$root/build/web}
 # like) only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web brindle_breakout_web \
-  brindle_sound_page brindle_pad_page brindle_placement_page -j "${BRINDLE_JOBS:-4}"
+cmake --build "$build" -j "${BRINDLE_JOBS:-4}" --target brindle_demo_web brindle_demo_replay_web \
+  brindle_breakout_web brindle_sound_page brindle_pad_page brindle_placement_page \
+  brindle_breakout_replay_page
