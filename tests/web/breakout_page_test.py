@@ -3,7 +3,8 @@ the title screen; Enter starts a game (and, being the first key, the page's
 sound); the arrow keys move the paddle; Space serves and the ball breaks a
 brick, heard through Web Audio, and heard again after the browser suspended
 and resumed the sound; Escape asks whether to quit, and Y goes back to the
-title. The page reports the game's state and each screen is saved and
+title. Then the same with a pad through the Gamepad API, faked in the page:
+Start plays, the d-pad moves the paddle, Back asks, A answers yes. The page reports the game's state and each screen is saved and
 compared with what that screen must show.
 
 Usage: breakout_page_test.py PAGE_FOLDER SCREENSHOT_FOLDER"""
@@ -36,6 +37,23 @@ def key(browser, code, kind):
 def press(browser, code):
     key(browser, code, "keyDown")
     key(browser, code, "keyUp")
+
+
+# One pad with the standard mapping, as navigator.getGamepads() lists it.
+PAD = """
+window.fakePad = { id: 'Fake Pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                   mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons: [] };
+for (let i = 0; i < 17; ++i) fakePad.buttons.push({ pressed: false, touched: false, value: 0 });
+Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [fakePad] });
+"""
+
+
+def pad_press(browser, button):
+    """Presses and lets go of the fake pad's standard button `button`, each
+    held for a few frames."""
+    for down in ("true", "false"):
+        browser.evaluate(f"fakePad.buttons[{button}].pressed = {down}")
+        time.sleep(0.1)
 
 
 def report(browser, what):
@@ -165,6 +183,23 @@ def main():
         back = screen(browser, shots, "title_again")
         if share_of(back, (120, 100, 520, 300), bright) < 0.01:
             fail("back on the title, the screen shows no title")
+
+        # A pad through the Gamepad API (faked in the page): Start plays, the
+        # d-pad moves the paddle, Back asks whether to quit, A says yes.
+        browser.evaluate(PAD)
+        pad_press(browser, 9)
+        wait_report(browser, 0, f"== {PLAY}", 5, "the pad's Start on the title")
+        time.sleep(0.3)
+        pad_x = report(browser, 5)
+        browser.evaluate("fakePad.buttons[15].pressed = true")
+        time.sleep(0.4)
+        browser.evaluate("fakePad.buttons[15].pressed = false")
+        if not report(browser, 5) > pad_x + 20:
+            fail(f"the pad's d-pad right moved the paddle from {pad_x} to {report(browser, 5)}")
+        pad_press(browser, 8)
+        wait_report(browser, 2, "== 1", 5, "the pad's Back in play")
+        pad_press(browser, 0)
+        wait_report(browser, 0, f"== {TITLE}", 5, "the pad's A to the question")
         print(f"breakout_page_test: score {report(browser, 1)}, paddle {start_x} -> {left_x} -> "
               f"{right_x}, {buffers} sound buffers pulled (loudest {loudest:.3f})")
     except DevToolsError as error:
@@ -173,7 +208,7 @@ def main():
         browser.close()
         server.shutdown()
     print("breakout_page_test: title, play with keys, a brick broken and heard, the quit "
-          "question, back to the title")
+          "question, back to the title; and with a pad")
 
 
 if __name__ == "__main__":
