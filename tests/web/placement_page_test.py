@@ -32,7 +32,6 @@ def fail(message):
 def check_case(browser, shots, ratio, width, height, multiple):
     browser.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
                     deviceScaleFactor=ratio, mobile=False)
-    browser.evaluate("window.dispatchEvent(new Event('resize'))")
     # Layout keeps sizes in 1/64 CSS pixels.
     css = SCREEN_WIDTH * multiple / ratio
     if not browser.wait_for(f"Math.abs(Module.canvas.getBoundingClientRect().width - {css}) < 0.02",
