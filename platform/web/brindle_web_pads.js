@@ -51,7 +51,9 @@ Module.brindlePadsStart = function () {
 // pad has a rumble actuator, else 0.
 Module.brindlePadRumble = function (index, low, high, milliseconds) {
   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
-  var actuator = pads[index] && pads[index].vibrationActuator;
+  var actuator = null;
+  for (var i = 0; i < pads.length; ++i)
+    if (pads[i] && pads[i].index === index) actuator = pads[i].vibrationActuator;
   if (!actuator || !actuator.playEffect) return 0;
   if (milliseconds === 0) {
     if (actuator.reset) actuator.reset();

@@ -4,8 +4,9 @@ of its buttons arrives as the engine's button SDL's mapping gives the same pad
 (A bottom, B right, X left, Y top, ...), the triggers as axes 5 and 6, the
 sticks as axes 1-4 in -32768..32767; the engine's input state follows; a pad
 that goes releases what it held first; player numbers are reused lowest
-first; a pad without the standard mapping is not reported; a focus loss
-releases held buttons, which count again only once let go.
+first; a pad without the standard mapping is not reported; rumble reaches
+the pad's vibration actuator; a focus loss releases held buttons, which count
+again only once let go.
 
 Usage: pad_page_test.py PAGE_FOLDER"""
 import json
@@ -118,6 +119,22 @@ def main():
                     [(RELEASE, 1, 0, 0, 0, 1), (DISCONNECTED, 0, 0, 0, 0, 1)])
         pads.run("fakePads.push(fakePad(3, 'Fake Pad C', 'standard'));")
         pads.expect("a pad plugged in again takes player 0", [(CONNECTED, 0, 0, 0, 0, 2)])
+
+        # Rumble goes to the pad's vibration actuator, strengths as shares of
+        # 65535; 0 ms stops it; a pad without one, or no pad, cannot rumble.
+        pads.run("window.effects = []; fakePads[2].vibrationActuator = {"
+                 " playEffect: (kind, p) => { effects.push([kind, p.duration,"
+                 " p.strongMagnitude, p.weakMagnitude]); return Promise.resolve('complete'); },"
+                 " reset: () => { effects.push(['reset']); return Promise.resolve('complete'); } };")
+        rumbles = [browser.evaluate(f"Module._brindle_pad_page_rumble({a})")
+                   for a in ("0, 65535, 0, 250", "0, 0, 0, 0", "1, 100, 100, 100", "7, 1, 1, 1",
+                             "0, 65536, 0, 10")]
+        if rumbles != [1, 1, 0, 0, 0]:
+            fail(f"rumble on player 0 (twice), player 1 without a motor, no player 7 and a "
+                 f"strength out of range said {rumbles}")
+        effects = browser.evaluate("effects")
+        if effects != [["dual-rumble", 250, 1, 0], ["reset"]]:
+            fail(f"the pad's actuator was asked for {effects}")
 
         # Focus lost while B is held on player 1's pad: released at once, and
         # not pressed again while still held; once let go it counts again.

@@ -58,3 +58,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brindle_pad_page_name(int player) {
   const char* name = brindle::padName(player);
   return name ? name : "";
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int brindle_pad_page_rumble(int player, int low, int high,
+                                                            int milliseconds) {
+  return brindle::padRumble(player, low, high, milliseconds) != brindle::kFalse ? 1 : 0;
+}
