@@ -4,7 +4,7 @@
 # and brindle_demo.wasm, ready to be served, and replay.html with
 # brindle_demo_replay.js and .wasm, which replay a session.rec put beside
 # them; FOLDER/games/breakout/web holds Brindle Breakout's index.html,
-# brindle_breakout.js and .wasm; FOLDER/tests/web/pages the browser tests'
+# brindle_breakout.js, .wasm and .data; FOLDER/tests/web/pages the browser tests'
 # own pages. Expects the web packages installed
 # (scripts/packages.sh; run-web.sh installs them).
 set -euo pipefail

@@ -59,7 +59,11 @@ function brindleFit() {
   var room = Module.fitArea ? Module.fitArea() : [window.innerWidth, window.innerHeight * 0.9];
   var ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
   var across = Math.floor(room[0] * ratio), down = Math.floor(room[1] * ratio);
-  var width = _brindle_web_place(across, down, 0), height = _brindle_web_place(across, down, 1);
+  // Without the program's placement (a page script tried on its own) the
+  // canvas keeps the screen's size.
+  var placed = typeof _brindle_web_place === 'function';
+  var width = placed ? _brindle_web_place(across, down, 0) : 0;
+  var height = placed ? _brindle_web_place(across, down, 1) : 0;
   if (!(width > 0 && height > 0)) {
     width = canvas.width * ratio;
     height = canvas.height * ratio;
