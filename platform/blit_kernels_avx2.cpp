@@ -61,6 +61,12 @@ struct Avx2 {
   static Vector shiftRight16(Vector v, int bits) { return _mm256_srli_epi16(v, bits); }
   static Vector addSaturated8(Vector a, Vector b) { return _mm256_adds_epu8(a, b); }
   static Vector subSaturated8(Vector a, Vector b) { return _mm256_subs_epu8(a, b); }
+  static Vector min8(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
+  static Vector max8(Vector a, Vector b) { return _mm256_max_epu8(a, b); }
+  static bool allOpaque(Vector v) {
+    const Vector alphaOnly = _mm256_or_si256(v, _mm256_set1_epi32(0x00FFFFFF));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphaOnly, _mm256_set1_epi32(-1))) == -1;
+  }
 
   // One byte shuffle: byte 3 of each pixel into bytes 0 and 2, zero into 1 and 3.
   struct AlphaSpreader {

@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 
 #include <emmintrin.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <cstring>
 
@@ -59,7 +62,24 @@ struct Sse2 {
   static Vector shiftRight16(Vector v, int bits) { return _mm_srli_epi16(v, bits); }
   static Vector addSaturated8(Vector a, Vector b) { return _mm_adds_epu8(a, b); }
   static Vector subSaturated8(Vector a, Vector b) { return _mm_subs_epu8(a, b); }
+  static Vector min8(Vector a, Vector b) { return _mm_min_epu8(a, b); }
+  static Vector max8(Vector a, Vector b) { return _mm_max_epu8(a, b); }
+  static bool allOpaque(Vector v) {
+    const Vector alphaOnly = _mm_or_si128(v, _mm_set1_epi32(0x00FFFFFF));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alphaOnly, _mm_set1_epi32(-1))) == 0xFFFF;
+  }
 
+#if defined(__wasm_simd128__)
+  // WebAssembly's vectors have the byte shuffle SSE2 lacks; indices past the
+  // last byte give zero.
+  struct AlphaSpreader {
+    Vector operator()(Vector v) const {
+      const v128_t spread =
+          wasm_i8x16_const(3, 16, 3, 16, 7, 16, 7, 16, 11, 16, 11, 16, 15, 16, 15, 16);
+      return static_cast<Vector>(wasm_i8x16_swizzle(static_cast<v128_t>(v), spread));
+    }
+  };
+#else
   // SSE2 has no byte shuffle: two shifts and an or.
   struct AlphaSpreader {
     Vector operator()(Vector v) const {
@@ -67,6 +87,7 @@ struct Sse2 {
       return _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
     }
   };
+#endif
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 # Builds the demo for the browser with Debian's Emscripten into FOLDER
 # (default build/web): FOLDER/demo/web then holds index.html, brindle_demo.js
 # and brindle_demo.wasm, ready to be served, and replay.html with
-# brindle_demo_replay.js and .wasm, which replay a session.rec put beside them. Expects the web packages
+# brindle_demo_replay.js and .wasm, which replay a session.rec put beside them, and
+# FOLDER/tests/web/kernels/web_kernels_test.js, the vector kernels' tests for
+# Node.js (where GoogleTest's sources are installed). Expects the web packages
 # installed (scripts/packages.sh; run-web.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,4 +13,6 @@ build=${1:-$root/build/web}
 # like) only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target brindle_demo_web brindle_demo_replay_web -j "${BRINDLE_JOBS:-4}"
+targets=(brindle_demo_web brindle_demo_replay_web)
+if [ -f /usr/src/googletest/CMakeLists.txt ]; then targets+=(web_kernels_test); fi
+cmake --build "$build" --target "${targets[@]}" -j "${BRINDLE_JOBS:-4}"

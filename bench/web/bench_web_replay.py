@@ -1,10 +1,14 @@
 """The demo's frames in the browser beside the desktop's: one recording of the
 demo (tests/web/record_demo_session, e.g. 3000 frames) replayed by the
 desktop's brindle_replay and by the page replay.html in headless Chromium,
-taken in turns on one processor core. Each replay draws and hashes every
-frame; the page reports the time from the game's start to its end, the
-desktop is timed as a whole process (its start-up included, which favours
-the page).
+taken in turns. Each replay draws and hashes every frame on one processor
+core: the desktop's process is pinned to it, and in the browser the page's
+main thread (where the game runs), while the browser's other threads and
+processes (its compositor, compiler and I/O threads, the browser and GPU
+processes, which the desktop program does without) run on the other cores
+this process may use. The page reports the time from the game's start to
+its end, the desktop is timed as a whole process (its start-up included,
+which favours the page).
 
 Usage: bench_web_replay.py BRINDLE_REPLAY PAGE_FOLDER RECORDING [CORE [ROUNDS]]
 Run from anywhere; the desktop replay reads the pictures from the source
@@ -14,6 +18,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,18 +36,52 @@ def desktop_seconds(replay, recording, core):
     return time.monotonic() - start
 
 
+def renderer_main_threads(session):
+    """The main threads of the browser's page processes (session `session`):
+    each page process's first thread, where its scripts and WebAssembly run."""
+    threads = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.getsid(int(pid)) != session:
+                continue
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read()
+        except OSError:
+            continue
+        if b"--type=renderer" in command and b"--top-chrome-webui" not in command:
+            threads.append(int(pid))
+    return threads
+
+
 def page_seconds(page, recording, core):
-    # The browser and its helpers inherit the core from this process.
-    os.sched_setaffinity(0, {int(core)})
-    server = serve(page, {"session.rec": os.path.abspath(recording)})
-    browser = Browser(f"http://127.0.0.1:{server.server_address[1]}/replay.html", 800, 600)
+    # The browser starts on the other cores; its page's main thread is moved
+    # to the benchmark core once the page process for the server's address
+    # exists, before the replay page is opened in it.
+    others = ORIGINAL_CORES - {int(core)} or {int(core)}
+    os.sched_setaffinity(0, others)
+    with tempfile.NamedTemporaryFile("w", suffix=".html", delete=False) as idle:
+        idle.write("<!doctype html><title>idle</title>")
+    server = serve(page, {"session.rec": os.path.abspath(recording), "idle.html": idle.name})
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    browser = Browser(f"{base}/idle.html", 800, 600)
     try:
+        if not browser.wait_for("document.readyState === 'complete'", 30):
+            raise SystemExit("the idle page did not load")
+        pinned = renderer_main_threads(browser.process.pid)
+        if not pinned:
+            raise SystemExit("found no page process of the browser")
+        for tid in pinned:
+            os.sched_setaffinity(tid, {int(core)})
+        browser.command("Page.navigate", url=f"{base}/replay.html")
         if not browser.wait_for("document.body && document.body.dataset.state", 300):
             raise SystemExit("the page reported nothing")
         status = browser.evaluate("document.getElementById('status').textContent")
+        if set(renderer_main_threads(browser.process.pid)) - set(pinned):
+            raise SystemExit("the replay ran in a page process opened after the pinning")
     finally:
         browser.close()
         server.shutdown()
+        os.unlink(idle.name)
         os.sched_setaffinity(0, ORIGINAL_CORES)
     if "every screen hash equal" not in status:
         raise SystemExit(f"the page replay failed: {status}")
@@ -62,7 +101,8 @@ def main():
         seconds, frames = page_seconds(page, recording, core)
         web.append(seconds)
     d, w = statistics.median(desktop), statistics.median(web)
-    print(f"{frames} frames, core {core}, {rounds} rounds in turns, medians:")
+    print(f"{frames} frames, core {core} (the browser's other threads on the other cores), "
+          f"{rounds} rounds in turns, medians:")
     print("| replay | total s | per frame ms |")
     print("|---|---|---|")
     print(f"| desktop (brindle_replay) | {d:.3f} | {1000 * d / frames:.3f} |")
