@@ -6,7 +6,8 @@
 //   bitAnd/bitOr/bitXor, andNot(a, b) = ~a & b, equal32 (all ones where the
 //   32-bit lanes are equal), select(mask, ifSet, ifClear),
 //   splat8/splat16/splat32, add16/sub16/mul16 (low half of the product),
-//   min8/max8 (unsigned bytes), allOpaque (every pixel's alpha byte 255),
+//   add8 (wrapping), min8/max8 (unsigned bytes), allOpaque (every pixel's
+//   alpha byte 255),
 //   shiftLeft16/shiftRight16, addSaturated8/subSaturated8 (unsigned bytes),
 //   AlphaSpreader (callable: each pixel's alpha byte into both of its 16-bit
 //   lanes, zero above).
@@ -148,15 +149,16 @@ inline typename Ops::Vector lowBytes() {
 //
 // Opaque sources, the common case of pictures without transparency, take a
 // short cut: with a = 255 the rule gives s where s <= d and s - 1 where
-// s > d, which is min(s, max(d, s - 1)) with s - 1 saturated at 0.
+// s > d, which is min(s, max(d, s - 1)). s - 1 may wrap: s = 0 then gives
+// max(d, 255) = 255 and min(0, 255) = 0 = s, as it should.
 template <class Ops>
 void alphaRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
   using V = typename Ops::Vector;
   const typename Ops::AlphaSpreader spreadAlpha{};
   const V low = lowBytes<Ops>();
-  const V one = Ops::splat8(1);
+  const V minusOne = Ops::splat8(-1);
   forEachVector<Ops>(d, s, n, [=](V sv, V dv) {
-    if (Ops::allOpaque(sv)) return Ops::min8(sv, Ops::max8(dv, Ops::subSaturated8(sv, one)));
+    if (Ops::allOpaque(sv)) return Ops::min8(sv, Ops::max8(dv, Ops::add8(sv, minusOne)));
     const V a = spreadAlpha(sv);
     const V even = Ops::add16(
         Ops::mul16(Ops::sub16(Ops::bitAnd(sv, low), Ops::bitAnd(dv, low)), a),

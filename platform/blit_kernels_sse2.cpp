@@ -62,11 +62,13 @@ struct Sse2 {
   static Vector shiftRight16(Vector v, int bits) { return _mm_srli_epi16(v, bits); }
   static Vector addSaturated8(Vector a, Vector b) { return _mm_adds_epu8(a, b); }
   static Vector subSaturated8(Vector a, Vector b) { return _mm_subs_epu8(a, b); }
+  static Vector add8(Vector a, Vector b) { return _mm_add_epi8(a, b); }
   static Vector min8(Vector a, Vector b) { return _mm_min_epu8(a, b); }
   static Vector max8(Vector a, Vector b) { return _mm_max_epu8(a, b); }
+  // Bytes of 255, then the alpha bytes' bits of the byte mask.
   static bool allOpaque(Vector v) {
-    const Vector alphaOnly = _mm_or_si128(v, _mm_set1_epi32(0x00FFFFFF));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(alphaOnly, _mm_set1_epi32(-1))) == 0xFFFF;
+    const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)));
+    return (full & 0x8888) == 0x8888;
   }
 
 #if defined(__wasm_simd128__)
