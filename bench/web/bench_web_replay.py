@@ -18,16 +18,13 @@ import re
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
-from devtools import Browser, serve  # noqa: E402
+sys.path.insert(0, HERE)
+from pinned_page import pinned_page  # noqa: E402
 
 DEMO = os.path.join(HERE, "..", "..", "demo")
-ORIGINAL_CORES = os.sched_getaffinity(0)
-
 
 def desktop_seconds(replay, recording, core):
     start = time.monotonic()
@@ -36,53 +33,12 @@ def desktop_seconds(replay, recording, core):
     return time.monotonic() - start
 
 
-def renderer_main_threads(session):
-    """The main threads of the browser's page processes (session `session`):
-    each page process's first thread, where its scripts and WebAssembly run."""
-    threads = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if os.getsid(int(pid)) != session:
-                continue
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                command = f.read()
-        except OSError:
-            continue
-        if b"--type=renderer" in command and b"--top-chrome-webui" not in command:
-            threads.append(int(pid))
-    return threads
-
-
 def page_seconds(page, recording, core):
-    # The browser starts on the other cores; its page's main thread is moved
-    # to the benchmark core once the page process for the server's address
-    # exists, before the replay page is opened in it.
-    others = ORIGINAL_CORES - {int(core)} or {int(core)}
-    os.sched_setaffinity(0, others)
-    with tempfile.NamedTemporaryFile("w", suffix=".html", delete=False) as idle:
-        idle.write("<!doctype html><title>idle</title>")
-    server = serve(page, {"session.rec": os.path.abspath(recording), "idle.html": idle.name})
-    base = f"http://127.0.0.1:{server.server_address[1]}"
-    browser = Browser(f"{base}/idle.html", 800, 600)
-    try:
-        if not browser.wait_for("document.readyState === 'complete'", 30):
-            raise SystemExit("the idle page did not load")
-        pinned = renderer_main_threads(browser.process.pid)
-        if not pinned:
-            raise SystemExit("found no page process of the browser")
-        for tid in pinned:
-            os.sched_setaffinity(tid, {int(core)})
-        browser.command("Page.navigate", url=f"{base}/replay.html")
+    with pinned_page(page, {"session.rec": os.path.abspath(recording)}, "replay.html",
+                     int(core)) as browser:
         if not browser.wait_for("document.body && document.body.dataset.state", 300):
             raise SystemExit("the page reported nothing")
         status = browser.evaluate("document.getElementById('status').textContent")
-        if set(renderer_main_threads(browser.process.pid)) - set(pinned):
-            raise SystemExit("the replay ran in a page process opened after the pinning")
-    finally:
-        browser.close()
-        server.shutdown()
-        os.unlink(idle.name)
-        os.sched_setaffinity(0, ORIGINAL_CORES)
     if "every screen hash equal" not in status:
         raise SystemExit(f"the page replay failed: {status}")
     frames = int(re.search(r"(\d+) frames", status).group(1))
