@@ -11,7 +11,9 @@ conversion included). "handed over" is that time as the browser paces it;
 "drawn" (?finish) makes every frame wait until the browser has drawn it
 (gl.finish, or a read of one pixel of the 2D canvas), so work the browser
 does later on other threads is counted too. In headless Chromium WebGL runs
-on SwiftShader, a software GPU.
+on SwiftShader, a software GPU. Each run also reads when the first frame
+came, in ms from the start of the page's navigation (served locally, files
+not cached: every run has a fresh browser profile).
 
 Usage: bench_web_present.py PAGE_FOLDER [CORE [ROUNDS [FRAMES]]]"""
 import os
@@ -31,11 +33,12 @@ def present_ms(page, core, presenter, query, frames):
         if not browser.wait_for(f"typeof Module !== 'undefined' && Module.brindleFrames >= {frames}",
                                 120):
             raise SystemExit(f"{presenter}: the page did not show {frames} frames")
-        drawn, total, count = browser.evaluate(
-            "[Module.brindleDrawing.name, Module.brindlePresentMs, Module.brindleFrames]")
+        drawn, total, count, first = browser.evaluate(
+            "[Module.brindleDrawing.name, Module.brindlePresentMs, Module.brindleFrames,"
+            " Module.brindleFirstFrameMs]")
     if drawn != presenter:
         raise SystemExit(f"asked for {presenter}, the page drew with {drawn}")
-    return total / count
+    return total / count, first
 
 
 def main():
@@ -46,10 +49,13 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     frames = int(sys.argv[4]) if len(sys.argv) > 4 else 300
     times = {(p, m): [] for p in PRESENTERS for m, _ in MODES}
+    firsts = {p: [] for p in PRESENTERS}
     for _ in range(rounds):
         for mode, query in MODES:
             for presenter in PRESENTERS:
-                times[(presenter, mode)].append(present_ms(page, core, presenter, query, frames))
+                per_frame, first = present_ms(page, core, presenter, query, frames)
+                times[(presenter, mode)].append(per_frame)
+                firsts[presenter].append(first)
     print(f"640x480 demo, every row presented every frame, {frames} frames a run, core {core} "
           f"(the browser's other threads on the other cores), {rounds} rounds in turns, medians "
           "of ms per frame on the page's thread:")
@@ -58,6 +64,9 @@ def main():
     for mode, _ in MODES:
         m = [statistics.median(times[(p, mode)]) for p in PRESENTERS]
         print(f"| {mode} | " + " | ".join(f"{v:.3f}" for v in m) + f" | {m[1] / m[0]:.2f} |")
+    print("first frame, ms from the page's start: " + "; ".join(
+        f"{p} median {statistics.median(firsts[p]):.0f}, at most {max(firsts[p]):.0f}"
+        for p in PRESENTERS))
 
 
 if __name__ == "__main__":
