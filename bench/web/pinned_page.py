@@ -6,6 +6,7 @@ import contextlib
 import os
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
@@ -29,13 +30,24 @@ def renderer_main_threads(session):
     return threads
 
 
+def cpu_seconds(thread):
+    """The processor time thread `thread` (a page process's main thread) used."""
+    try:
+        with open(f"/proc/{thread}/task/{thread}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 @contextlib.contextmanager
 def pinned_page(folder, files, path, core):
     """Serves `folder` (with `files` mapped in, as devtools.serve) and yields
     a Browser showing `path` there. The browser starts on the other cores on
     an empty page of the same address, its page processes' main threads are
-    moved to `core`, and only then is `path` opened, in the same process
-    (checked when the page is done)."""
+    moved to `core`, and only then is `path` opened, in the same process:
+    when the page is done, no page process started later may have worked
+    for more than a fifth of the time (the browser keeps a spare one)."""
     original = os.sched_getaffinity(0)
     os.sched_setaffinity(0, original - {core} or {core})
     with tempfile.NamedTemporaryFile("w", suffix=".html", delete=False) as idle:
@@ -51,10 +63,13 @@ def pinned_page(folder, files, path, core):
             raise SystemExit("found no page process of the browser")
         for tid in pinned:
             os.sched_setaffinity(tid, {core})
+        started = time.monotonic()
         browser.command("Page.navigate", url=f"{base}/{path}")
         yield browser
-        if set(renderer_main_threads(browser.process.pid)) - set(pinned):
-            raise SystemExit("the page ran in a page process opened after the pinning")
+        elapsed = time.monotonic() - started
+        for thread in set(renderer_main_threads(browser.process.pid)) - set(pinned):
+            if cpu_seconds(thread) > elapsed / 5:
+                raise SystemExit("the page ran in a page process opened after the pinning")
     finally:
         browser.close()
         server.shutdown()
