@@ -20,7 +20,6 @@ constexpr BlitMode kPlainModes[] = {BlitMode::Copy, BlitMode::Invert, BlitMode::
 constexpr size_t kMaxWidth = 72;       // every tail of an 8- or 16-pixel loop, twice over
 constexpr size_t kMaxOffset = 8;       // pixel offsets: every alignment of a 32-byte vector
 constexpr size_t kGuard = 16;          // pixels checked beyond each end of a row
-constexpr uint32_t kGuardValue = 0xDEADBEEF;
 
 // Pixels whose alpha is often a boundary value, sometimes the mask colour.
 uint32_t randomPixel(std::mt19937& random) {
