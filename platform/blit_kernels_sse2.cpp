@@ -1,5 +1,7 @@
 // SSE2 row kernels: four pixels per 16-byte vector. Every x86-64 processor
-// has SSE2; elsewhere this file yields no kernels.
+// has SSE2, and the browser build has them on WebAssembly's vectors, onto
+// which Emscripten maps the SSE2 instructions; elsewhere this file yields no
+// kernels.
 #include "platform/blit_kernels.h"
 
 #if defined(__SSE2__)
