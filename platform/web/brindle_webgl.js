@@ -18,46 +18,71 @@ function brindleWebGLPresenter(canvas, width, height) {
     gl.compileShader(s);
     return gl.getShaderParameter(s, gl.COMPILE_STATUS) ? s : null;
   }
-  // The texture's first row is the screen's top: texture y grows downwards.
-  var vertex = shader(gl.VERTEX_SHADER,
-    'attribute vec2 corner; varying vec2 texel;' +
-    'void main() { texel = vec2(corner.x, 1.0 - corner.y);' +
-    ' gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); }');
-  var fragment = shader(gl.FRAGMENT_SHADER,
-    'precision mediump float; uniform sampler2D screen; varying vec2 texel;' +
-    'void main() { gl_FragColor = vec4(texture2D(screen, texel).bgr, 1.0); }');
-  if (!vertex || !fragment) return null;
-  var program = gl.createProgram();
-  gl.attachShader(program, vertex);
-  gl.attachShader(program, fragment);
-  gl.linkProgram(program);
-  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
-  gl.useProgram(program);
 
-  var corners = gl.createBuffer();
-  gl.bindBuffer(gl.ARRAY_BUFFER, corners);
-  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
-  var corner = gl.getAttribLocation(program, 'corner');
-  gl.enableVertexAttribArray(corner);
-  gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+  // The program, the quad and the texture; made again after a lost context
+  // comes back. Yields whether they could be made.
+  function build() {
+    // The texture's first row is the screen's top: texture y grows downwards.
+    var vertex = shader(gl.VERTEX_SHADER,
+      'attribute vec2 corner; varying vec2 texel;' +
+      'void main() { texel = vec2(corner.x, 1.0 - corner.y);' +
+      ' gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0); }');
+    var fragment = shader(gl.FRAGMENT_SHADER,
+      'precision mediump float; uniform sampler2D screen; varying vec2 texel;' +
+      'void main() { gl_FragColor = vec4(texture2D(screen, texel).bgr, 1.0); }');
+    if (!vertex || !fragment) return false;
+    var program = gl.createProgram();
+    gl.attachShader(program, vertex);
+    gl.attachShader(program, fragment);
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+    gl.useProgram(program);
 
-  var texture = gl.createTexture();
-  gl.bindTexture(gl.TEXTURE_2D, texture);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-  gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
-  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
-  gl.viewport(0, 0, width, height);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+    var corner = gl.getAttribLocation(program, 'corner');
+    gl.enableVertexAttribArray(corner);
+    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    gl.viewport(0, 0, width, height);
+    return true;
+  }
+  if (!build()) return null;
 
   function draw() { gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4); }
+
+  // The engine presents only rows that changed; a context lost and given back
+  // starts from an empty texture, so the whole screen is uploaded again from
+  // where the engine keeps it (the first row's place, known from the last
+  // presentation).
+  var screenAddress = -1;
+  var lost = false;
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();  // asks the browser to give the context back
+    lost = true;
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    lost = false;
+    if (!build() || screenAddress < 0) return;
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE,
+                     new Uint8Array(HEAPU8.buffer, screenAddress, width * height * 4));
+    draw();
+  });
 
   return {
     name: 'webgl',
     // The engine hands over its own words (see web_backend.cpp).
     takesWords: true,
     present: function (bytes, firstRow, rows) {
+      screenAddress = bytes.byteOffset - firstRow * width * 4;
+      if (lost) return;
       gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, firstRow, width, rows, gl.RGBA, gl.UNSIGNED_BYTE,
                        bytes);
       draw();
