@@ -73,6 +73,7 @@ function brindleCanvas2DPresenter(canvas, width, height) {
       context.putImageData(new ImageData(clamped, width, rows), 0, firstRow);
     },
     finish: function () { context.getImageData(0, 0, 1, 1); },
+    retire: function () {},
     pixels: function () { return context.getImageData(0, 0, width, height).data; }
   };
 }
@@ -88,6 +89,7 @@ Module.brindleScreenMode = function (width, height) {
   canvas.height = height;
   var wanted = Module.brindlePresenter || 'webgl';
   var presenter = null;
+  if (Module.brindleDrawing) Module.brindleDrawing.retire();
   if (wanted === 'webgl' && typeof brindleWebGLPresenter === 'function')
     presenter = brindleWebGLPresenter(canvas, width, height);
   if (!presenter) presenter = brindleCanvas2DPresenter(canvas, width, height);

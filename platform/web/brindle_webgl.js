@@ -64,13 +64,14 @@ function brindleWebGLPresenter(canvas, width, height) {
   // presentation).
   var screenAddress = -1;
   var lost = false;
+  var retired = false;  // a presenter for another screen mode took over
   canvas.addEventListener('webglcontextlost', function (event) {
     event.preventDefault();  // asks the browser to give the context back
     lost = true;
   });
   canvas.addEventListener('webglcontextrestored', function () {
     lost = false;
-    if (!build() || screenAddress < 0) return;
+    if (retired || !build() || screenAddress < 0) return;
     gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE,
                      new Uint8Array(HEAPU8.buffer, screenAddress, width * height * 4));
     draw();
@@ -89,6 +90,8 @@ function brindleWebGLPresenter(canvas, width, height) {
     },
     // Waits until the browser has drawn what was handed over (benchmarks).
     finish: function () { gl.finish(); },
+    // Another presenter takes the canvas over (a new screen mode).
+    retire: function () { retired = true; },
     // The canvas's pixels, R, G, B, A from the top row down: drawn again and
     // read back at once, as the drawing buffer is not kept after showing.
     pixels: function () {
