@@ -6,6 +6,8 @@
 //   bitAnd/bitOr/bitXor, andNot(a, b) = ~a & b, equal32 (all ones where the
 //   32-bit lanes are equal), select(mask, ifSet, ifClear),
 //   splat8/splat16/splat32, add16/sub16/mul16 (low half of the product),
+//   add8 (wrapping), min8/max8 (unsigned bytes), allOpaque (every pixel's
+//   alpha byte 255),
 //   shiftLeft16/shiftRight16, addSaturated8/subSaturated8 (unsigned bytes),
 //   AlphaSpreader (callable: each pixel's alpha byte into both of its 16-bit
 //   lanes, zero above).
@@ -69,9 +71,11 @@ void copyRow(uint8_t* d, const uint8_t* s, size_t bytes) {
 // vectors between go at aligned destinations, and the first and last are
 // stored after them; where they overlap the middle they hold the same values.
 // Shorter rows go through a small buffer. Every pixel gets the same
-// arithmetic. The two rows must not overlap.
-template <class Ops, class Op>
-inline void forEachVector(uint32_t* d, const uint32_t* s, size_t n, Op op) {
+// arithmetic. The two rows must not overlap. `group`, given four source and
+// four destination vectors in a row, writes op's four results; a kernel may
+// pass one that decides something once for the four.
+template <class Ops, class Op, class Group>
+inline void forEachVector(uint32_t* d, const uint32_t* s, size_t n, Op op, Group group) {
   using V = typename Ops::Vector;
   constexpr size_t kLanes = Ops::kLanes;
   constexpr size_t kVectorBytes = Ops::kVectorBytes;
@@ -93,20 +97,31 @@ inline void forEachVector(uint32_t* d, const uint32_t* s, size_t n, Op op) {
   const uintptr_t misalignment = reinterpret_cast<uintptr_t>(d) & (kVectorBytes - 1);
   size_t i = misalignment % 4 == 0 ? ((kVectorBytes - misalignment) % kVectorBytes) / 4 : 0;
   for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
-    const V r0 = op(loadSource<Ops>(s + i), Ops::load(d + i));
-    const V r1 = op(loadSource<Ops>(s + i + kLanes), Ops::load(d + i + kLanes));
-    const V r2 = op(loadSource<Ops>(s + i + 2 * kLanes), Ops::load(d + i + 2 * kLanes));
-    const V r3 = op(loadSource<Ops>(s + i + 3 * kLanes), Ops::load(d + i + 3 * kLanes));
-    Ops::store(d + i, r0);
-    Ops::store(d + i + kLanes, r1);
-    Ops::store(d + i + 2 * kLanes, r2);
-    Ops::store(d + i + 3 * kLanes, r3);
+    const V sv[4] = {loadSource<Ops>(s + i), loadSource<Ops>(s + i + kLanes),
+                     loadSource<Ops>(s + i + 2 * kLanes), loadSource<Ops>(s + i + 3 * kLanes)};
+    const V dv[4] = {Ops::load(d + i), Ops::load(d + i + kLanes), Ops::load(d + i + 2 * kLanes),
+                     Ops::load(d + i + 3 * kLanes)};
+    V r[4];
+    group(sv, dv, r);
+    Ops::store(d + i, r[0]);
+    Ops::store(d + i + kLanes, r[1]);
+    Ops::store(d + i + 2 * kLanes, r[2]);
+    Ops::store(d + i + 3 * kLanes, r[3]);
   }
   for (; i + kLanes <= n; i += kLanes) {
     Ops::store(d + i, op(loadSource<Ops>(s + i), Ops::load(d + i)));
   }
   Ops::store(d, first);
   Ops::store(d + n - kLanes, last);
+}
+
+// The same with op applied to each of the four vectors.
+template <class Ops, class Op>
+inline void forEachVector(uint32_t* d, const uint32_t* s, size_t n, Op op) {
+  using V = typename Ops::Vector;
+  forEachVector<Ops>(d, s, n, op, [op](const V* sv, const V* dv, V* r) {
+    for (int k = 0; k < 4; ++k) r[k] = op(sv[k], dv[k]);
+  });
 }
 
 template <class Ops>
@@ -144,12 +159,21 @@ inline typename Ops::Vector lowBytes() {
 // Per byte (d * 256 + (s - d) * a) >> 8 in 16-bit lanes, the even bytes and
 // the odd bytes apart. The sum is taken modulo 2^16, but its true value lies
 // in 0..65280, so it is exact; its high byte is d + floor((s - d) a / 256).
+//
+// Opaque sources, the common case of pictures without transparency, take a
+// short cut: with a = 255 the rule gives s where s <= d and s - 1 where
+// s > d, which is min(s, max(d, s - 1)). s - 1 may wrap: s = 0 then gives
+// max(d, 255) = 255 and min(0, 255) = 0 = s, as it should.
 template <class Ops>
 void alphaRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
   using V = typename Ops::Vector;
   const typename Ops::AlphaSpreader spreadAlpha{};
   const V low = lowBytes<Ops>();
-  forEachVector<Ops>(d, s, n, [=](V sv, V dv) {
+  const V minusOne = Ops::splat8(-1);
+  const auto opaque = [=](V sv, V dv) {
+    return Ops::min8(sv, Ops::max8(dv, Ops::add8(sv, minusOne)));
+  };
+  const auto blend = [=](V sv, V dv) {
     const V a = spreadAlpha(sv);
     const V even = Ops::add16(
         Ops::mul16(Ops::sub16(Ops::bitAnd(sv, low), Ops::bitAnd(dv, low)), a),
@@ -158,6 +182,20 @@ void alphaRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t) {
         Ops::mul16(Ops::sub16(Ops::shiftRight16(sv, 8), Ops::shiftRight16(dv, 8)), a),
         Ops::andNot(low, dv));
     return Ops::bitOr(Ops::shiftRight16(even, 8), Ops::andNot(low, odd));
+  };
+  // Four vectors in a row are told opaque by one test of their alpha bytes
+  // together; four with any other alpha take the plain rule, which holds for
+  // every alpha, without testing each. Single vectors test themselves.
+  const auto single = [=](V sv, V dv) {
+    return Ops::allOpaque(sv) ? opaque(sv, dv) : blend(sv, dv);
+  };
+  forEachVector<Ops>(d, s, n, single, [=](const V* sv, const V* dv, V* r) {
+    const V all = Ops::bitAnd(Ops::bitAnd(sv[0], sv[1]), Ops::bitAnd(sv[2], sv[3]));
+    if (Ops::allOpaque(all)) {
+      for (int k = 0; k < 4; ++k) r[k] = opaque(sv[k], dv[k]);
+    } else {
+      for (int k = 0; k < 4; ++k) r[k] = blend(sv[k], dv[k]);
+    }
   });
 }
 

@@ -61,6 +61,15 @@ struct Avx2 {
   static Vector shiftRight16(Vector v, int bits) { return _mm256_srli_epi16(v, bits); }
   static Vector addSaturated8(Vector a, Vector b) { return _mm256_adds_epu8(a, b); }
   static Vector subSaturated8(Vector a, Vector b) { return _mm256_subs_epu8(a, b); }
+  static Vector add8(Vector a, Vector b) { return _mm256_add_epi8(a, b); }
+  static Vector min8(Vector a, Vector b) { return _mm256_min_epu8(a, b); }
+  static Vector max8(Vector a, Vector b) { return _mm256_max_epu8(a, b); }
+  // Bytes of 255, then the alpha bytes' bits of the byte mask.
+  static bool allOpaque(Vector v) {
+    const uint32_t full = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-1))));
+    return (full & 0x88888888u) == 0x88888888u;
+  }
 
   // One byte shuffle: byte 3 of each pixel into bytes 0 and 2, zero into 1 and 3.
   struct AlphaSpreader {

@@ -1,10 +1,15 @@
 // SSE2 row kernels: four pixels per 16-byte vector. Every x86-64 processor
-// has SSE2; elsewhere this file yields no kernels.
+// has SSE2, and the browser build has them on WebAssembly's vectors, onto
+// which Emscripten maps the SSE2 instructions; elsewhere this file yields no
+// kernels.
 #include "platform/blit_kernels.h"
 
 #if defined(__SSE2__)
 
 #include <emmintrin.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <cstring>
 
@@ -59,7 +64,26 @@ struct Sse2 {
   static Vector shiftRight16(Vector v, int bits) { return _mm_srli_epi16(v, bits); }
   static Vector addSaturated8(Vector a, Vector b) { return _mm_adds_epu8(a, b); }
   static Vector subSaturated8(Vector a, Vector b) { return _mm_subs_epu8(a, b); }
+  static Vector add8(Vector a, Vector b) { return _mm_add_epi8(a, b); }
+  static Vector min8(Vector a, Vector b) { return _mm_min_epu8(a, b); }
+  static Vector max8(Vector a, Vector b) { return _mm_max_epu8(a, b); }
+  // Bytes of 255, then the alpha bytes' bits of the byte mask.
+  static bool allOpaque(Vector v) {
+    const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)));
+    return (full & 0x8888) == 0x8888;
+  }
 
+#if defined(__wasm_simd128__)
+  // WebAssembly's vectors have the byte shuffle SSE2 lacks; indices past the
+  // last byte give zero.
+  struct AlphaSpreader {
+    Vector operator()(Vector v) const {
+      const v128_t spread =
+          wasm_i8x16_const(3, 16, 3, 16, 7, 16, 7, 16, 11, 16, 11, 16, 15, 16, 15, 16);
+      return static_cast<Vector>(wasm_i8x16_swizzle(static_cast<v128_t>(v), spread));
+    }
+  };
+#else
   // SSE2 has no byte shuffle: two shifts and an or.
   struct AlphaSpreader {
     Vector operator()(Vector v) const {
@@ -67,6 +91,7 @@ struct Sse2 {
       return _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
     }
   };
+#endif
 };
 
 }  // namespace

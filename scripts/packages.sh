@@ -29,5 +29,6 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libpng-dev libspng-dev l
   libpixman-1-dev libx11-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-utils x11-apps python3
   libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core xserver-xorg-video-dummy libcairo2-dev
   x11-xserver-utils libisal-dev)
-# What building the demo for the browser and its page tests need.
-WEB_PACKAGES=(emscripten chromium python3 ninja-build cmake)
+# What building the demo for the browser and its page tests need (GoogleTest's
+# sources and Node.js for the kernel tests built for WebAssembly).
+WEB_PACKAGES=(emscripten chromium python3 ninja-build cmake googletest nodejs)

@@ -1,10 +1,14 @@
 """The demo's frames in the browser beside the desktop's: one recording of the
 demo (tests/web/record_demo_session, e.g. 3000 frames) replayed by the
 desktop's brindle_replay and by the page replay.html in headless Chromium,
-taken in turns on one processor core. Each replay draws and hashes every
-frame; the page reports the time from the game's start to its end, the
-desktop is timed as a whole process (its start-up included, which favours
-the page).
+taken in turns. Each replay draws and hashes every frame on one processor
+core: the desktop's process is pinned to it, and in the browser the page's
+main thread (where the game runs), while the browser's other threads and
+processes (its compositor, compiler and I/O threads, the browser and GPU
+processes, which the desktop program does without) run on the other cores
+this process may use. The page reports the time from the game's start to
+its end, the desktop is timed as a whole process (its start-up included,
+which favours the page).
 
 Usage: bench_web_replay.py BRINDLE_REPLAY PAGE_FOLDER RECORDING [CORE [ROUNDS]]
 Run from anywhere; the desktop replay reads the pictures from the source
@@ -17,12 +21,10 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
-from devtools import Browser, serve  # noqa: E402
+sys.path.insert(0, HERE)
+from pinned_page import pinned_page  # noqa: E402
 
 DEMO = os.path.join(HERE, "..", "..", "demo")
-ORIGINAL_CORES = os.sched_getaffinity(0)
-
 
 def desktop_seconds(replay, recording, core):
     start = time.monotonic()
@@ -32,18 +34,11 @@ def desktop_seconds(replay, recording, core):
 
 
 def page_seconds(page, recording, core):
-    # The browser and its helpers inherit the core from this process.
-    os.sched_setaffinity(0, {int(core)})
-    server = serve(page, {"session.rec": os.path.abspath(recording)})
-    browser = Browser(f"http://127.0.0.1:{server.server_address[1]}/replay.html", 800, 600)
-    try:
+    with pinned_page(page, {"session.rec": os.path.abspath(recording)}, "replay.html",
+                     int(core)) as browser:
         if not browser.wait_for("document.body && document.body.dataset.state", 300):
             raise SystemExit("the page reported nothing")
         status = browser.evaluate("document.getElementById('status').textContent")
-    finally:
-        browser.close()
-        server.shutdown()
-        os.sched_setaffinity(0, ORIGINAL_CORES)
     if "every screen hash equal" not in status:
         raise SystemExit(f"the page replay failed: {status}")
     frames = int(re.search(r"(\d+) frames", status).group(1))
@@ -62,7 +57,8 @@ def main():
         seconds, frames = page_seconds(page, recording, core)
         web.append(seconds)
     d, w = statistics.median(desktop), statistics.median(web)
-    print(f"{frames} frames, core {core}, {rounds} rounds in turns, medians:")
+    print(f"{frames} frames, core {core} (the browser's other threads on the other cores), "
+          f"{rounds} rounds in turns, medians:")
     print("| replay | total s | per frame ms |")
     print("|---|---|---|")
     print(f"| desktop (brindle_replay) | {d:.3f} | {1000 * d / frames:.3f} |")

@@ -141,6 +141,8 @@ ScreenHashRows rowsFor(ScreenHashPath path) {
 #endif
     case ScreenHashPath::Avx2:
       return processorHasAvx2() ? avx2ScreenHashRows() : nullptr;
+    case ScreenHashPath::Wasm:
+      return wasmScreenHashRows();
   }
   return nullptr;
 }
@@ -148,6 +150,7 @@ ScreenHashRows rowsFor(ScreenHashPath path) {
 ScreenHashRows fastestRows() {
   static const ScreenHashRows best = [] {
     if (ScreenHashRows avx2 = rowsFor(ScreenHashPath::Avx2)) return avx2;
+    if (ScreenHashRows wasm = rowsFor(ScreenHashPath::Wasm)) return wasm;
     if (ScreenHashRows sse2 = rowsFor(ScreenHashPath::Sse2)) return sse2;
     return rowsFor(ScreenHashPath::Reference);
   }();

@@ -1,7 +1,8 @@
 // A 64-bit hash of a screen's pixels, taken after every recorded frame and
 // compared on replay. Position matters (moving a block of pixels changes it)
-// and every pixel counts. One rule, three builds: a plain per-lane reference,
-// SSE2 and AVX2, the fastest chosen at run time; all give the same value.
+// and every pixel counts. One rule, four builds: a plain per-lane reference,
+// SSE2, AVX2 and WebAssembly's vectors, the fastest chosen at run time; all
+// give the same value.
 //
 // The rule: eight 64-bit lanes, each row read as stripes of 16 pixels (the
 // last stripe of a row padded with zero pixels). Lane i of stripe s takes the
@@ -20,7 +21,7 @@ namespace brindle {
 constexpr int32_t kScreenHashLanes = 8;
 constexpr int32_t kScreenHashStripePixels = 16;
 
-enum class ScreenHashPath : int32_t { Reference, Sse2, Avx2 };
+enum class ScreenHashPath : int32_t { Reference, Sse2, Avx2, Wasm };
 
 // The hash of `height` rows of `width` 32-bit pixels, `pitch` bytes apart.
 // Sizes of 0 or below hash no pixels (the size still counts).
@@ -34,6 +35,7 @@ bool hashScreenWith(ScreenHashPath path, const uint32_t* pixels, int32_t width, 
 using ScreenHashRows = void (*)(uint64_t lanes[kScreenHashLanes], const uint8_t* rows,
                                 int32_t width, int32_t height, ptrdiff_t pitch);
 ScreenHashRows avx2ScreenHashRows();  // null where the build lacks AVX2
+ScreenHashRows wasmScreenHashRows();  // null off WebAssembly with its vectors
 
 // Constants of the rule, shared by the builds.
 extern const uint64_t kScreenHashSeeds[kScreenHashLanes];

@@ -72,22 +72,62 @@ function brindleFit() {
   canvas.style.height = height / ratio + 'px';
 }
 
+// The 2D context's way of drawing the screen: the changed rows, converted to
+// R, G, B, opaque A by the engine, put into the canvas with putImageData.
+function brindleCanvas2DPresenter(canvas, width, height) {
+  var context = canvas.getContext('2d');
+  if (!context) return null;
+  return {
+    name: '2d',
+    takesWords: false,
+    present: function (bytes, firstRow, rows) {
+      var clamped = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
+      context.putImageData(new ImageData(clamped, width, rows), 0, firstRow);
+    },
+    finish: function () { context.getImageData(0, 0, 1, 1); },
+    retire: function () {},
+    pixels: function () { return context.getImageData(0, 0, width, height).data; }
+  };
+}
+
+// Module.brindlePresenter names the way the canvas is drawn: 'webgl' (a
+// texture, brindle_webgl.js; the default, measured the faster) or '2d'
+// (putImageData). A canvas keeps the kind of context it first had, and
+// without WebGL the 2D context serves. Yields whether the presenter takes the
+// engine's words as they are (else R, G, B, A bytes).
 Module.brindleScreenMode = function (width, height) {
   var canvas = Module.canvas;
   canvas.width = width;
   canvas.height = height;
-  Module.brindleContext = canvas.getContext('2d');
+  var wanted = Module.brindlePresenter || 'webgl';
+  var presenter = null;
+  if (Module.brindleDrawing) Module.brindleDrawing.retire();
+  if (wanted === 'webgl' && typeof brindleWebGLPresenter === 'function')
+    presenter = brindleWebGLPresenter(canvas, width, height);
+  if (!presenter) presenter = brindleCanvas2DPresenter(canvas, width, height);
+  Module.brindleDrawing = presenter;
   brindleFit();
+  return presenter && presenter.takesWords ? 1 : 0;
 };
+
+// The canvas's pixels as R, G, B, A rows from the top, for tests.
+Module.brindleCanvasPixels = function () { return Module.brindleDrawing.pixels(); };
 
 // Module.brindleFrames counts the presentations, for pages and tests that
 // wait for the game to show; Module.brindleFirstFrameMs is when the first
-// came, in milliseconds from the page's start.
+// came, in milliseconds from the page's start; Module.brindlePresentMs sums
+// the time presenting took on the page's thread (the engine's conversion
+// included), from `startMs` on. With Module.brindleFinishPresent set, each
+// presentation also waits until the browser has drawn it (benchmarks).
 Module.brindleFrames = 0;
-Module.brindlePresent = function (address, width, firstRow, rows) {
+Module.brindlePresentMs = 0;
+Module.brindlePresent = function (address, width, firstRow, rows, startMs) {
   if (Module.brindleFrames++ === 0) Module.brindleFirstFrameMs = performance.now();
-  var bytes = new Uint8ClampedArray(HEAPU8.buffer, address, width * rows * 4);
-  Module.brindleContext.putImageData(new ImageData(bytes, width, rows), 0, firstRow);
+  var presenter = Module.brindleDrawing;
+  if (!presenter) return;
+  presenter.present(new Uint8Array(HEAPU8.buffer, address, width * rows * 4), firstRow, rows);
+  if (Module.brindleFinishPresent) presenter.finish();
+  Module.brindlePresentMs += performance.now() - startMs;
 };
 
 Module.brindlePointerVisible = function (visible) {

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "platform/web/canvas_bytes.h"
+
 namespace brindle {
 
 namespace {
@@ -83,12 +85,14 @@ void WebBackend::setScreenMode(int32_t width, int32_t height, int32_t, int32_t, 
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  rgba_.assign(pixels_.size() * 4, 0);
-  EM_ASM(
-      {
-        if (Module.brindleScreenMode) Module.brindleScreenMode($0, $1);
-      },
-      width, height);
+  // The page's presenter says whether it takes the words as they are.
+  presenterTakesWords_ = EM_ASM_INT(
+                             {
+                               return Module.brindleScreenMode ? Module.brindleScreenMode($0, $1)
+                                                               : 0;
+                             },
+                             width, height) != 0;
+  rgba_.assign(presenterTakesWords_ ? 0 : pixels_.size() * 4, 0);
 }
 
 ScreenSurface WebBackend::screen() {
@@ -106,22 +110,19 @@ void WebBackend::present(int32_t firstRow, int32_t lastRow) {
   if (firstRow < 0) firstRow = 0;
   if (lastRow >= height_) lastRow = height_ - 1;
   if (lastRow < firstRow) return;
-  // Screen pixels are 0xAARRGGBB words; the canvas wants R, G, B, opaque A.
+  const double startMs = emscripten_get_now();
   const size_t begin = static_cast<size_t>(firstRow) * static_cast<size_t>(width_);
   const size_t end = (static_cast<size_t>(lastRow) + 1) * static_cast<size_t>(width_);
-  uint8_t* out = rgba_.data() + begin * 4;
-  for (size_t i = begin; i < end; ++i, out += 4) {
-    const uint32_t p = pixels_[i];
-    out[0] = static_cast<uint8_t>(p >> 16);
-    out[1] = static_cast<uint8_t>(p >> 8);
-    out[2] = static_cast<uint8_t>(p);
-    out[3] = 255;
+  const void* rows = pixels_.data() + begin;
+  if (!presenterTakesWords_) {
+    toCanvasBytes(pixels_.data() + begin, end - begin, rgba_.data() + begin * 4);
+    rows = rgba_.data() + begin * 4;
   }
   EM_ASM(
       {
-        if (Module.brindlePresent) Module.brindlePresent($0, $1, $2, $3);
+        if (Module.brindlePresent) Module.brindlePresent($0, $1, $2, $3, $4);
       },
-      rgba_.data() + begin * 4, width_, firstRow, lastRow - firstRow + 1);
+      rows, width_, firstRow, lastRow - firstRow + 1, startMs);
 }
 
 Truth WebBackend::pollEvent(InputEvent& event) {

@@ -84,8 +84,10 @@ class WebBackend : public Backend {
 
  private:
   std::vector<uint32_t> pixels_;
-  // The changed rows as the canvas takes them: bytes R, G, B, A.
+  // The changed rows as a 2D canvas takes them: bytes R, G, B, A (empty when
+  // the page's presenter takes the words themselves, as WebGL's does).
   std::vector<uint8_t> rgba_;
+  bool presenterTakesWords_ = false;
   int32_t width_ = 0, height_ = 0;
   std::deque<InputEvent> events_;
   int32_t pointerX_ = 0, pointerY_ = 0, buttons_ = 0;

@@ -20,7 +20,6 @@ constexpr BlitMode kPlainModes[] = {BlitMode::Copy, BlitMode::Invert, BlitMode::
 constexpr size_t kMaxWidth = 72;       // every tail of an 8- or 16-pixel loop, twice over
 constexpr size_t kMaxOffset = 8;       // pixel offsets: every alignment of a 32-byte vector
 constexpr size_t kGuard = 16;          // pixels checked beyond each end of a row
-constexpr uint32_t kGuardValue = 0xDEADBEEF;
 
 // Pixels whose alpha is often a boundary value, sometimes the mask colour.
 uint32_t randomPixel(std::mt19937& random) {
@@ -140,6 +139,33 @@ TEST(BlitKernels, AlphaAndAddMatchTheReferenceForEveryByteAndAlpha) {
 
 TEST(BlitKernels, AlphaAndAddMatchTheReferenceForEveryHighOddByteAndAlpha) {
   expectAlphaAndAddMatchTheReference(true);
+}
+
+// Opaque runs take a short cut, decided for a vector or for four vectors
+// at once: a single pixel of other alpha anywhere in a run, at every
+// position and alignment, must send its vectors through the plain rule.
+TEST(BlitKernels, AlphaOfAnOpaqueRunWithOneOtherPixelAnywhereMatchesTheReference) {
+  std::mt19937 random(99);
+  for (BlitPath path : availablePaths()) {
+    for (size_t width : {7u, 16u, 31u, 64u, 100u})
+      for (uint32_t other : {0u, 128u, 254u})
+        for (size_t at = 0; at < width; ++at) {
+          std::vector<uint32_t> source(width), destination(width), expected(width);
+          for (size_t i = 0; i < width; ++i) {
+            source[i] = 0xFF000000u | (random() & 0x00FFFFFFu);
+            destination[i] = expected[i] = static_cast<uint32_t>(random());
+          }
+          source[at] = (source[at] & 0x00FFFFFFu) | (other << 24);
+          const size_t offset = at % 4;  // destination starts off the source's alignment
+          std::vector<uint32_t> shifted(width + offset);
+          std::copy(destination.begin(), destination.end(), shifted.begin() + offset);
+          referenceBlitRow(BlitMode::Alpha, expected.data(), source.data(),
+                           static_cast<int32_t>(width), 255, nullptr, nullptr);
+          blitKernelsFor(path)->alpha(shifted.data() + offset, source.data(), width, 255);
+          ASSERT_TRUE(std::equal(expected.begin(), expected.end(), shifted.begin() + offset))
+              << pathName(path) << " width " << width << " alpha " << other << " at " << at;
+        }
+  }
 }
 
 // AVX2 is offered exactly when the processor runs it, and blit takes the

@@ -35,7 +35,7 @@ Screen randomScreen(int32_t width, int32_t height, int32_t padding, uint32_t see
 TEST(ScreenHash, EveryBuildGivesTheReferenceValueForEveryShape) {
   const std::vector<int32_t> widths = {0, 1, 2, 3, 7, 15, 16, 17, 31, 32, 33, 63, 64, 65, 640};
   int32_t checked = 0;
-  for (ScreenHashPath path : {ScreenHashPath::Sse2, ScreenHashPath::Avx2}) {
+  for (ScreenHashPath path : {ScreenHashPath::Sse2, ScreenHashPath::Avx2, ScreenHashPath::Wasm}) {
     uint64_t probe;
     const uint32_t one = 0;
     if (!hashScreenWith(path, &one, 1, 1, 4, probe)) continue;  // not on this machine

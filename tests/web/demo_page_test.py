@@ -1,8 +1,9 @@
 """The demo in a browser page: served on 127.0.0.1 and opened in headless
 Chromium, it shows the landscape and the falling ball, and Escape ends the
-game with the page saying so.
+game with the page saying so. PRESENTER (webgl or 2d) picks how the page
+draws its canvas; without it, the page's default.
 
-Usage: demo_page_test.py PAGE_FOLDER IMAGES_FOLDER SCREENSHOT_FILE"""
+Usage: demo_page_test.py PAGE_FOLDER IMAGES_FOLDER SCREENSHOT_FILE [PRESENTER]"""
 import os
 import sys
 import time
@@ -58,18 +59,22 @@ def check_picture(pixels, background, ball_width, ball_height):
 
 
 def main():
-    if len(sys.argv) != 4:
-        fail("usage: demo_page_test.py PAGE_FOLDER IMAGES_FOLDER SCREENSHOT_FILE")
-    page, images, screenshot = sys.argv[1:]
+    if len(sys.argv) not in (4, 5):
+        fail("usage: demo_page_test.py PAGE_FOLDER IMAGES_FOLDER SCREENSHOT_FILE [PRESENTER]")
+    page, images, screenshot = sys.argv[1:4]
+    query = f"?presenter={sys.argv[4]}" if len(sys.argv) == 5 else ""
     _, _, background = read_png(os.path.join(images, "background.png"))
     ball_width, ball_height, _ = read_png(os.path.join(images, "ball.png"))
     server = serve(page)
-    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html{query}"
     browser = Browser(url, 900, 700)
     try:
         started = time.monotonic()
         if not browser.wait_for("typeof Module !== 'undefined' && Module.brindleFrames > 10", 20):
             fail("the page did not show the game within 20 s")
+        drawn = browser.evaluate("Module.brindleDrawing.name")
+        if len(sys.argv) == 5 and drawn != sys.argv[4]:
+            fail(f"the page draws with {drawn}, not {sys.argv[4]}")
         first = browser.evaluate("Module.brindleFirstFrameMs")
         print(f"demo_page_test: first frame {first:.0f} ms after the page's start, "
               f"10 frames {time.monotonic() - started:.2f} s after the browser's")
@@ -93,7 +98,8 @@ def main():
     finally:
         browser.close()
         server.shutdown()
-    print("demo_page_test: the page shows the landscape and the ball; Escape ends the game")
+    print(f"demo_page_test: the page ({drawn}) shows the landscape and the ball; "
+          "Escape ends the game")
 
 
 if __name__ == "__main__":

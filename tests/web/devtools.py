@@ -204,11 +204,11 @@ class Browser:
                      deviceScaleFactor=1, mobile=False)
 
     def canvas_rows(self):
-        """The page's canvas as rows of RGBA bytes, read back from the page."""
+        """The page's canvas as rows of RGBA bytes, read back from the page
+        through its presenter (a 2D or a WebGL context)."""
         size = self.evaluate("[Module.canvas.width, Module.canvas.height]")
         data = base64.b64decode(self.evaluate(
-            "(() => { const c = Module.canvas;"
-            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+            "(() => { const d = Module.brindleCanvasPixels();"
             " let s = ''; for (let i = 0; i < d.length; i += 8192)"
             " s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
             " return btoa(s); })()"))
