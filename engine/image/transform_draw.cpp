@@ -160,6 +160,7 @@ struct Drawing {
   Axis u{1, 0, 0, 0, 0, false}, v{1, 0, 0, 0, 0, false};
   int64_t uStep = 0, vStep = 0;  // the walk's steps from one column to the next
   RowSampler sample = nullptr;
+  AlphaRowDrawer drawAlpha = nullptr;  // sampling and the alpha mode in one pass
 
   // The whole-number path: part column of each target column of the run.
   bool byTable = false;
@@ -178,6 +179,10 @@ void paintGeneralRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
   walk.v = toWalk(drawing.v.at(run.first, y));
   walk.du = count > 1 ? drawing.uStep : 0;
   walk.dv = count > 1 ? drawing.vStep : 0;
+  if (drawing.drawAlpha) {
+    drawing.drawAlpha(drawing.part, walk, count, targetRow + run.first);
+    return;
+  }
   drawing.sample(drawing.part, walk, count, drawing.samples);
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
@@ -354,6 +359,7 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   drawing.uStep = toWalk(inv.a);
   drawing.vStep = toWalk(inv.d);
   drawing.sample = rowSamplerFor(filter);
+  if (fastPaths && mode == kDrawAlpha) drawing.drawAlpha = alphaRowDrawerFor(filter);
 
   thread_local std::vector<uint32_t> samples;
   thread_local std::vector<int32_t> columns;

@@ -96,15 +96,19 @@ struct Samplers {
   RowSampler nearest;
   RowSampler bilinear;
   ColumnGather gather;
+  AlphaRowDrawer nearestAlpha;
+  AlphaRowDrawer bilinearAlpha;
 };
 
 Samplers samplersFor(SamplerPath path) {
 #if defined(__x86_64__)
   if (path == SamplerPath::Avx2)
-    return {sampleNearestRowAvx2, sampleBilinearRowAvx2, gatherColumnsAvx2};
+    return {sampleNearestRowAvx2, sampleBilinearRowAvx2, gatherColumnsAvx2,
+            drawNearestAlphaRowAvx2, drawBilinearAlphaRowAvx2};
 #endif
   (void)path;
-  return {sampleNearestRowPortable, sampleBilinearRowPortable, gatherColumnsPortable};
+  return {sampleNearestRowPortable, sampleBilinearRowPortable, gatherColumnsPortable, nullptr,
+          nullptr};
 }
 
 SamplerPath fastestPath() {
@@ -135,6 +139,10 @@ void resetSamplerPath() { activeSamplers() = samplersFor(fastestPath()); }
 
 RowSampler rowSamplerFor(int32_t filter) {
   return filter == 0 ? activeSamplers().nearest : activeSamplers().bilinear;
+}
+
+AlphaRowDrawer alphaRowDrawerFor(int32_t filter) {
+  return filter == 0 ? activeSamplers().nearestAlpha : activeSamplers().bilinearAlpha;
 }
 
 void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,

@@ -101,39 +101,54 @@ void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* col
   gatherColumnsPortable(row, rowWidth, columns + k, count - k, out + k);
 }
 
-void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                          uint32_t* out) {
-  const auto* base = reinterpret_cast<const int*>(part.pixels);
-  const __m256i pitch = _mm256_set1_epi32(static_cast<int32_t>(part.pitch / 4));
-  const __m256i lastColumn = _mm256_set1_epi32(part.width - 1);
-  const __m256i lastRow = _mm256_set1_epi32(part.height - 1);
-  Positions u(walk.u, walk.du), v(walk.v, walk.dv);
-  for (int32_t k = 0; k < count; k += 8) {
+namespace {
+
+// The nearest sample of eight positions: indices clamped into the part,
+// gathered.
+struct NearestBlock {
+  const int* base;
+  __m256i pitch, lastColumn, lastRow;
+
+  explicit NearestBlock(const SourcePart& part)
+      : base(reinterpret_cast<const int*>(part.pixels)),
+        pitch(_mm256_set1_epi32(static_cast<int32_t>(part.pitch / 4))),
+        lastColumn(_mm256_set1_epi32(part.width - 1)),
+        lastRow(_mm256_set1_epi32(part.height - 1)) {}
+
+  static int64_t origin(int64_t position) { return position; }
+
+  __m256i operator()(const Positions& u, const Positions& v) const {
     const __m256i i = clampLanes(u.whole(), lastColumn);
     const __m256i j = clampLanes(v.whole(), lastRow);
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_i32gather_epi32(base, index, 4));
-    u.advance();
-    v.advance();
+    return _mm256_i32gather_epi32(base, index, 4);
   }
-}
+};
 
-void sampleBilinearRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                           uint32_t* out) {
-  const auto* base = reinterpret_cast<const int*>(part.pixels);
-  const int32_t pitchWords = static_cast<int32_t>(part.pitch / 4);
-  const __m256i pitch = _mm256_set1_epi32(pitchWords);
-  const __m256i width = _mm256_set1_epi32(part.width);
-  const __m256i height = _mm256_set1_epi32(part.height);
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  const __m256i full = _mm256_set1_epi32(255);
-  const __m256 weightScale = _mm256_set1_ps(1.0f / 65536.0f);
-  const __m256 inverse255 = _mm256_set1_ps(1.0f / 255.0f);
-  const __m256 half = _mm256_set1_ps(0.5f);
-  Positions u(walk.u - kHalf, walk.du), v(walk.v - kHalf, walk.dv);
-  for (int32_t k = 0; k < count; k += 8) {
+// The bilinear sample of eight positions (walked from the top-left pixel
+// centre, half a pixel up and left of the sample point).
+struct BilinearBlock {
+  const int* base;
+  int32_t pitchWords;
+  __m256i pitch, width, height, one, byteMask, full;
+  __m256 weightScale, inverse255, half;
+
+  explicit BilinearBlock(const SourcePart& part)
+      : base(reinterpret_cast<const int*>(part.pixels)),
+        pitchWords(static_cast<int32_t>(part.pitch / 4)),
+        pitch(_mm256_set1_epi32(pitchWords)),
+        width(_mm256_set1_epi32(part.width)),
+        height(_mm256_set1_epi32(part.height)),
+        one(_mm256_set1_epi32(1)),
+        byteMask(_mm256_set1_epi32(0xFF)),
+        full(_mm256_set1_epi32(255)),
+        weightScale(_mm256_set1_ps(1.0f / 65536.0f)),
+        inverse255(_mm256_set1_ps(1.0f / 255.0f)),
+        half(_mm256_set1_ps(0.5f)) {}
+
+  static int64_t origin(int64_t position) { return position - kHalf; }
+
+  __m256i operator()(const Positions& u, const Positions& v) const {
     const __m256i i = u.whole(), j = v.whole();
     const __m256 wx = _mm256_mul_ps(_mm256_cvtepi32_ps(u.fraction16()), weightScale);
     const __m256 wy = _mm256_mul_ps(_mm256_cvtepi32_ps(v.fraction16()), weightScale);
@@ -177,11 +192,82 @@ void sampleBilinearRowAvx2(const SourcePart& part, const SampleWalk& walk, int32
       result = _mm256_or_si256(result, _mm256_slli_epi32(channel, shift));
     }
     // A mix of alpha 0 is the clear pixel (its lanes divided by zero above).
-    result = _mm256_andnot_si256(_mm256_cmpeq_epi32(alphaOut, zero), result);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), result);
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(alphaOut, zero), result);
+  }
+};
+
+template <class Block>
+void sampleRow(const SourcePart& part, const SampleWalk& walk, int32_t count, uint32_t* out) {
+  const Block block(part);
+  Positions u(Block::origin(walk.u), walk.du), v(Block::origin(walk.v), walk.dv);
+  for (int32_t k = 0; k < count; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), block(u, v));
     u.advance();
     v.advance();
   }
+}
+
+// The alpha mode of eight pixels: per byte (d * 256 + (s - d) * a) >> 8 in
+// 16-bit lanes, the even and the odd bytes apart; the sum's true value lies
+// in 0..65280, so the 16-bit arithmetic is exact. The block transfer's alpha
+// rule, the one drawImage draws with.
+__m256i alphaOver(__m256i s, __m256i d) {
+  const __m256i low = _mm256_set1_epi16(0x00FF);
+  const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15,
+                                          -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1,
+                                          15, -1);
+  const __m256i a = _mm256_shuffle_epi8(s, spread);
+  const __m256i even = _mm256_add_epi16(
+      _mm256_mullo_epi16(
+          _mm256_sub_epi16(_mm256_and_si256(s, low), _mm256_and_si256(d, low)), a),
+      _mm256_slli_epi16(d, 8));
+  const __m256i odd = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)), a),
+      _mm256_andnot_si256(low, d));
+  return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd));
+}
+
+// Samples and blends a row in one pass: no row of samples between them, and
+// the last block's lanes past the row masked off, neither read nor written.
+template <class Block>
+void drawAlphaRow(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                  uint32_t* target) {
+  const Block block(part);
+  Positions u(Block::origin(walk.u), walk.du), v(Block::origin(walk.v), walk.dv);
+  int32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    auto* d = reinterpret_cast<__m256i*>(target + k);
+    _mm256_storeu_si256(d, alphaOver(block(u, v), _mm256_loadu_si256(d)));
+    u.advance();
+    v.advance();
+  }
+  if (k == count) return;
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  auto* d = reinterpret_cast<int*>(target + k);
+  _mm256_maskstore_epi32(d, mask, alphaOver(block(u, v), _mm256_maskload_epi32(d, mask)));
+}
+
+}  // namespace
+
+void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                          uint32_t* out) {
+  sampleRow<NearestBlock>(part, walk, count, out);
+}
+
+void sampleBilinearRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                           uint32_t* out) {
+  sampleRow<BilinearBlock>(part, walk, count, out);
+}
+
+void drawNearestAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                             uint32_t* target) {
+  drawAlphaRow<NearestBlock>(part, walk, count, target);
+}
+
+void drawBilinearAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                              uint32_t* target) {
+  drawAlphaRow<BilinearBlock>(part, walk, count, target);
 }
 
 }  // namespace brindle

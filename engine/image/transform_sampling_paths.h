@@ -22,6 +22,10 @@ void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_
                           uint32_t* out);
 void sampleBilinearRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
                            uint32_t* out);
+void drawNearestAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                             uint32_t* target);
+void drawBilinearAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                              uint32_t* target);
 #endif
 
 enum class SamplerPath : int32_t { Portable, Avx2 };
