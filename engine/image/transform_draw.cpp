@@ -17,6 +17,7 @@
 #include "engine/image/mode_rows.h"
 #include "engine/image/transform.h"
 #include "engine/image/transform_paths.h"
+#include "engine/image/transform_rows.h"
 #include "engine/image/transform_sampling.h"
 #include "platform/last_error.h"
 
@@ -110,6 +111,41 @@ struct Axis {
 
   double at(int32_t x, int32_t y) const { return start + perRow * y + perColumn * x; }
 
+  // The crossings as within() takes them on a row, for the row planner;
+  // false where within() would not step them (a coordinate that stays the
+  // same along a row, crossings too steep or too far to step).
+  bool edges(AxisEdges& edges) const {
+    constexpr double kFar = 1.0e12;
+    if (perColumn == 0 || !tame || !(std::fabs(lowAt) < kFar) || !(std::fabs(highAt) < kFar) ||
+        !(std::fabs(lowPerRow) < kFar))
+      return false;
+    edges.start = start;
+    edges.perRow = perRow;
+    edges.perColumn = perColumn;
+    // ceil(x) is -floor(-x), and -(a + b * y) is (-a) + (-b) * y exactly.
+    auto set = [](double at, double perRowAt, bool ceiling, double offset, double& edgeAt,
+                  double& edgePerRow, double& sign, double& edgeOffset) {
+      sign = ceiling ? -1 : 1;
+      edgeAt = sign * at;
+      edgePerRow = sign * perRowAt;
+      edgeOffset = offset;
+    };
+    if (perColumn > 0) {
+      // first: ceil(low crossing), or floor + 1 when low is excluded; last: ceil(high) - 1.
+      set(lowAt, lowPerRow, lowIncluded, lowIncluded ? 0 : 1, edges.firstAt, edges.firstPerRow,
+          edges.firstSign, edges.firstOffset);
+      set(highAt, highPerRow, true, -1, edges.lastAt, edges.lastPerRow, edges.lastSign,
+          edges.lastOffset);
+    } else {
+      // first: floor(high crossing) + 1; last: floor(low), or ceil - 1 when low is excluded.
+      set(highAt, highPerRow, false, 1, edges.firstAt, edges.firstPerRow, edges.firstSign,
+          edges.firstOffset);
+      set(lowAt, lowPerRow, !lowIncluded, lowIncluded ? 0 : -1, edges.lastAt, edges.lastPerRow,
+          edges.lastSign, edges.lastOffset);
+    }
+    return true;
+  }
+
   // The columns of `run` whose coordinate on row y lies within the edges.
   ColumnRun within(int32_t y, ColumnRun run) const {
     if (perColumn == 0) {
@@ -162,6 +198,12 @@ struct Drawing {
   RowSampler sample = nullptr;
   AlphaRowDrawer drawAlpha = nullptr;  // sampling and the alpha mode in one pass
 
+  // Small drawings: every row's run and walk found at once.
+  const PlannedRows* plan = nullptr;
+  int32_t planTop = 0;
+  LaneSteps steps;
+  PlannedAlphaDrawer drawPlanned = nullptr;
+
   // The whole-number path: part column of each target column of the run.
   bool byTable = false;
   ColumnRun tableRun;
@@ -205,9 +247,31 @@ void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
 
+void paintPlannedRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
+  const PlannedRows& plan = *drawing.plan;
+  const int32_t k = y - drawing.planTop;
+  const int32_t count = plan.count[k];
+  if (count < 1) return;
+  const int32_t first = plan.first[k];
+  if (drawing.drawPlanned) {
+    drawing.drawPlanned(drawing.part, drawing.steps, count, plan.u[k], plan.v[k],
+                        targetRow + first);
+    return;
+  }
+  SampleWalk walk;
+  walk.u = plan.u[k];
+  walk.v = plan.v[k];
+  walk.du = count > 1 ? drawing.uStep : 0;
+  walk.dv = count > 1 ? drawing.vStep : 0;
+  drawing.sample(drawing.part, walk, count, drawing.samples);
+  drawing.rows.run(targetRow + first, drawing.samples, count);
+}
+
 void paintRow(uint32_t* row, int32_t y, int32_t /*width*/, void* context) {
   auto& drawing = *static_cast<Drawing*>(context);
-  if (drawing.byTable)
+  if (drawing.plan)
+    paintPlannedRow(row, y, drawing);
+  else if (drawing.byTable)
     paintTableRow(row, y, drawing);
   else
     paintGeneralRow(row, y, drawing);
@@ -264,6 +328,30 @@ bool takePart(const PixelBuffer& buffer, int32_t x, int32_t y, int32_t width, in
 
 int32_t clampedCorner(int64_t value, int32_t size) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, size - 1));
+}
+
+// The largest part coordinate the row planner's fixed-point conversion takes.
+constexpr double kPlannedReach = 262144.0;  // 2^18
+
+// Plans every row of a drawing of at most kPlannedRows rows where the path in
+// use has a planner, the crossings step and the coordinates stay small.
+void planRows(Drawing& drawing, const Transform& inv, int32_t top, int32_t bottom,
+              PlannedRows& plan) {
+  const RowPlanner planner = rowPlanner();
+  if (!planner || bottom - top > kPlannedRows) return;
+  AxisEdges u, v;
+  if (!drawing.u.edges(u) || !drawing.v.edges(v)) return;
+  for (int32_t y : {top, bottom - 1})
+    for (int32_t x : {drawing.left, drawing.right - 1})
+      if (!(std::fabs(drawing.u.at(x, y)) < kPlannedReach) ||
+          !(std::fabs(drawing.v.at(x, y)) < kPlannedReach))
+        return;
+  if (!(std::fabs(inv.a) < kPlannedReach) || !(std::fabs(inv.d) < kPlannedReach)) return;
+  planner(u, v, drawing.left, drawing.right, top, bottom - top, plan);
+  drawing.plan = &plan;
+  drawing.planTop = top;
+  drawing.steps = laneSteps(drawing.uStep, drawing.vStep);
+  if (drawing.drawAlpha) drawing.drawPlanned = plannedAlphaDrawerFor(drawing.filter);
 }
 
 }  // namespace
@@ -373,6 +461,8 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     if (drawing.tableRun.empty()) return kTrue;
     drawing.columns = columns.data();
   }
+  PlannedRows plan;
+  if (fastPaths && !drawing.byTable) planRows(drawing, inv, top, bottom, plan);
   paintTargetRows(target, top, bottom, paintRow, &drawing);
   return kTrue;
 }

@@ -408,16 +408,17 @@ TEST_F(TransformDrawTest, SamplerPathsAgreeBitForBit) {
   resetSamplerPath();
 }
 
-// Small sprites in the alpha mode are sampled and blended in one pass: held
-// bit for bit against sampling a row and then blending it, over a random
-// background, on rows of every length around the block size, with parts at
-// every edge and drawings clipped on every side.
-TEST_F(TransformDrawTest, OnePassAlphaDrawingMatchesSamplingThenBlending) {
+// Small drawings find every row's run at once, and in the alpha mode sample
+// and blend each run in one pass: held bit for bit against the row-by-row
+// drawing that samples and then blends, over a random background, on rows of
+// every length around the block size, with parts at every edge and drawings
+// clipped on every side.
+TEST_F(TransformDrawTest, PlannedAndOnePassDrawingMatchTheRowByRowDrawing) {
   Image image;
   fillImage(image, 37, 23, 17);
   std::mt19937 random(505);
   std::uniform_real_distribution<double> angle(-kPi, kPi), scale(0.2, 3.0), place(-12, 60);
-  for (int32_t round = 0; round < 300; ++round) {
+  for (int32_t round = 0; round < 400; ++round) {
     const int32_t partX = static_cast<int32_t>(random() % 40) - 2;
     const int32_t partY = static_cast<int32_t>(random() % 26) - 2;
     const int32_t partW = static_cast<int32_t>(random() % 14);
@@ -426,6 +427,7 @@ TEST_F(TransformDrawTest, OnePassAlphaDrawingMatchesSamplingThenBlending) {
                                    place(random), place(random));
     const uint32_t seed = static_cast<uint32_t>(random());
     for (int32_t filter : {kFilterNearest, kFilterBilinear}) {
+      const int32_t mode = round % 4 == 0 ? kDrawCopy : round % 4 == 1 ? 21 : kDrawAlpha;
       PixelBuffer* results[2];
       for (int path = 0; path < 2; ++path) {
         useTransformFastPaths(path == 0);
@@ -435,11 +437,11 @@ TEST_F(TransformDrawTest, OnePassAlphaDrawingMatchesSamplingThenBlending) {
           for (int32_t x = 0; x < kTargetWidth; ++x)
             rowOf(results[path], y)[x] = static_cast<uint32_t>(background());
         EXPECT_TRUE(drawImagePartTransformed(image, results[path], partX, partY, partW, partH, t,
-                                             filter, kDrawAlpha));
+                                             filter, mode));
       }
       EXPECT_EQ(0, std::memcmp(results[0]->rows(), results[1]->rows(),
                                static_cast<size_t>(results[0]->pitch) * kTargetHeight))
-          << "round " << round << " filter " << filter;
+          << "round " << round << " filter " << filter << " mode " << mode;
       destroyPixelBuffer(results[0]);
       destroyPixelBuffer(results[1]);
     }
