@@ -100,49 +100,19 @@ struct NearestBlock {
   }
 };
 
-// The bilinear sample of eight positions (walked from the top-left pixel
-// centre, half a pixel up and left of the sample point).
-struct BilinearBlock {
-  const int* base;
-  int32_t pitchWords;
-  __m256i pitch, width, height, one, byteMask, full;
-  __m256 weightScale, inverse255, half;
+// The bilinear mix of eight lanes of four pixels each (top left, top right,
+// bottom left, bottom right) with the weights wx and wy.
+struct BilinearMix {
+  __m256i byteMask = _mm256_set1_epi32(0xFF), full = _mm256_set1_epi32(255);
+  __m256 weightScale = _mm256_set1_ps(1.0f / 65536.0f), inverse255 = _mm256_set1_ps(1.0f / 255.0f);
+  __m256 half = _mm256_set1_ps(0.5f);
 
-  explicit BilinearBlock(const SourcePart& part)
-      : base(reinterpret_cast<const int*>(part.pixels)),
-        pitchWords(static_cast<int32_t>(part.pitch / 4)),
-        pitch(_mm256_set1_epi32(pitchWords)),
-        width(_mm256_set1_epi32(part.width)),
-        height(_mm256_set1_epi32(part.height)),
-        one(_mm256_set1_epi32(1)),
-        byteMask(_mm256_set1_epi32(0xFF)),
-        full(_mm256_set1_epi32(255)),
-        weightScale(_mm256_set1_ps(1.0f / 65536.0f)),
-        inverse255(_mm256_set1_ps(1.0f / 255.0f)),
-        half(_mm256_set1_ps(0.5f)) {}
+  // The weights of the eight positions.
+  __m256 weights(const Positions& position) const {
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(position.fraction16()), weightScale);
+  }
 
-  static int64_t origin(int64_t position) { return position - kHalf; }
-
-  __m256i operator()(const Positions& u, const Positions& v) const {
-    const __m256i i = u.whole(), j = v.whole();
-    const __m256 wx = _mm256_mul_ps(_mm256_cvtepi32_ps(u.fraction16()), weightScale);
-    const __m256 wy = _mm256_mul_ps(_mm256_cvtepi32_ps(v.fraction16()), weightScale);
-    const __m256i left = insideLanes(i, width),
-                  right = insideLanes(_mm256_add_epi32(i, one), width);
-    const __m256i top = insideLanes(j, height),
-                  bottom = insideLanes(_mm256_add_epi32(j, one), height);
-    // Lanes outside the part are neither read nor mixed: they gather as clear.
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i p[4] = {
-        _mm256_mask_i32gather_epi32(zero, base, index, _mm256_and_si256(left, top), 4),
-        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(index, one),
-                                    _mm256_and_si256(right, top), 4),
-        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(index, pitch),
-                                    _mm256_and_si256(left, bottom), 4),
-        _mm256_mask_i32gather_epi32(zero, base,
-                                    _mm256_add_epi32(index, _mm256_set1_epi32(pitchWords + 1)),
-                                    _mm256_and_si256(right, bottom), 4)};
+  __m256i operator()(const __m256i p[4], __m256 wx, __m256 wy) const {
     __m256i a[4];
     __m256 mixedAlpha[4];
     for (int s = 0; s < 4; ++s) {
@@ -167,7 +137,91 @@ struct BilinearBlock {
       result = _mm256_or_si256(result, _mm256_slli_epi32(channel, shift));
     }
     // A mix of alpha 0 is the clear pixel (its lanes divided by zero above).
-    return _mm256_andnot_si256(_mm256_cmpeq_epi32(alphaOut, zero), result);
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(alphaOut, _mm256_setzero_si256()), result);
+  }
+};
+
+// The bilinear sample of eight positions (walked from the top-left pixel
+// centre, half a pixel up and left of the sample point).
+struct BilinearBlock {
+  const int* base;
+  int32_t pitchWords;
+  __m256i pitch, width, height, one;
+  BilinearMix mix;
+
+  explicit BilinearBlock(const SourcePart& part)
+      : base(reinterpret_cast<const int*>(part.pixels)),
+        pitchWords(static_cast<int32_t>(part.pitch / 4)),
+        pitch(_mm256_set1_epi32(pitchWords)),
+        width(_mm256_set1_epi32(part.width)),
+        height(_mm256_set1_epi32(part.height)),
+        one(_mm256_set1_epi32(1)) {}
+
+  static int64_t origin(int64_t position) { return position - kHalf; }
+
+  __m256i operator()(const Positions& u, const Positions& v) const {
+    const __m256i i = u.whole(), j = v.whole();
+    const __m256i left = insideLanes(i, width),
+                  right = insideLanes(_mm256_add_epi32(i, one), width);
+    const __m256i top = insideLanes(j, height),
+                  bottom = insideLanes(_mm256_add_epi32(j, one), height);
+    // Lanes outside the part are neither read nor mixed: they gather as clear.
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p[4] = {
+        _mm256_mask_i32gather_epi32(zero, base, index, _mm256_and_si256(left, top), 4),
+        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(index, one),
+                                    _mm256_and_si256(right, top), 4),
+        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(index, pitch),
+                                    _mm256_and_si256(left, bottom), 4),
+        _mm256_mask_i32gather_epi32(zero, base,
+                                    _mm256_add_epi32(index, _mm256_set1_epi32(pitchWords + 1)),
+                                    _mm256_and_si256(right, bottom), 4)};
+    return mix(p, mix.weights(u), mix.weights(v));
+  }
+};
+
+// The bilinear sample of a part held inside a clear border two pixels wide
+// (kClearBorder): indices limited to it read clear pixels wherever the
+// unbordered sample masks them off, so the two agree, and each pair of
+// neighbours in a row is one 64-bit read.
+struct BorderedBilinearBlock {
+  const long long* base;
+  __m256i pitch, lowColumn, lastColumn, lowRow, lastRow;
+  __m128i pitchPairs;
+  BilinearMix mix;
+
+  explicit BorderedBilinearBlock(const SourcePart& part)
+      : base(reinterpret_cast<const long long*>(part.pixels)),
+        pitch(_mm256_set1_epi32(static_cast<int32_t>(part.pitch / 4))),
+        lowColumn(_mm256_set1_epi32(-2)),
+        lastColumn(_mm256_set1_epi32(part.width)),
+        lowRow(_mm256_set1_epi32(-2)),
+        lastRow(_mm256_set1_epi32(part.height)),
+        pitchPairs(_mm_set1_epi32(static_cast<int32_t>(part.pitch / 4))) {}
+
+  static int64_t origin(int64_t position) { return position - kHalf; }
+
+  __m256i operator()(const Positions& u, const Positions& v) const {
+    // Below -2 or past the last pixel all four pixels are clear, as at the limit.
+    const __m256i i = _mm256_min_epi32(_mm256_max_epi32(u.whole(), lowColumn), lastColumn);
+    const __m256i j = _mm256_min_epi32(_mm256_max_epi32(v.whole(), lowRow), lastRow);
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i);
+    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: the order the shuffles below undo.
+    const __m128i first = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 1, 4, 5, 0, 1, 4, 5)));
+    const __m128i second = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(2, 3, 6, 7, 2, 3, 6, 7)));
+    const __m256 top[2] = {_mm256_castsi256_ps(_mm256_i32gather_epi64(base, first, 4)),
+                           _mm256_castsi256_ps(_mm256_i32gather_epi64(base, second, 4))};
+    const __m256 bottom[2] = {
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm_add_epi32(first, pitchPairs), 4)),
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm_add_epi32(second, pitchPairs), 4))};
+    const __m256i p[4] = {_mm256_castps_si256(_mm256_shuffle_ps(top[0], top[1], 0x88)),
+                          _mm256_castps_si256(_mm256_shuffle_ps(top[0], top[1], 0xDD)),
+                          _mm256_castps_si256(_mm256_shuffle_ps(bottom[0], bottom[1], 0x88)),
+                          _mm256_castps_si256(_mm256_shuffle_ps(bottom[0], bottom[1], 0xDD))};
+    return mix(p, mix.weights(u), mix.weights(v));
   }
 };
 

@@ -198,9 +198,11 @@ struct Drawing {
   RowSampler sample = nullptr;
   AlphaRowDrawer drawAlpha = nullptr;  // sampling and the alpha mode in one pass
 
-  // Small drawings: every row's run and walk found at once.
-  const PlannedRows* plan = nullptr;
-  int32_t planTop = 0;
+  // Rows planned kPlannedRows at a time: their runs and walks found at once.
+  PlannedRows* plan = nullptr;
+  RowPlanner planner = nullptr;
+  AxisEdges uEdges, vEdges;
+  int32_t planTop = 0, bottom = 0;
   LaneSteps steps;
   PlannedAlphaDrawer drawPlanned = nullptr;
 
@@ -247,7 +249,15 @@ void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
 
-void paintPlannedRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
+// Plans the rows from y on.
+void planFrom(int32_t y, Drawing& drawing) {
+  drawing.planTop = y;
+  drawing.planner(drawing.uEdges, drawing.vEdges, drawing.left, drawing.right, y,
+                  std::min(drawing.bottom - y, kPlannedRows), *drawing.plan);
+}
+
+void paintPlannedRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
+  if (y - drawing.planTop >= kPlannedRows) planFrom(y, drawing);
   const PlannedRows& plan = *drawing.plan;
   const int32_t k = y - drawing.planTop;
   const int32_t count = plan.count[k];
@@ -333,25 +343,47 @@ int32_t clampedCorner(int64_t value, int32_t size) {
 // The largest part coordinate the row planner's fixed-point conversion takes.
 constexpr double kPlannedReach = 262144.0;  // 2^18
 
-// Plans every row of a drawing of at most kPlannedRows rows where the path in
-// use has a planner, the crossings step and the coordinates stay small.
+// Plans the rows of a drawing where the path in use has a planner, the
+// crossings step and the coordinates stay small: the first kPlannedRows now,
+// the others as they are reached.
 void planRows(Drawing& drawing, const Transform& inv, int32_t top, int32_t bottom,
               PlannedRows& plan) {
-  const RowPlanner planner = rowPlanner();
-  if (!planner || bottom - top > kPlannedRows) return;
-  AxisEdges u, v;
-  if (!drawing.u.edges(u) || !drawing.v.edges(v)) return;
+  drawing.planner = rowPlanner();
+  if (!drawing.planner) return;
+  if (!drawing.u.edges(drawing.uEdges) || !drawing.v.edges(drawing.vEdges)) return;
   for (int32_t y : {top, bottom - 1})
     for (int32_t x : {drawing.left, drawing.right - 1})
       if (!(std::fabs(drawing.u.at(x, y)) < kPlannedReach) ||
           !(std::fabs(drawing.v.at(x, y)) < kPlannedReach))
         return;
   if (!(std::fabs(inv.a) < kPlannedReach) || !(std::fabs(inv.d) < kPlannedReach)) return;
-  planner(u, v, drawing.left, drawing.right, top, bottom - top, plan);
   drawing.plan = &plan;
-  drawing.planTop = top;
+  drawing.bottom = bottom;
+  planFrom(top, drawing);
   drawing.steps = laneSteps(drawing.uStep, drawing.vStep);
   if (drawing.drawAlpha) drawing.drawPlanned = plannedAlphaDrawerFor(drawing.filter);
+}
+
+// The largest part copied inside a clear border for bilinear drawing.
+constexpr int32_t kLargestBorderedPart = 1024;
+
+// A small part copied inside a clear border, for the bordered bilinear drawer.
+void borderPart(Drawing& drawing, std::vector<uint32_t>& bordered) {
+  const SourcePart& part = drawing.part;
+  const PlannedAlphaDrawer drawer = borderedBilinearAlphaDrawer();
+  if (!drawing.drawPlanned || drawing.filter != kFilterBilinear || !drawer ||
+      part.width * part.height > kLargestBorderedPart)
+    return;
+  const int32_t pitch = part.width + 2 * kClearBorder;
+  bordered.assign(static_cast<size_t>(pitch) * (part.height + 2 * kClearBorder), 0);
+  uint32_t* origin = bordered.data() + static_cast<ptrdiff_t>(kClearBorder) * pitch + kClearBorder;
+  for (int32_t j = 0; j < part.height; ++j)
+    std::memcpy(origin + static_cast<ptrdiff_t>(j) * pitch, part.row(j),
+                static_cast<size_t>(part.width) * 4);
+  // Only the alpha drawer reads the part from here on.
+  drawing.part = {reinterpret_cast<const uint8_t*>(origin), static_cast<ptrdiff_t>(pitch) * 4,
+                  part.width, part.height};
+  drawing.drawPlanned = drawer;
 }
 
 }  // namespace
@@ -462,7 +494,11 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     drawing.columns = columns.data();
   }
   PlannedRows plan;
-  if (fastPaths && !drawing.byTable) planRows(drawing, inv, top, bottom, plan);
+  thread_local std::vector<uint32_t> bordered;
+  if (fastPaths && !drawing.byTable) {
+    planRows(drawing, inv, top, bottom, plan);
+    borderPart(drawing, bordered);
+  }
   paintTargetRows(target, top, bottom, paintRow, &drawing);
   return kTrue;
 }

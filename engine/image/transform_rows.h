@@ -53,8 +53,14 @@ LaneSteps laneSteps(int64_t du, int64_t dv);
 using PlannedAlphaDrawer = void (*)(const SourcePart& part, const LaneSteps& steps, int32_t count,
                                     int64_t u, int64_t v, uint32_t* target);
 
-// The planner and drawers on the path in use; null where it has none.
+// The width of the clear border around a part copied for the bordered
+// bilinear drawer, which reads past the part's edges without a test.
+constexpr int32_t kClearBorder = 2;
+
+// The planner and drawers on the path in use; null where it has none. The
+// bordered drawer takes a part inside a clear border of kClearBorder pixels.
 RowPlanner rowPlanner();
 PlannedAlphaDrawer plannedAlphaDrawerFor(int32_t filter);
+PlannedAlphaDrawer borderedBilinearAlphaDrawer();
 
 }  // namespace brindle

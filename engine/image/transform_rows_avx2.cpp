@@ -84,6 +84,11 @@ void drawPlannedBilinearAlphaAvx2(const SourcePart& part, const LaneSteps& steps
   drawPlannedAlpha<BilinearBlock>(part, steps, count, u, v, target);
 }
 
+void drawPlannedBorderedBilinearAlphaAvx2(const SourcePart& part, const LaneSteps& steps,
+                                          int32_t count, int64_t u, int64_t v, uint32_t* target) {
+  drawPlannedAlpha<BorderedBilinearBlock>(part, steps, count, u, v, target);
+}
+
 }  // namespace brindle
 
 #endif

@@ -103,6 +103,7 @@ struct Samplers {
   RowPlanner planner = nullptr;
   PlannedAlphaDrawer plannedNearestAlpha = nullptr;
   PlannedAlphaDrawer plannedBilinearAlpha = nullptr;
+  PlannedAlphaDrawer borderedBilinearAlpha = nullptr;
 };
 
 Samplers samplersFor(SamplerPath path) {
@@ -115,6 +116,7 @@ Samplers samplersFor(SamplerPath path) {
     samplers.planner = planRowsAvx2;
     samplers.plannedNearestAlpha = drawPlannedNearestAlphaAvx2;
     samplers.plannedBilinearAlpha = drawPlannedBilinearAlphaAvx2;
+    samplers.borderedBilinearAlpha = drawPlannedBorderedBilinearAlphaAvx2;
   }
 #endif
   (void)path;
@@ -160,6 +162,8 @@ RowPlanner rowPlanner() { return activeSamplers().planner; }
 PlannedAlphaDrawer plannedAlphaDrawerFor(int32_t filter) {
   return filter == 0 ? activeSamplers().plannedNearestAlpha : activeSamplers().plannedBilinearAlpha;
 }
+
+PlannedAlphaDrawer borderedBilinearAlphaDrawer() { return activeSamplers().borderedBilinearAlpha; }
 
 LaneSteps laneSteps(int64_t du, int64_t dv) {
   LaneSteps steps;

@@ -33,6 +33,8 @@ void drawPlannedNearestAlphaAvx2(const SourcePart& part, const LaneSteps& steps,
                                  int64_t u, int64_t v, uint32_t* target);
 void drawPlannedBilinearAlphaAvx2(const SourcePart& part, const LaneSteps& steps, int32_t count,
                                   int64_t u, int64_t v, uint32_t* target);
+void drawPlannedBorderedBilinearAlphaAvx2(const SourcePart& part, const LaneSteps& steps,
+                                          int32_t count, int64_t u, int64_t v, uint32_t* target);
 #endif
 
 enum class SamplerPath : int32_t { Portable, Avx2 };
