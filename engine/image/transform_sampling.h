@@ -55,7 +55,9 @@ using AlphaRowDrawer = void (*)(const SourcePart& part, const SampleWalk& walk, 
 AlphaRowDrawer alphaRowDrawerFor(int32_t filter);
 
 // out[k] = row[columns[k]] for `count` columns of a row `rowWidth` pixels
-// wide, the columns running by at most one from one target to the next.
+// wide: the columns of a whole-number scale, running by at most one from one
+// target to the next, each read by as many targets as the next but at the
+// ends.
 void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
                    uint32_t* out);
 

@@ -14,24 +14,58 @@
 
 namespace brindle {
 
+namespace {
+
+// The lanes of eight source pixels repeated `scale` times each, for the
+// `scale` vectors of targets they fill: lane l of vector m takes pixel
+// (8 m + l) / scale.
+struct RepeatPatterns {
+  __m256i lanes[4][4];
+  RepeatPatterns() {
+    for (int scale = 1; scale <= 4; ++scale)
+      for (int m = 0; m < scale; ++m) {
+        alignas(32) int32_t pattern[8];
+        for (int l = 0; l < 8; ++l) pattern[l] = (8 * m + l) / scale;
+        lanes[scale - 1][m] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern));
+      }
+  }
+};
+
+// How many targets from `k` on read the column columns[k], up to 4.
+int32_t runFrom(const int32_t* columns, int32_t k, int32_t count) {
+  int32_t run = 1;
+  while (run < 4 && k + run < count && columns[k + run] == columns[k]) ++run;
+  return run;
+}
+
+}  // namespace
+
 void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
                        uint32_t* out) {
+  static const RepeatPatterns repeats;
   int32_t k = 0;
+  if (rowWidth >= 8 && count >= 16) {
+    // Pixel art at a whole-number scale of 2 to 4: past a first run that the
+    // drawing's edge may cut short, every column is read by `run` targets,
+    // so eight columns fill 8 * run targets.
+    const int32_t start = runFrom(columns, 0, count);
+    const int32_t run = start < count ? runFrom(columns, start, count) : 1;
+    if (run > 1 && columns[start] == columns[0] + 1) {
+      gatherColumnsPortable(row, rowWidth, columns, start, out);
+      k = start;
+      while (k + 8 * run <= count && columns[k + 8 * run - 1] == columns[k] + 7) {
+        const __m256i pixels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + columns[k]));
+        for (int32_t m = 0; m < run; ++m)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * m),
+                              _mm256_permutevar8x32_epi32(pixels, repeats.lanes[run - 1][m]));
+        k += 8 * run;
+      }
+    }
+  }
   if (rowWidth >= 8) {
-    const __m256i lowPairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i highPairs = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     while (k + 8 <= count) {
       const int32_t first = columns[k];
-      if (k + 16 <= count && columns[k + 1] == first && columns[k + 15] == first + 7) {
-        // Sixteen targets on eight columns, two each: the 2x scale of pixel art.
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_permutevar8x32_epi32(pixels, lowPairs));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8),
-                            _mm256_permutevar8x32_epi32(pixels, highPairs));
-        k += 16;
-        continue;
-      }
       // Eight neighbouring columns (at a whole-number scale of 1 or more the
       // eight targets of a block read at most eight of them) shuffled into place.
       const int32_t base = std::min(std::min(first, columns[k + 7]), rowWidth - 8);
