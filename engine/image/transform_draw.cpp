@@ -6,7 +6,10 @@
 // Whole-number translations go to drawImage itself. Whole-number scales and
 // flips along the axes with the nearest filter sample each source row once
 // for all the target rows it covers, through a column table; an unscaled,
-// unflipped row is read in place.
+// unflipped row is read in place. Where the processor has AVX2 the runs of
+// 64 rows at a time are found at once (the same runs, see transform_rows.h),
+// which is most of the cost of a small sprite's short rows, and the alpha
+// mode samples and blends a run in one pass.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-// Small transformed drawings planned row by row in one go: each row's run of
-// target columns and the walk's position at its start, found for four rows
-// at a time, the very numbers the drawing finds one row at a time; then each
-// run sampled and drawn in the alpha mode in one pass.
+// Transformed drawings planned many rows at a time: each row's run of target
+// columns and the walk's position at its start, found for four rows at once,
+// the very numbers the drawing finds one row at a time; then, in the alpha
+// mode, each run sampled and drawn in one pass.
 #pragma once
 
 #include <cstdint>

@@ -411,8 +411,9 @@ TEST_F(TransformDrawTest, SamplerPathsAgreeBitForBit) {
 // Drawings find their rows' runs some rows at a time, and in the alpha mode
 // sample and blend each run in one pass: held bit for bit against the
 // row-by-row drawing that samples and then blends, over a random background,
-// on rows of every length around the block size, with parts at every edge,
-// drawings clipped on every side, and drawings taller than one plan.
+// on rows of every length around the block size, with parts at every edge
+// (small ones copied inside a clear border), drawings clipped on every side,
+// drawings taller than one plan and quarter turns, which are not planned.
 void checkPlannedAgainstRowByRow(int32_t width, int32_t height, double largestScale, int32_t rounds,
                                  uint32_t seed) {
   Image image;
@@ -425,7 +426,9 @@ void checkPlannedAgainstRowByRow(int32_t width, int32_t height, double largestSc
     const int32_t partY = static_cast<int32_t>(random() % 26) - 2;
     const int32_t partW = static_cast<int32_t>(random() % 14);
     const int32_t partH = static_cast<int32_t>(random() % 14);
-    const Transform t = translated(rotated(scaled({}, scale(random), scale(random)), angle(random)),
+    // Some quarter turns: a coordinate that stays the same along a row, drawn row by row.
+    const double turn = round % 8 == 7 ? (round / 8 % 4) * kPi / 2 : angle(random);
+    const Transform t = translated(rotated(scaled({}, scale(random), scale(random)), turn),
                                    placeX(random), placeY(random));
     const uint32_t fill = static_cast<uint32_t>(random());
     for (int32_t filter : {kFilterNearest, kFilterBilinear}) {
