@@ -244,6 +244,25 @@ inline __m256i alphaOver(__m256i s, __m256i d) {
   return _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(low, odd));
 }
 
+// Stores the first n (1 to 7) lanes of `pixels` at d: wholly stored pieces of
+// four, two and one lanes, as masked stores are slow on some processors.
+inline void storeFirst(uint32_t* d, int32_t n, __m256i pixels) {
+  __m128i part = _mm256_castsi256_si128(pixels);
+  if (n >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), part);
+    part = _mm256_extracti128_si256(pixels, 1);
+    d += 4;
+    n -= 4;
+  }
+  if (n >= 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), part);
+    part = _mm_srli_si128(part, 8);
+    d += 2;
+    n -= 2;
+  }
+  if (n >= 1) *d = static_cast<uint32_t>(_mm_cvtsi128_si32(part));
+}
+
 // Samples a run and blends it in one pass: no row of samples between them,
 // and the last block's lanes past the run masked off, neither read nor
 // written.
@@ -259,8 +278,10 @@ void drawAlphaRun(const Block& block, Positions u, Positions v, int32_t count, u
   if (k == count) return;
   const __m256i mask =
       _mm256_cmpgt_epi32(_mm256_set1_epi32(count - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  auto* d = reinterpret_cast<int*>(target + k);
-  _mm256_maskstore_epi32(d, mask, alphaOver(block(u, v), _mm256_maskload_epi32(d, mask)));
+  uint32_t* d = target + k;
+  const __m256i result =
+      alphaOver(block(u, v), _mm256_maskload_epi32(reinterpret_cast<int*>(d), mask));
+  storeFirst(d, count - k, result);
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ struct Drawing {
   bool byTable = false;
   ColumnRun tableRun;
   const int32_t* columns = nullptr;
+  ColumnGather gather = nullptr;
   int32_t sampledRow = -1;  // the part row `samples` holds
   WholeSteps partRows;
 };
@@ -246,7 +247,7 @@ void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
     return;
   }
   if (partRow != drawing.sampledRow) {
-    gatherColumns(source, drawing.part.width, drawing.columns, count, drawing.samples);
+    drawing.gather(source, drawing.part.width, drawing.columns, count, drawing.samples);
     drawing.sampledRow = partRow;
   }
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
@@ -495,6 +496,7 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     drawing.tableRun = tableColumns(t, partWidth, drawing.left, drawing.right, columns);
     if (drawing.tableRun.empty()) return kTrue;
     drawing.columns = columns.data();
+    drawing.gather = columnGather();
   }
   PlannedRows plan;
   thread_local std::vector<uint32_t> bordered;

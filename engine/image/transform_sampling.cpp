@@ -91,8 +91,6 @@ void gatherColumnsPortable(const uint32_t* row, int32_t rowWidth, const int32_t*
 
 namespace {
 
-using ColumnGather = void (*)(const uint32_t*, int32_t, const int32_t*, int32_t, uint32_t*);
-
 struct Samplers {
   RowSampler nearest;
   RowSampler bilinear;
@@ -175,6 +173,8 @@ LaneSteps laneSteps(int64_t du, int64_t dv) {
   steps.blockV = dv * 8;
   return steps;
 }
+
+ColumnGather columnGather() { return activeSamplers().gather; }
 
 void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
                    uint32_t* out) {

@@ -60,6 +60,10 @@ AlphaRowDrawer alphaRowDrawerFor(int32_t filter);
 // ends.
 void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
                    uint32_t* out);
+// gatherColumns on the path in use.
+using ColumnGather = void (*)(const uint32_t* row, int32_t rowWidth, const int32_t* columns,
+                              int32_t count, uint32_t* out);
+ColumnGather columnGather();
 
 // The bilinear mix of four pixels (top left, top right, bottom left, bottom
 // right) with weights fx, fy in 1/65536: the exact arithmetic every path of

@@ -51,8 +51,7 @@ void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* col
     const int32_t start = runFrom(columns, 0, count);
     const int32_t run = start < count ? runFrom(columns, start, count) : 1;
     if (run > 1 && columns[start] == columns[0] + 1) {
-      gatherColumnsPortable(row, rowWidth, columns, start, out);
-      k = start;
+      for (; k < start; ++k) out[k] = row[columns[k]];
       while (k + 8 * run <= count && columns[k + 8 * run - 1] == columns[k] + 7) {
         const __m256i pixels =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + columns[k]));
@@ -78,7 +77,7 @@ void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* col
       k += 8;
     }
   }
-  gatherColumnsPortable(row, rowWidth, columns + k, count - k, out + k);
+  for (; k < count; ++k) out[k] = row[columns[k]];
 }
 
 namespace {
