@@ -48,9 +48,11 @@ void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* col
     // Pixel art at a whole-number scale of 2 to 4: past a first run that the
     // drawing's edge may cut short, every column is read by `run` targets,
     // so eight columns fill 8 * run targets.
-    const int32_t start = runFrom(columns, 0, count);
-    const int32_t run = start < count ? runFrom(columns, start, count) : 1;
-    if (run > 1 && columns[start] == columns[0] + 1) {
+    const int32_t first = runFrom(columns, 0, count);
+    const int32_t run = first < count ? runFrom(columns, first, count) : 1;
+    if (run > 1 && columns[first] == columns[0] + 1) {
+      // A first run as long as the next is whole, and read with the others.
+      const int32_t start = first == run ? 0 : first;
       for (; k < start; ++k) out[k] = row[columns[k]];
       while (k + 8 * run <= count && columns[k + 8 * run - 1] == columns[k] + 7) {
         const __m256i pixels =
