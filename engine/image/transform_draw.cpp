@@ -376,7 +376,7 @@ void borderPart(Drawing& drawing, std::vector<uint32_t>& bordered) {
   const SourcePart& part = drawing.part;
   const PlannedAlphaDrawer drawer = borderedBilinearAlphaDrawer();
   if (!drawing.drawPlanned || drawing.filter != kFilterBilinear || !drawer ||
-      part.width * part.height > kLargestBorderedPart)
+      int64_t{part.width} * part.height > kLargestBorderedPart)
     return;
   const int32_t pitch = part.width + 2 * kClearBorder;
   bordered.assign(static_cast<size_t>(pitch) * (part.height + 2 * kClearBorder), 0);
