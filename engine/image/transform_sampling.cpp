@@ -176,9 +176,4 @@ LaneSteps laneSteps(int64_t du, int64_t dv) {
 
 ColumnGather columnGather() { return activeSamplers().gather; }
 
-void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
-                   uint32_t* out) {
-  activeSamplers().gather(row, rowWidth, columns, count, out);
-}
-
 }  // namespace brindle

@@ -58,11 +58,9 @@ AlphaRowDrawer alphaRowDrawerFor(int32_t filter);
 // wide: the columns of a whole-number scale, running by at most one from one
 // target to the next, each read by as many targets as the next but at the
 // ends.
-void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
-                   uint32_t* out);
-// gatherColumns on the path in use.
 using ColumnGather = void (*)(const uint32_t* row, int32_t rowWidth, const int32_t* columns,
                               int32_t count, uint32_t* out);
+// The column gather on the path in use.
 ColumnGather columnGather();
 
 // The bilinear mix of four pixels (top left, top right, bottom left, bottom
