@@ -6,7 +6,10 @@
 // Whole-number translations go to drawImage itself. Whole-number scales and
 // flips along the axes with the nearest filter sample each source row once
 // for all the target rows it covers, through a column table; an unscaled,
-// unflipped row is read in place.
+// unflipped row is read in place. Where the processor has AVX2 the runs of
+// 64 rows at a time are found at once (the same runs, see transform_rows.h),
+// which is most of the cost of a small sprite's short rows, and the alpha
+// mode samples and blends a run in one pass.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "engine/image/mode_rows.h"
 #include "engine/image/transform.h"
 #include "engine/image/transform_paths.h"
+#include "engine/image/transform_rows.h"
 #include "engine/image/transform_sampling.h"
 #include "platform/last_error.h"
 
@@ -110,6 +114,41 @@ struct Axis {
 
   double at(int32_t x, int32_t y) const { return start + perRow * y + perColumn * x; }
 
+  // The crossings as within() takes them on a row, for the row planner;
+  // false where within() would not step them (a coordinate that stays the
+  // same along a row, crossings too steep or too far to step).
+  bool edges(AxisEdges& edges) const {
+    constexpr double kFar = 1.0e12;
+    if (perColumn == 0 || !tame || !(std::fabs(lowAt) < kFar) || !(std::fabs(highAt) < kFar) ||
+        !(std::fabs(lowPerRow) < kFar))
+      return false;
+    edges.start = start;
+    edges.perRow = perRow;
+    edges.perColumn = perColumn;
+    // ceil(x) is -floor(-x), and -(a + b * y) is (-a) + (-b) * y exactly.
+    auto set = [](double at, double perRowAt, bool ceiling, double offset, double& edgeAt,
+                  double& edgePerRow, double& sign, double& edgeOffset) {
+      sign = ceiling ? -1 : 1;
+      edgeAt = sign * at;
+      edgePerRow = sign * perRowAt;
+      edgeOffset = offset;
+    };
+    if (perColumn > 0) {
+      // first: ceil(low crossing), or floor + 1 when low is excluded; last: ceil(high) - 1.
+      set(lowAt, lowPerRow, lowIncluded, lowIncluded ? 0 : 1, edges.firstAt, edges.firstPerRow,
+          edges.firstSign, edges.firstOffset);
+      set(highAt, highPerRow, true, -1, edges.lastAt, edges.lastPerRow, edges.lastSign,
+          edges.lastOffset);
+    } else {
+      // first: floor(high crossing) + 1; last: floor(low), or ceil - 1 when low is excluded.
+      set(highAt, highPerRow, false, 1, edges.firstAt, edges.firstPerRow, edges.firstSign,
+          edges.firstOffset);
+      set(lowAt, lowPerRow, !lowIncluded, lowIncluded ? 0 : -1, edges.lastAt, edges.lastPerRow,
+          edges.lastSign, edges.lastOffset);
+    }
+    return true;
+  }
+
   // The columns of `run` whose coordinate on row y lies within the edges.
   ColumnRun within(int32_t y, ColumnRun run) const {
     if (perColumn == 0) {
@@ -160,11 +199,21 @@ struct Drawing {
   Axis u{1, 0, 0, 0, 0, false}, v{1, 0, 0, 0, 0, false};
   int64_t uStep = 0, vStep = 0;  // the walk's steps from one column to the next
   RowSampler sample = nullptr;
+  AlphaRowDrawer drawAlpha = nullptr;  // sampling and the alpha mode in one pass
+
+  // Rows planned kPlannedRows at a time: their runs and walks found at once.
+  PlannedRows* plan = nullptr;
+  RowPlanner planner = nullptr;
+  AxisEdges uEdges, vEdges;
+  int32_t planTop = 0, bottom = 0;
+  LaneSteps steps;
+  PlannedAlphaDrawer drawPlanned = nullptr;
 
   // The whole-number path: part column of each target column of the run.
   bool byTable = false;
   ColumnRun tableRun;
   const int32_t* columns = nullptr;
+  ColumnGather gather = nullptr;
   int32_t sampledRow = -1;  // the part row `samples` holds
   WholeSteps partRows;
 };
@@ -178,6 +227,10 @@ void paintGeneralRow(uint32_t* targetRow, int32_t y, const Drawing& drawing) {
   walk.v = toWalk(drawing.v.at(run.first, y));
   walk.du = count > 1 ? drawing.uStep : 0;
   walk.dv = count > 1 ? drawing.vStep : 0;
+  if (drawing.drawAlpha) {
+    drawing.drawAlpha(drawing.part, walk, count, targetRow + run.first);
+    return;
+  }
   drawing.sample(drawing.part, walk, count, drawing.samples);
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
@@ -194,15 +247,45 @@ void paintTableRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
     return;
   }
   if (partRow != drawing.sampledRow) {
-    gatherColumns(source, drawing.part.width, drawing.columns, count, drawing.samples);
+    drawing.gather(source, drawing.part.width, drawing.columns, count, drawing.samples);
     drawing.sampledRow = partRow;
   }
   drawing.rows.run(targetRow + run.first, drawing.samples, count);
 }
 
+// Plans the rows from y on.
+void planFrom(int32_t y, Drawing& drawing) {
+  drawing.planTop = y;
+  drawing.planner(drawing.uEdges, drawing.vEdges, drawing.left, drawing.right, y,
+                  std::min(drawing.bottom - y, kPlannedRows), *drawing.plan);
+}
+
+void paintPlannedRow(uint32_t* targetRow, int32_t y, Drawing& drawing) {
+  if (y - drawing.planTop >= kPlannedRows) planFrom(y, drawing);
+  const PlannedRows& plan = *drawing.plan;
+  const int32_t k = y - drawing.planTop;
+  const int32_t count = plan.count[k];
+  if (count < 1) return;
+  const int32_t first = plan.first[k];
+  if (drawing.drawPlanned) {
+    drawing.drawPlanned(drawing.part, drawing.steps, count, plan.u[k], plan.v[k],
+                        targetRow + first);
+    return;
+  }
+  SampleWalk walk;
+  walk.u = plan.u[k];
+  walk.v = plan.v[k];
+  walk.du = count > 1 ? drawing.uStep : 0;
+  walk.dv = count > 1 ? drawing.vStep : 0;
+  drawing.sample(drawing.part, walk, count, drawing.samples);
+  drawing.rows.run(targetRow + first, drawing.samples, count);
+}
+
 void paintRow(uint32_t* row, int32_t y, int32_t /*width*/, void* context) {
   auto& drawing = *static_cast<Drawing*>(context);
-  if (drawing.byTable)
+  if (drawing.plan)
+    paintPlannedRow(row, y, drawing);
+  else if (drawing.byTable)
     paintTableRow(row, y, drawing);
   else
     paintGeneralRow(row, y, drawing);
@@ -259,6 +342,52 @@ bool takePart(const PixelBuffer& buffer, int32_t x, int32_t y, int32_t width, in
 
 int32_t clampedCorner(int64_t value, int32_t size) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, size - 1));
+}
+
+// The largest part coordinate the row planner's fixed-point conversion takes.
+constexpr double kPlannedReach = 262144.0;  // 2^18
+
+// Plans the rows of a drawing where the path in use has a planner, the
+// crossings step and the coordinates stay small: the first kPlannedRows now,
+// the others as they are reached.
+void planRows(Drawing& drawing, const Transform& inv, int32_t top, int32_t bottom,
+              PlannedRows& plan) {
+  drawing.planner = rowPlanner();
+  if (!drawing.planner) return;
+  if (!drawing.u.edges(drawing.uEdges) || !drawing.v.edges(drawing.vEdges)) return;
+  for (int32_t y : {top, bottom - 1})
+    for (int32_t x : {drawing.left, drawing.right - 1})
+      if (!(std::fabs(drawing.u.at(x, y)) < kPlannedReach) ||
+          !(std::fabs(drawing.v.at(x, y)) < kPlannedReach))
+        return;
+  if (!(std::fabs(inv.a) < kPlannedReach) || !(std::fabs(inv.d) < kPlannedReach)) return;
+  drawing.plan = &plan;
+  drawing.bottom = bottom;
+  planFrom(top, drawing);
+  drawing.steps = laneSteps(drawing.uStep, drawing.vStep);
+  if (drawing.drawAlpha) drawing.drawPlanned = plannedAlphaDrawerFor(drawing.filter);
+}
+
+// The largest part copied inside a clear border for bilinear drawing.
+constexpr int32_t kLargestBorderedPart = 1024;
+
+// A small part copied inside a clear border, for the bordered bilinear drawer.
+void borderPart(Drawing& drawing, std::vector<uint32_t>& bordered) {
+  const SourcePart& part = drawing.part;
+  const PlannedAlphaDrawer drawer = borderedBilinearAlphaDrawer();
+  if (!drawing.drawPlanned || drawing.filter != kFilterBilinear || !drawer ||
+      int64_t{part.width} * part.height > kLargestBorderedPart)
+    return;
+  const int32_t pitch = part.width + 2 * kClearBorder;
+  bordered.assign(static_cast<size_t>(pitch) * (part.height + 2 * kClearBorder), 0);
+  uint32_t* origin = bordered.data() + static_cast<ptrdiff_t>(kClearBorder) * pitch + kClearBorder;
+  for (int32_t j = 0; j < part.height; ++j)
+    std::memcpy(origin + static_cast<ptrdiff_t>(j) * pitch, part.row(j),
+                static_cast<size_t>(part.width) * 4);
+  // Only the alpha drawer reads the part from here on.
+  drawing.part = {reinterpret_cast<const uint8_t*>(origin), static_cast<ptrdiff_t>(pitch) * 4,
+                  part.width, part.height};
+  drawing.drawPlanned = drawer;
 }
 
 }  // namespace
@@ -354,6 +483,7 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
   drawing.uStep = toWalk(inv.a);
   drawing.vStep = toWalk(inv.d);
   drawing.sample = rowSamplerFor(filter);
+  if (fastPaths && mode == kDrawAlpha) drawing.drawAlpha = alphaRowDrawerFor(filter);
 
   thread_local std::vector<uint32_t> samples;
   thread_local std::vector<int32_t> columns;
@@ -366,6 +496,13 @@ Truth drawImagePartTransformed(const Image& image, PixelBuffer* target, int32_t 
     drawing.tableRun = tableColumns(t, partWidth, drawing.left, drawing.right, columns);
     if (drawing.tableRun.empty()) return kTrue;
     drawing.columns = columns.data();
+    drawing.gather = columnGather();
+  }
+  PlannedRows plan;
+  thread_local std::vector<uint32_t> bordered;
+  if (fastPaths && !drawing.byTable) {
+    planRows(drawing, inv, top, bottom, plan);
+    borderPart(drawing, bordered);
   }
   paintTargetRows(target, top, bottom, paintRow, &drawing);
   return kTrue;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/image/transform_rows.h"
 #include "engine/image/transform_sampling_paths.h"
 #include "platform/cpu_features.h"
 
@@ -90,21 +91,34 @@ void gatherColumnsPortable(const uint32_t* row, int32_t rowWidth, const int32_t*
 
 namespace {
 
-using ColumnGather = void (*)(const uint32_t*, int32_t, const int32_t*, int32_t, uint32_t*);
-
 struct Samplers {
   RowSampler nearest;
   RowSampler bilinear;
   ColumnGather gather;
+  // The portable path has none of these.
+  AlphaRowDrawer nearestAlpha = nullptr;
+  AlphaRowDrawer bilinearAlpha = nullptr;
+  RowPlanner planner = nullptr;
+  PlannedAlphaDrawer plannedNearestAlpha = nullptr;
+  PlannedAlphaDrawer plannedBilinearAlpha = nullptr;
+  PlannedAlphaDrawer borderedBilinearAlpha = nullptr;
 };
 
 Samplers samplersFor(SamplerPath path) {
+  Samplers samplers{sampleNearestRowPortable, sampleBilinearRowPortable, gatherColumnsPortable};
 #if defined(__x86_64__)
-  if (path == SamplerPath::Avx2)
-    return {sampleNearestRowAvx2, sampleBilinearRowAvx2, gatherColumnsAvx2};
+  if (path == SamplerPath::Avx2) {
+    samplers = {sampleNearestRowAvx2, sampleBilinearRowAvx2, gatherColumnsAvx2};
+    samplers.nearestAlpha = drawNearestAlphaRowAvx2;
+    samplers.bilinearAlpha = drawBilinearAlphaRowAvx2;
+    samplers.planner = planRowsAvx2;
+    samplers.plannedNearestAlpha = drawPlannedNearestAlphaAvx2;
+    samplers.plannedBilinearAlpha = drawPlannedBilinearAlphaAvx2;
+    samplers.borderedBilinearAlpha = drawPlannedBorderedBilinearAlphaAvx2;
+  }
 #endif
   (void)path;
-  return {sampleNearestRowPortable, sampleBilinearRowPortable, gatherColumnsPortable};
+  return samplers;
 }
 
 SamplerPath fastestPath() {
@@ -137,9 +151,29 @@ RowSampler rowSamplerFor(int32_t filter) {
   return filter == 0 ? activeSamplers().nearest : activeSamplers().bilinear;
 }
 
-void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
-                   uint32_t* out) {
-  activeSamplers().gather(row, rowWidth, columns, count, out);
+AlphaRowDrawer alphaRowDrawerFor(int32_t filter) {
+  return filter == 0 ? activeSamplers().nearestAlpha : activeSamplers().bilinearAlpha;
 }
+
+RowPlanner rowPlanner() { return activeSamplers().planner; }
+
+PlannedAlphaDrawer plannedAlphaDrawerFor(int32_t filter) {
+  return filter == 0 ? activeSamplers().plannedNearestAlpha : activeSamplers().plannedBilinearAlpha;
+}
+
+PlannedAlphaDrawer borderedBilinearAlphaDrawer() { return activeSamplers().borderedBilinearAlpha; }
+
+LaneSteps laneSteps(int64_t du, int64_t dv) {
+  LaneSteps steps;
+  for (int k = 0; k < 8; ++k) {
+    steps.u[k] = du * k;
+    steps.v[k] = dv * k;
+  }
+  steps.blockU = du * 8;
+  steps.blockV = dv * 8;
+  return steps;
+}
+
+ColumnGather columnGather() { return activeSamplers().gather; }
 
 }  // namespace brindle

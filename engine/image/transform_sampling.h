@@ -44,10 +44,24 @@ using RowSampler = void (*)(const SourcePart& part, const SampleWalk& walk, int3
 // The sampler of `filter` (0 nearest, 1 bilinear) on the path in use.
 RowSampler rowSamplerFor(int32_t filter);
 
+// Samples a row as a RowSampler does and draws the samples straight onto
+// `target` in the alpha mode, as the alpha mode's row operation would draw
+// them; the pixels past `count` are left alone.
+using AlphaRowDrawer = void (*)(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                                uint32_t* target);
+
+// The alpha drawer of `filter` on the path in use; null where that path has
+// none (sample, then blend).
+AlphaRowDrawer alphaRowDrawerFor(int32_t filter);
+
 // out[k] = row[columns[k]] for `count` columns of a row `rowWidth` pixels
-// wide, the columns running by at most one from one target to the next.
-void gatherColumns(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
-                   uint32_t* out);
+// wide: the columns of a whole-number scale, running by at most one from one
+// target to the next, each read by as many targets as the next but at the
+// ends.
+using ColumnGather = void (*)(const uint32_t* row, int32_t rowWidth, const int32_t* columns,
+                              int32_t count, uint32_t* out);
+// The column gather on the path in use.
+ColumnGather columnGather();
 
 // The bilinear mix of four pixels (top left, top right, bottom left, bottom
 // right) with weights fx, fy in 1/65536: the exact arithmetic every path of

@@ -1,91 +1,72 @@
 // The AVX2 samplers: eight target pixels a block, gathered; the last block
 // of a row is whole too, writing up to seven samples past the row's end
 // (within the slack the sampled row has), from positions that are clamped
-// or masked like all the others. Positions walk in
-// the same 32.32 steps as the portable samplers (64-bit lanes, so every
-// position is the very sum they reach), and the bilinear mix runs the same
-// single-precision operations in the same order, so the results agree bit
-// for bit. Chosen only after the processor reports AVX2.
+// or masked like all the others. They agree with the portable ones bit for
+// bit (see transform_blocks_avx2.h). Chosen only after the processor reports
+// AVX2.
 #include "engine/image/transform_sampling_paths.h"
 
 #if defined(__AVX2__)
 
-#include <immintrin.h>
-
 #include <algorithm>
+
+#include "engine/image/transform_blocks_avx2.h"
 
 namespace brindle {
 
 namespace {
 
-constexpr int64_t kHalf = int64_t{1} << 31;
-
-// Eight positions in two vectors of 64-bit lanes: pixels 0, 1, 4, 5 and 2,
-// 3, 6, 7, which is the order the word shuffles below put back together.
-struct Positions {
-  __m256i first, second;
-  __m256i step;
-
-  Positions(int64_t start, int64_t delta)
-      : first(_mm256_setr_epi64x(start, start + delta, start + 4 * delta, start + 5 * delta)),
-        second(_mm256_setr_epi64x(start + 2 * delta, start + 3 * delta, start + 6 * delta,
-                                  start + 7 * delta)),
-        step(_mm256_set1_epi64x(8 * delta)) {}
-
-  void advance() {
-    first = _mm256_add_epi64(first, step);
-    second = _mm256_add_epi64(second, step);
-  }
-  // The whole parts (floor, as the lanes are two's complement) of the eight positions.
-  __m256i whole() const {
-    return _mm256_castps_si256(
-        _mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), 0xDD));
-  }
-  // The top 16 bits of the eight fractions.
-  __m256i fraction16() const {
-    const __m256i low = _mm256_castps_si256(
-        _mm256_shuffle_ps(_mm256_castsi256_ps(first), _mm256_castsi256_ps(second), 0x88));
-    return _mm256_srli_epi32(low, 16);
+// The lanes of eight source pixels repeated `scale` times each, for the
+// `scale` vectors of targets they fill: lane l of vector m takes pixel
+// (8 m + l) / scale.
+struct RepeatPatterns {
+  __m256i lanes[4][4];
+  RepeatPatterns() {
+    for (int scale = 1; scale <= 4; ++scale)
+      for (int m = 0; m < scale; ++m) {
+        alignas(32) int32_t pattern[8];
+        for (int l = 0; l < 8; ++l) pattern[l] = (8 * m + l) / scale;
+        lanes[scale - 1][m] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern));
+      }
   }
 };
 
-__m256i clampLanes(__m256i value, __m256i last) {
-  return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), last);
+// How many targets from `k` on read the column columns[k], up to 4.
+int32_t runFrom(const int32_t* columns, int32_t k, int32_t count) {
+  int32_t run = 1;
+  while (run < 4 && k + run < count && columns[k + run] == columns[k]) ++run;
+  return run;
 }
-
-// Lanes with 0 <= value < size.
-__m256i insideLanes(__m256i value, __m256i size) {
-  return _mm256_and_si256(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(-1)),
-                          _mm256_cmpgt_epi32(size, value));
-}
-
-__m256 lerp(__m256 from, __m256 to, __m256 weight) {
-  return _mm256_add_ps(from, _mm256_mul_ps(_mm256_sub_ps(to, from), weight));
-}
-
-// Bytes below 256 multiplied in 32-bit lanes by 16-bit products, to floats.
-__m256 productFloats(__m256i a, __m256i b) { return _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, b)); }
 
 }  // namespace
 
 void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* columns, int32_t count,
                        uint32_t* out) {
+  static const RepeatPatterns repeats;
   int32_t k = 0;
+  if (rowWidth >= 8 && count >= 16) {
+    // Pixel art at a whole-number scale of 2 to 4: past a first run that the
+    // drawing's edge may cut short, every column is read by `run` targets,
+    // so eight columns fill 8 * run targets.
+    const int32_t first = runFrom(columns, 0, count);
+    const int32_t run = first < count ? runFrom(columns, first, count) : 1;
+    if (run > 1 && columns[first] == columns[0] + 1) {
+      // A first run as long as the next is whole, and read with the others.
+      const int32_t start = first == run ? 0 : first;
+      for (; k < start; ++k) out[k] = row[columns[k]];
+      while (k + 8 * run <= count && columns[k + 8 * run - 1] == columns[k] + 7) {
+        const __m256i pixels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + columns[k]));
+        for (int32_t m = 0; m < run; ++m)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8 * m),
+                              _mm256_permutevar8x32_epi32(pixels, repeats.lanes[run - 1][m]));
+        k += 8 * run;
+      }
+    }
+  }
   if (rowWidth >= 8) {
-    const __m256i lowPairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i highPairs = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
     while (k + 8 <= count) {
       const int32_t first = columns[k];
-      if (k + 16 <= count && columns[k + 1] == first && columns[k + 15] == first + 7) {
-        // Sixteen targets on eight columns, two each: the 2x scale of pixel art.
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_permutevar8x32_epi32(pixels, lowPairs));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8),
-                            _mm256_permutevar8x32_epi32(pixels, highPairs));
-        k += 16;
-        continue;
-      }
       // Eight neighbouring columns (at a whole-number scale of 1 or more the
       // eight targets of a block read at most eight of them) shuffled into place.
       const int32_t base = std::min(std::min(first, columns[k + 7]), rowWidth - 8);
@@ -98,90 +79,48 @@ void gatherColumnsAvx2(const uint32_t* row, int32_t rowWidth, const int32_t* col
       k += 8;
     }
   }
-  gatherColumnsPortable(row, rowWidth, columns + k, count - k, out + k);
+  for (; k < count; ++k) out[k] = row[columns[k]];
 }
 
-void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
-                          uint32_t* out) {
-  const auto* base = reinterpret_cast<const int*>(part.pixels);
-  const __m256i pitch = _mm256_set1_epi32(static_cast<int32_t>(part.pitch / 4));
-  const __m256i lastColumn = _mm256_set1_epi32(part.width - 1);
-  const __m256i lastRow = _mm256_set1_epi32(part.height - 1);
-  Positions u(walk.u, walk.du), v(walk.v, walk.dv);
+namespace {
+
+template <class Block>
+void sampleRow(const SourcePart& part, const SampleWalk& walk, int32_t count, uint32_t* out) {
+  const Block block(part);
+  Positions u(Block::origin(walk.u), walk.du), v(Block::origin(walk.v), walk.dv);
   for (int32_t k = 0; k < count; k += 8) {
-    const __m256i i = clampLanes(u.whole(), lastColumn);
-    const __m256i j = clampLanes(v.whole(), lastRow);
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_i32gather_epi32(base, index, 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), block(u, v));
     u.advance();
     v.advance();
   }
+}
+
+template <class Block>
+void drawAlphaRow(const SourcePart& part, const SampleWalk& walk, int32_t count, uint32_t* target) {
+  drawAlphaRun(Block(part), Positions(Block::origin(walk.u), walk.du),
+               Positions(Block::origin(walk.v), walk.dv), count, target);
+}
+
+}  // namespace
+
+void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                          uint32_t* out) {
+  sampleRow<NearestBlock>(part, walk, count, out);
 }
 
 void sampleBilinearRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
                            uint32_t* out) {
-  const auto* base = reinterpret_cast<const int*>(part.pixels);
-  const int32_t pitchWords = static_cast<int32_t>(part.pitch / 4);
-  const __m256i pitch = _mm256_set1_epi32(pitchWords);
-  const __m256i width = _mm256_set1_epi32(part.width);
-  const __m256i height = _mm256_set1_epi32(part.height);
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  const __m256i full = _mm256_set1_epi32(255);
-  const __m256 weightScale = _mm256_set1_ps(1.0f / 65536.0f);
-  const __m256 inverse255 = _mm256_set1_ps(1.0f / 255.0f);
-  const __m256 half = _mm256_set1_ps(0.5f);
-  Positions u(walk.u - kHalf, walk.du), v(walk.v - kHalf, walk.dv);
-  for (int32_t k = 0; k < count; k += 8) {
-    const __m256i i = u.whole(), j = v.whole();
-    const __m256 wx = _mm256_mul_ps(_mm256_cvtepi32_ps(u.fraction16()), weightScale);
-    const __m256 wy = _mm256_mul_ps(_mm256_cvtepi32_ps(v.fraction16()), weightScale);
-    const __m256i left = insideLanes(i, width),
-                  right = insideLanes(_mm256_add_epi32(i, one), width);
-    const __m256i top = insideLanes(j, height),
-                  bottom = insideLanes(_mm256_add_epi32(j, one), height);
-    // Lanes outside the part are neither read nor mixed: they gather as clear.
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, pitch), i);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i p[4] = {
-        _mm256_mask_i32gather_epi32(zero, base, index, _mm256_and_si256(left, top), 4),
-        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(index, one),
-                                    _mm256_and_si256(right, top), 4),
-        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(index, pitch),
-                                    _mm256_and_si256(left, bottom), 4),
-        _mm256_mask_i32gather_epi32(zero, base,
-                                    _mm256_add_epi32(index, _mm256_set1_epi32(pitchWords + 1)),
-                                    _mm256_and_si256(right, bottom), 4)};
-    __m256i a[4];
-    __m256 mixedAlpha[4];
-    for (int s = 0; s < 4; ++s) {
-      a[s] = _mm256_srli_epi32(p[s], 24);
-      mixedAlpha[s] = productFloats(a[s], full);
-    }
-    const __m256 alpha =
-        lerp(lerp(mixedAlpha[0], mixedAlpha[1], wx), lerp(mixedAlpha[2], mixedAlpha[3], wx), wy);
-    const __m256i alphaOut =
-        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(alpha, inverse255), half));
-    const __m256 alphaOutF = _mm256_cvtepi32_ps(alphaOut);
-    __m256i result = _mm256_slli_epi32(alphaOut, 24);
-    for (int shift = 0; shift < 24; shift += 8) {
-      __m256 premultiplied[4];
-      for (int s = 0; s < 4; ++s)
-        premultiplied[s] =
-            productFloats(_mm256_and_si256(_mm256_srli_epi32(p[s], shift), byteMask), a[s]);
-      const __m256 mixed = lerp(lerp(premultiplied[0], premultiplied[1], wx),
-                                lerp(premultiplied[2], premultiplied[3], wx), wy);
-      const __m256i channel = _mm256_min_epi32(
-          _mm256_cvttps_epi32(_mm256_add_ps(_mm256_div_ps(mixed, alphaOutF), half)), full);
-      result = _mm256_or_si256(result, _mm256_slli_epi32(channel, shift));
-    }
-    // A mix of alpha 0 is the clear pixel (its lanes divided by zero above).
-    result = _mm256_andnot_si256(_mm256_cmpeq_epi32(alphaOut, zero), result);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), result);
-    u.advance();
-    v.advance();
-  }
+  sampleRow<BilinearBlock>(part, walk, count, out);
+}
+
+void drawNearestAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                             uint32_t* target) {
+  drawAlphaRow<NearestBlock>(part, walk, count, target);
+}
+
+void drawBilinearAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                              uint32_t* target) {
+  drawAlphaRow<BilinearBlock>(part, walk, count, target);
 }
 
 }  // namespace brindle

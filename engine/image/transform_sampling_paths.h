@@ -3,6 +3,7 @@
 // is chosen once, and tests can pick one to hold them against each other.
 #pragma once
 
+#include "engine/image/transform_rows.h"
 #include "engine/image/transform_sampling.h"
 
 namespace brindle {
@@ -22,6 +23,18 @@ void sampleNearestRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_
                           uint32_t* out);
 void sampleBilinearRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
                            uint32_t* out);
+void drawNearestAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                             uint32_t* target);
+void drawBilinearAlphaRowAvx2(const SourcePart& part, const SampleWalk& walk, int32_t count,
+                              uint32_t* target);
+void planRowsAvx2(const AxisEdges& u, const AxisEdges& v, int32_t left, int32_t right, int32_t top,
+                  int32_t rows, PlannedRows& plan);
+void drawPlannedNearestAlphaAvx2(const SourcePart& part, const LaneSteps& steps, int32_t count,
+                                 int64_t u, int64_t v, uint32_t* target);
+void drawPlannedBilinearAlphaAvx2(const SourcePart& part, const LaneSteps& steps, int32_t count,
+                                  int64_t u, int64_t v, uint32_t* target);
+void drawPlannedBorderedBilinearAlphaAvx2(const SourcePart& part, const LaneSteps& steps,
+                                          int32_t count, int64_t u, int64_t v, uint32_t* target);
 #endif
 
 enum class SamplerPath : int32_t { Portable, Avx2 };

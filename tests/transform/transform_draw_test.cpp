@@ -408,6 +408,57 @@ TEST_F(TransformDrawTest, SamplerPathsAgreeBitForBit) {
   resetSamplerPath();
 }
 
+// Drawings find their rows' runs some rows at a time, and in the alpha mode
+// sample and blend each run in one pass: held bit for bit against the
+// row-by-row drawing that samples and then blends, over a random background,
+// on rows of every length around the block size, with parts at every edge
+// (small ones copied inside a clear border), drawings clipped on every side,
+// drawings taller than one plan and quarter turns, which are not planned.
+void checkPlannedAgainstRowByRow(int32_t width, int32_t height, double largestScale, int32_t rounds,
+                                 uint32_t seed) {
+  Image image;
+  fillImage(image, 37, 23, 17);
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> angle(-kPi, kPi), scale(0.2, largestScale),
+      placeX(-12, width + 12), placeY(-12, height + 12);
+  for (int32_t round = 0; round < rounds; ++round) {
+    const int32_t partX = static_cast<int32_t>(random() % 40) - 2;
+    const int32_t partY = static_cast<int32_t>(random() % 26) - 2;
+    const int32_t partW = static_cast<int32_t>(random() % 14);
+    const int32_t partH = static_cast<int32_t>(random() % 14);
+    // Some quarter turns: a coordinate that stays the same along a row, drawn row by row.
+    const double turn = round % 8 == 7 ? (round / 8 % 4) * kPi / 2 : angle(random);
+    const Transform t = translated(rotated(scaled({}, scale(random), scale(random)), turn),
+                                   placeX(random), placeY(random));
+    const uint32_t fill = static_cast<uint32_t>(random());
+    for (int32_t filter : {kFilterNearest, kFilterBilinear}) {
+      const int32_t mode = round % 4 == 0 ? kDrawCopy : round % 4 == 1 ? 21 : kDrawAlpha;
+      PixelBuffer* results[2];
+      for (int path = 0; path < 2; ++path) {
+        useTransformFastPaths(path == 0);
+        results[path] = createPixelBuffer(width, height, 0, 32);
+        std::mt19937 background(fill);
+        for (int32_t y = 0; y < height; ++y)
+          for (int32_t x = 0; x < width; ++x)
+            rowOf(results[path], y)[x] = static_cast<uint32_t>(background());
+        EXPECT_TRUE(drawImagePartTransformed(image, results[path], partX, partY, partW, partH, t,
+                                             filter, mode));
+      }
+      EXPECT_EQ(0, std::memcmp(results[0]->rows(), results[1]->rows(),
+                               static_cast<size_t>(results[0]->pitch) * height))
+          << "round " << round << " filter " << filter << " mode " << mode;
+      destroyPixelBuffer(results[0]);
+      destroyPixelBuffer(results[1]);
+    }
+  }
+  useTransformFastPaths(true);
+}
+
+TEST_F(TransformDrawTest, PlannedAndOnePassDrawingMatchTheRowByRowDrawing) {
+  checkPlannedAgainstRowByRow(kTargetWidth, kTargetHeight, 3.0, 400, 505);
+  checkPlannedAgainstRowByRow(90, 300, 24.0, 60, 506);
+}
+
 TEST_F(TransformDrawTest, RefusalsDrawNothingAndSayWhy) {
   Image image;
   fillImage(image, 6, 6, 1);
