@@ -73,13 +73,20 @@ uint32_t reverseBits(uint32_t code, uint32_t length) {
   return reversed16 >> (16 - length);
 }
 
+// The symbols in canonical order (by codeword length, then by symbol).
+struct CanonicalOrder {
+  uint16_t sorted[kLitLenSymbols];
+  uint32_t used;
+};
+
 // Fills `table` (main table of 2^`bits` entries, then subtables, `capacity`
 // entries in all) for the code of `lengths`, with `bits` the longest
 // codeword's length (at least 1) up to `mostBits`. Entries of codewords are
-// laid out least significant bit first, as the stream delivers them.
+// laid out least significant bit first, as the stream delivers them;
+// `order` receives the symbols in canonical order.
 bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capacity,
                 const uint8_t* lengths, uint32_t count, const uint32_t* meaning,
-                bool emptyOrOneBitAllowed) {
+                bool emptyOrOneBitAllowed, CanonicalOrder& order) {
   uint32_t perLength[kMaxCodewordLength + 1] = {};
   for (uint32_t s = 0; s < count; ++s) ++perLength[lengths[s]];
   perLength[0] = 0;
@@ -100,11 +107,12 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
   // codeword of each length.
   uint32_t offset[kMaxCodewordLength + 2] = {};
   for (uint32_t l = 1; l <= kMaxCodewordLength; ++l) offset[l + 1] = offset[l] + perLength[l];
-  uint16_t sorted[kLitLenSymbols];
+  uint16_t* const sorted = order.sorted;
   for (uint32_t s = 0; s < count; ++s) {
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
   }
   const uint32_t used = offset[kMaxCodewordLength + 1];
+  order.used = used;
   uint32_t code = 0, previousLength = 0;
   size_t nextSubtable = mainSize;
   uint32_t subtablePrefix = ~0u, subtableBits = 0;
@@ -115,7 +123,9 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
     if (i) code = (code + 1) << (l - previousLength);
     previousLength = l;
     const uint32_t reversed = reverseBits(code, l);
-    const uint32_t entry = meaning[s] + (l << 8) + l;
+    // A literal's entry leaves bits 8-11 clear: a paired entry uses them
+    // for its flag.
+    const uint32_t entry = meaning[s] + ((meaning[s] & kEntryLiterals) ? 0 : l << 8) + l;
     if (l <= bits) {
       for (uint32_t at = reversed; at < mainSize; at += 1u << l) table[at] = entry;
       continue;
@@ -149,21 +159,70 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
   return true;
 }
 
-// Where two literals' codewords together fit in the index, one entry gives
-// both. Indexes are visited downwards so that the entry of the second
-// codeword, at a lower index, still gives one literal when it is read.
-void pairLiterals(uint32_t* table, uint32_t bits) {
+// Where a literal's codeword and the next codeword together fit in the
+// index, one entry gives both: two literals, or a literal and a match length
+// whose extra bits fit too. The pairs are enumerated by codeword rather than
+// by index, so that a block with few short codewords pays little for them.
+void pairSymbols(uint32_t* table, uint32_t bits, const uint8_t* lengths,
+                 const CanonicalOrder& order) {
+  // A codeword that may come first (a literal) or second (a literal, or a
+  // length with its extra bits), in canonical order, so shortest first.
+  struct Part {
+    uint16_t index;  // the codeword's index bits
+    uint8_t length;  // the codeword's length
+    uint8_t extra;   // extra bits after it
+    uint16_t value;  // literal byte, or base length
+    bool literal;
+  };
+  Part firsts[256], seconds[256 + 29];
+  uint32_t firstCount = 0, secondCount = 0;
+  const SymbolMeanings& m = meanings();
+  uint32_t code = 0, previousLength = 0;
+  for (uint32_t i = 0; i < order.used; ++i) {
+    const uint32_t s = order.sorted[i];
+    const uint32_t l = lengths[s];
+    if (l >= bits) break;
+    if (i) code = (code + 1) << (l - previousLength);
+    previousLength = l;
+    const uint16_t index = static_cast<uint16_t>(reverseBits(code, l));
+    if (s < 256) {
+      const Part p{index, static_cast<uint8_t>(l), 0, static_cast<uint16_t>(s), true};
+      firsts[firstCount++] = p;
+      seconds[secondCount++] = p;
+    } else if (s > kEndOfBlockSymbol && s < 286) {
+      const uint32_t extra = m.litLen[s] & 0xFF;
+      seconds[secondCount++] = {index, static_cast<uint8_t>(l), static_cast<uint8_t>(extra),
+                                static_cast<uint16_t>(m.litLen[s] >> 16), false};
+    }
+  }
   const uint32_t mainSize = 1u << bits;
-  for (uint32_t i = mainSize; i-- > 0;) {
-    const uint32_t first = table[i];
-    if ((first & kEntryLiterals) != kEntryOneLiteral) continue;
-    const uint32_t firstLength = first & 0xFF;
-    const uint32_t second = table[i >> firstLength];
-    if ((second & kEntryLiterals) != kEntryOneLiteral) continue;
-    const uint32_t both = firstLength + (second & 0xFF);
-    if (both > bits) continue;
-    const uint32_t literals = (first >> 16) | (second >> 16) << 8;
-    table[i] = literals << 16 | kEntryTwoLiterals | both;
+  for (uint32_t f = 0; f < firstCount; ++f) {
+    const Part& a = firsts[f];
+    const uint32_t room = bits - a.length;
+    for (uint32_t k = 0; k < secondCount && seconds[k].length <= room; ++k) {
+      const Part& b = seconds[k];
+      if (b.length + b.extra > room) continue;
+      const uint32_t both = a.length + b.length + b.extra;
+      const uint32_t stride = 1u << both;
+      if (b.literal) {
+        const uint32_t entry =
+            static_cast<uint32_t>(a.value | b.value << 8) << 16 | kEntryTwoLiterals | both;
+        for (uint32_t at = a.index | static_cast<uint32_t>(b.index) << a.length; at < mainSize;
+             at += stride) {
+          table[at] = entry;
+        }
+        continue;
+      }
+      for (uint32_t v = 0; v < (1u << b.extra); ++v) {
+        const uint32_t entry = static_cast<uint32_t>(b.value + v - 3) << 24 |
+                               static_cast<uint32_t>(a.value) << 16 | kEntryOneLiteral |
+                               kEntryLengthFollows | both;
+        const uint32_t second = b.index | v << b.length;
+        for (uint32_t at = a.index | second << a.length; at < mainSize; at += stride) {
+          table[at] = entry;
+        }
+      }
+    }
   }
 }
 
@@ -185,22 +244,25 @@ BlockTables makeFixedTables() {
 bool buildLitLenTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count,
                       bool pairs) {
   if (count <= kEndOfBlockSymbol || lengths[kEndOfBlockSymbol] == 0) return false;
+  CanonicalOrder order;
   if (!buildTable(table, kLitLenTableBits, bits, kLitLenTableSize, lengths, count,
-                  meanings().litLen, true)) {
+                  meanings().litLen, true, order)) {
     return false;
   }
-  if (pairs) pairLiterals(table, bits);
+  if (pairs) pairSymbols(table, bits, lengths, order);
   return true;
 }
 
 bool buildDistanceTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count) {
+  CanonicalOrder order;
   return buildTable(table, kDistanceTableBits, bits, kDistanceTableSize, lengths, count,
-                    meanings().distance, true);
+                    meanings().distance, true, order);
 }
 
 bool buildCodeLengthTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths) {
+  CanonicalOrder order;
   return buildTable(table, kCodeLengthTableBits, bits, kCodeLengthTableSize, lengths,
-                    kCodeLengthSymbols, meanings().codeLength, false);
+                    kCodeLengthSymbols, meanings().codeLength, false, order);
 }
 
 const BlockTables& fixedBlockTables() {

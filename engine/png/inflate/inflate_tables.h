@@ -7,13 +7,17 @@
 //               that follow it (a length's or a distance's), or for two
 //               literals both codewords' lengths;
 //   bits 8-11   the codeword's length, where the extra bits begin; in a
-//               subtable pointer, the subtable's index bits;
+//               subtable pointer, the subtable's index bits; in a literal
+//               entry zero, or bit 8 alone where a match length follows the
+//               literal (its extra bits counted in bits 0-7);
 //   bits 12-13  the number of literals the entry gives (0, 1 or 2);
 //   bit 14      an exceptional entry: end of block (value 1) or a codeword
 //               no symbol has (value 0);
 //   bit 15      a pointer to a subtable that starts at the value;
 //   bits 16-31  the value: literal byte(s), base length, base distance,
-//               code-length symbol or subtable offset.
+//               code-length symbol or subtable offset; a literal followed by
+//               a length has the literal in bits 16-23 and the length less 3
+//               in bits 24-31.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +28,7 @@ namespace brindle {
 constexpr uint32_t kEntryOneLiteral = 0x1000;
 constexpr uint32_t kEntryTwoLiterals = 0x2000;
 constexpr uint32_t kEntryLiterals = 0x3000;
+constexpr uint32_t kEntryLengthFollows = 0x0100;
 constexpr uint32_t kEntryExceptional = 0x4000;
 constexpr uint32_t kEntrySubtable = 0x8000;
 constexpr uint32_t kEntryEndOfBlock = kEntryExceptional | (1u << 16);
@@ -68,8 +73,8 @@ struct BlockTables {
 // Builds the literal/length table from `count` codeword lengths (symbols
 // past `count` are unused) and sets `bits` to its main table's index bits. False when the code is
 // over-subscribed, or incomplete other than by a single one-bit codeword, or has no end of block.
-// Two literals per entry only with `pairs`: pairing costs a pass over the
-// main table, which a small block does not earn back.
+// Pairs (two literals, or a literal and a length) in one entry only with
+// `pairs`: a small block does not earn back their cost.
 bool buildLitLenTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count,
                       bool pairs);
 // The same for distances; an empty code is allowed (using it fails).
