@@ -5,9 +5,9 @@
 // It runs while the piece holds a word of input and the window has room for
 // the longest match and its overshoot. A refill loads a whole word, so right
 // after it all 64 bits are input, though only 56 or more are counted; a
-// round takes at most 48 of them (four literal entries of up to 11 bits; a
+// round takes at most 48 of them (four literal entries of up to 12 bits; a
 // length of up to 20 bits and its distance of up to 28; or one entry of a
-// literal and a length, 11 bits at most, and a distance), so the 16 left are
+// literal and a length, 12 bits at most, and a distance), so the 16 left are
 // enough to look up the next codeword (main table and subtable) before the
 // refill: the load of the next entry does not wait for the next input word.
 // A literal and a length met after other literals wait for a refill before

@@ -87,8 +87,21 @@ struct CanonicalOrder {
 bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capacity,
                 const uint8_t* lengths, uint32_t count, const uint32_t* meaning,
                 bool emptyOrOneBitAllowed, CanonicalOrder& order) {
-  uint32_t perLength[kMaxCodewordLength + 1] = {};
-  for (uint32_t s = 0; s < count; ++s) ++perLength[lengths[s]];
+  // Counted in four interleaved tallies: one alone makes each count wait
+  // for the one before when neighbouring symbols share a length.
+  uint32_t tallies[4][kMaxCodewordLength + 1] = {};
+  uint32_t s = 0;
+  for (; s + 4 <= count; s += 4) {
+    ++tallies[0][lengths[s]];
+    ++tallies[1][lengths[s + 1]];
+    ++tallies[2][lengths[s + 2]];
+    ++tallies[3][lengths[s + 3]];
+  }
+  for (; s < count; ++s) ++tallies[0][lengths[s]];
+  uint32_t perLength[kMaxCodewordLength + 1];
+  for (uint32_t l = 0; l <= kMaxCodewordLength; ++l) {
+    perLength[l] = tallies[0][l] + tallies[1][l] + tallies[2][l] + tallies[3][l];
+  }
   perLength[0] = 0;
   int32_t left = 1;
   uint32_t longest = 0;
@@ -108,7 +121,7 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
   uint32_t offset[kMaxCodewordLength + 2] = {};
   for (uint32_t l = 1; l <= kMaxCodewordLength; ++l) offset[l + 1] = offset[l] + perLength[l];
   uint16_t* const sorted = order.sorted;
-  for (uint32_t s = 0; s < count; ++s) {
+  for (s = 0; s < count; ++s) {
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
   }
   const uint32_t used = offset[kMaxCodewordLength + 1];
@@ -117,17 +130,25 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
   size_t nextSubtable = mainSize;
   uint32_t subtablePrefix = ~0u, subtableBits = 0;
   size_t subtableStart = 0;
+  // The main table grows by doubling: once the codewords of length l are
+  // in its first 2^l entries, those entries repeat for every longer index,
+  // so a copy of them gives the next 2^l (a codeword of length l + 1 or more
+  // overwrites its own entries later).
+  uint32_t filled = 2;
   for (uint32_t i = 0; i < used; ++i) {
-    const uint32_t s = sorted[i];
-    const uint32_t l = lengths[s];
+    const uint32_t symbol = sorted[i];
+    const uint32_t l = lengths[symbol];
     if (i) code = (code + 1) << (l - previousLength);
     previousLength = l;
     const uint32_t reversed = reverseBits(code, l);
     // A literal's entry leaves bits 8-11 clear: a paired entry uses them
     // for its flag.
-    const uint32_t entry = meaning[s] + ((meaning[s] & kEntryLiterals) ? 0 : l << 8) + l;
+    const uint32_t entry =
+        meaning[symbol] + ((meaning[symbol] & kEntryLiterals) ? 0 : l << 8) + l;
+    const uint32_t reach = l < bits ? 1u << l : mainSize;
+    for (; filled < reach; filled *= 2) std::memcpy(table + filled, table, filled * 4);
     if (l <= bits) {
-      for (uint32_t at = reversed; at < mainSize; at += 1u << l) table[at] = entry;
+      table[reversed] = entry;
       continue;
     }
     // Codewords sharing their first `bits` bits come one after another; the
@@ -156,6 +177,7 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
       table[subtableStart + at] = entry;
     }
   }
+  for (; filled < mainSize; filled *= 2) std::memcpy(table + filled, table, filled * 4);
   return true;
 }
 
@@ -239,13 +261,34 @@ BlockTables makeFixedTables() {
   return t;
 }
 
+
+// Whether a literal and the codeword after it (a literal, or a length with
+// its extra bits) fill exactly one index bit more than the main table's
+// often enough to earn the wider table: the share of such pairs, reckoned
+// from the codeword lengths as if symbols were independent.
+bool widerTablePays(const uint8_t* lengths, uint32_t count) {
+  constexpr uint32_t wide = kLitLenWideTableBits;
+  uint32_t literals[kMaxCodewordLength + 1] = {};
+  for (uint32_t s = 0; s < 256; ++s) ++literals[lengths[s]];
+  uint32_t pairs = 0;  // in units of 2^-wide
+  for (uint32_t a = 1; a < wide; ++a) pairs += literals[a] * literals[wide - a];
+  for (uint32_t s = kEndOfBlockSymbol + 1; s < count && s < 286; ++s) {
+    const uint32_t extra = meanings().litLen[s] & 0xFF;
+    const uint32_t taken = lengths[s] + extra;
+    if (lengths[s] && taken < wide) pairs += literals[wide - taken] << extra;
+  }
+  return pairs * 16 >= (1u << wide);
+}
+
 }  // namespace
 
 bool buildLitLenTable(uint32_t* table, uint32_t& bits, const uint8_t* lengths, uint32_t count,
                       bool pairs) {
   if (count <= kEndOfBlockSymbol || lengths[kEndOfBlockSymbol] == 0) return false;
   CanonicalOrder order;
-  if (!buildTable(table, kLitLenTableBits, bits, kLitLenTableSize, lengths, count,
+  const uint32_t mostBits = pairs && widerTablePays(lengths, count) ? kLitLenWideTableBits
+                                                             : kLitLenTableBits;
+  if (!buildTable(table, mostBits, bits, kLitLenTableSize, lengths, count,
                   meanings().litLen, true, order)) {
     return false;
   }

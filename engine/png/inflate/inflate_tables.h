@@ -41,6 +41,10 @@ constexpr uint32_t kMaxCodewordLength = 15;
 // all shorter gets a main table only as long as its longest codeword, so
 // that the many small blocks of small images are cheap to set up.
 constexpr uint32_t kLitLenTableBits = 11;
+// A block whose literals often pair only in one more index bit (short and
+// long literal codewords taking turns, as in 16-bit samples) gets a main
+// table that wide; for others the wider table costs more than it saves.
+constexpr uint32_t kLitLenWideTableBits = 12;
 constexpr uint32_t kDistanceTableBits = 8;
 constexpr uint32_t kCodeLengthTableBits = 7;
 
@@ -53,7 +57,7 @@ constexpr size_t subtableRoom(size_t codewords, uint32_t mainBits) {
          (kMaxCodewordLength - mainBits + 1);
 }
 constexpr size_t kLitLenTableSize =
-    (size_t{1} << kLitLenTableBits) + subtableRoom(288, kLitLenTableBits);
+    (size_t{1} << kLitLenWideTableBits) + subtableRoom(288, kLitLenTableBits);
 constexpr size_t kDistanceTableSize =
     (size_t{1} << kDistanceTableBits) + subtableRoom(30, kDistanceTableBits);
 constexpr size_t kCodeLengthTableSize = size_t{1} << kCodeLengthTableBits;
