@@ -67,7 +67,11 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
 }
 
 // Copies a match of `length` bytes from `distance` back, writing up to 31
-// bytes past its end: 32 bytes a step from 32 back or more (AVX2 build), 16
+// bytes past its end. A match of 8 bytes or fewer from 8 back or more is one
+// 8-byte copy: the short matches of image data often read bytes that recent
+// copies wrote, and a load that spans several stores still in flight must
+// wait for them, which wide copies make far more likely. Otherwise 32 bytes
+// a step from 32 back or more (AVX2 build), 16
 // from 16 back, 8 from 8 back. A distance under 8 repeats a pattern: one
 // byte filled across the steps, or the first 8 bytes made one at a time, the
 // next 8 copied from the nearest multiple of the distance that is 8 or more,
@@ -75,6 +79,10 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
 inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* from = out - distance;
   uint8_t* const stop = out + length;
+  if (length <= 8 && distance >= 8) {
+    store64(out, loadLittle64(from));
+    return;
+  }
 #if defined(__AVX2__)
   if (distance >= 32) {
     do {
