@@ -73,6 +73,24 @@ uint32_t reverseBits(uint32_t code, uint32_t length) {
   return reversed16 >> (16 - length);
 }
 
+// How many of the `count` symbols have each codeword length, in four
+// interleaved tallies: one alone makes each count wait for the one before
+// when neighbouring symbols share a length.
+void countLengths(const uint8_t* lengths, uint32_t count, uint32_t* perLength) {
+  uint32_t tallies[4][kMaxCodewordLength + 1] = {};
+  uint32_t s = 0;
+  for (; s + 4 <= count; s += 4) {
+    ++tallies[0][lengths[s]];
+    ++tallies[1][lengths[s + 1]];
+    ++tallies[2][lengths[s + 2]];
+    ++tallies[3][lengths[s + 3]];
+  }
+  for (; s < count; ++s) ++tallies[0][lengths[s]];
+  for (uint32_t l = 0; l <= kMaxCodewordLength; ++l) {
+    perLength[l] = tallies[0][l] + tallies[1][l] + tallies[2][l] + tallies[3][l];
+  }
+}
+
 // The symbols in canonical order (by codeword length, then by symbol).
 struct CanonicalOrder {
   uint16_t sorted[kLitLenSymbols];
@@ -87,21 +105,8 @@ struct CanonicalOrder {
 bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capacity,
                 const uint8_t* lengths, uint32_t count, const uint32_t* meaning,
                 bool emptyOrOneBitAllowed, CanonicalOrder& order) {
-  // Counted in four interleaved tallies: one alone makes each count wait
-  // for the one before when neighbouring symbols share a length.
-  uint32_t tallies[4][kMaxCodewordLength + 1] = {};
-  uint32_t s = 0;
-  for (; s + 4 <= count; s += 4) {
-    ++tallies[0][lengths[s]];
-    ++tallies[1][lengths[s + 1]];
-    ++tallies[2][lengths[s + 2]];
-    ++tallies[3][lengths[s + 3]];
-  }
-  for (; s < count; ++s) ++tallies[0][lengths[s]];
   uint32_t perLength[kMaxCodewordLength + 1];
-  for (uint32_t l = 0; l <= kMaxCodewordLength; ++l) {
-    perLength[l] = tallies[0][l] + tallies[1][l] + tallies[2][l] + tallies[3][l];
-  }
+  countLengths(lengths, count, perLength);
   perLength[0] = 0;
   int32_t left = 1;
   uint32_t longest = 0;
@@ -121,7 +126,7 @@ bool buildTable(uint32_t* table, uint32_t mostBits, uint32_t& bits, size_t capac
   uint32_t offset[kMaxCodewordLength + 2] = {};
   for (uint32_t l = 1; l <= kMaxCodewordLength; ++l) offset[l + 1] = offset[l] + perLength[l];
   uint16_t* const sorted = order.sorted;
-  for (s = 0; s < count; ++s) {
+  for (uint32_t s = 0; s < count; ++s) {
     if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
   }
   const uint32_t used = offset[kMaxCodewordLength + 1];
@@ -264,12 +269,12 @@ BlockTables makeFixedTables() {
 
 // Whether a literal and the codeword after it (a literal, or a length with
 // its extra bits) fill exactly one index bit more than the main table's
-// often enough to earn the wider table: the share of such pairs, reckoned
-// from the codeword lengths as if symbols were independent.
+// often enough to earn the wider table: in one symbol pair of 64 or more,
+// reckoned from the codeword lengths as if symbols were independent.
 bool widerTablePays(const uint8_t* lengths, uint32_t count) {
   constexpr uint32_t wide = kLitLenWideTableBits;
-  uint32_t literals[kMaxCodewordLength + 1] = {};
-  for (uint32_t s = 0; s < 256; ++s) ++literals[lengths[s]];
+  uint32_t literals[kMaxCodewordLength + 1];
+  countLengths(lengths, 256, literals);
   uint32_t pairs = 0;  // in units of 2^-wide
   for (uint32_t a = 1; a < wide; ++a) pairs += literals[a] * literals[wide - a];
   for (uint32_t s = kEndOfBlockSymbol + 1; s < count && s < 286; ++s) {
@@ -277,7 +282,7 @@ bool widerTablePays(const uint8_t* lengths, uint32_t count) {
     const uint32_t taken = lengths[s] + extra;
     if (lengths[s] && taken < wide) pairs += literals[wide - taken] << extra;
   }
-  return pairs * 16 >= (1u << wide);
+  return pairs * 64 >= (1u << wide);
 }
 
 }  // namespace
