@@ -41,9 +41,10 @@ constexpr uint32_t kMaxCodewordLength = 15;
 // all shorter gets a main table only as long as its longest codeword, so
 // that the many small blocks of small images are cheap to set up.
 constexpr uint32_t kLitLenTableBits = 11;
-// A block whose literals often pair only in one more index bit (short and
-// long literal codewords taking turns, as in 16-bit samples) gets a main
-// table that wide; for others the wider table costs more than it saves.
+// A block whose literals often pair with the codeword after them only in one
+// more index bit (short and long literal codewords taking turns, as in
+// 16-bit samples; long literals before short lengths, as in palette images)
+// gets a main table that wide; for others it costs more than it saves.
 constexpr uint32_t kLitLenWideTableBits = 12;
 constexpr uint32_t kDistanceTableBits = 8;
 constexpr uint32_t kCodeLengthTableBits = 7;
