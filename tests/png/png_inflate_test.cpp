@@ -26,6 +26,7 @@ TEST(PngInflate, EveryAdlerBuildMatchesZlib) {
   std::vector<AdlerKernel> kernels{adler32Plain, adler32Update};
   if (AdlerKernel k = adler32Sse2Kernel()) kernels.push_back(k);
   if (processorHasAvx2() && adler32Avx2Kernel()) kernels.push_back(adler32Avx2Kernel());
+  if (processorHasAvxVnni() && adler32AvxVnniKernel()) kernels.push_back(adler32AvxVnniKernel());
   std::mt19937 random(3);
   Bytes data(3 * kAdlerBlock + 777);
   for (int fill = 0; fill < 3; ++fill) {

@@ -35,8 +35,12 @@ uint32_t adler32Update(uint32_t adler, const uint8_t* data, size_t size);
 
 // The plain rule, a byte at a time.
 uint32_t adler32Plain(uint32_t adler, const uint8_t* data, size_t size);
-// The SSE2 and AVX2 builds; null where this build or processor lacks them.
+// The SSE2, AVX2 and AVX-VNNI builds; null where this build lacks them.
+// The processor's support is the caller's to check.
 AdlerKernel adler32Sse2Kernel();
 AdlerKernel adler32Avx2Kernel();
+AdlerKernel adler32AvxVnniKernel();
+// Whether the processor runs the AVX-VNNI build (AVX2 with it).
+bool processorHasAvxVnni();
 
 }  // namespace brindle

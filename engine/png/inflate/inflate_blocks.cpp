@@ -43,24 +43,27 @@ Step carefulStep(BitReader& r, const BlockTables& t, uint8_t* window, uint8_t*& 
                  uint8_t* outEnd) {
   if (!refill(r)) return refuse("data ends early"), Step::kBroken;
   const uint32_t e = lookUp(t.litLen, t.litLenBits, r.bits);
+  uint32_t length;
   if (e & kEntryLiterals) {
+    const bool lengthFollows = (e & kEntryLengthFollows) != 0;
     const uint32_t n = (e >> 12) & 3;
     if (static_cast<size_t>(outEnd - out) < n) return Step::kNoRoom;
     out[0] = static_cast<uint8_t>(e >> 16);
     if (n == 2) out[1] = static_cast<uint8_t>(e >> 24);
     out += n;
     dropBits(r, e & 0xFF);
-    return Step::kGoOn;
-  }
-  if (e & kEntryExceptional) {
+    if (!lengthFollows) return Step::kGoOn;
+    length = (e >> 24) + 3;
+  } else if (e & kEntryExceptional) {
     if (e == kEntryInvalid || (e >> 16) == 0) {
       return refuse("invalid literal/length code"), Step::kBroken;
     }
     dropBits(r, (e >> 8) & 15);
     return Step::kEnd;
+  } else {
+    length = valueOf(e, r.bits);
+    dropBits(r, e & 0xFF);
   }
-  const uint32_t length = valueOf(e, r.bits);
-  dropBits(r, e & 0xFF);
   const uint32_t d = lookUp(t.distance, t.distanceBits, r.bits);
   if (d & kEntryExceptional) return refuse("invalid distance code"), Step::kBroken;
   const uint32_t distance = valueOf(d, r.bits);

@@ -5,10 +5,13 @@
 // It runs while the piece holds a word of input and the window has room for
 // the longest match and its overshoot. A refill loads a whole word, so right
 // after it all 64 bits are input, though only 56 or more are counted; a
-// round takes at most 48 of them (four literal entries of up to 11 bits, or
-// a length of up to 20 bits and its distance of up to 28), so the 16 left are
+// round takes at most 48 of them (four literal entries of up to 12 bits; a
+// length of up to 20 bits and its distance of up to 28; or one entry of a
+// literal and a length, 12 bits at most, and a distance), so the 16 left are
 // enough to look up the next codeword (main table and subtable) before the
 // refill: the load of the next entry does not wait for the next input word.
+// A literal and a length met after other literals wait for a refill before
+// their distance.
 #pragma once
 
 #include <cstring>
@@ -25,9 +28,10 @@
 
 namespace brindle {
 
-// Room the fast loop keeps at the window's end: the longest match and the
-// 32 bytes its last copy may write past it.
-constexpr size_t kFastLoopMargin = 258 + 32 + 6;
+// Room the fast loop keeps at the window's end: a round's literals before
+// its match (up to seven bytes), the longest match and the 31 bytes its last
+// copy may write past it.
+constexpr size_t kFastLoopMargin = 258 + 32 + 8;
 
 struct FastLoopState {
   uint64_t bits;
@@ -63,7 +67,11 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
 }
 
 // Copies a match of `length` bytes from `distance` back, writing up to 31
-// bytes past its end: 32 bytes a step from 32 back or more (AVX2 build), 16
+// bytes past its end. A match of 8 bytes or fewer from 8 back or more is one
+// 8-byte copy: the short matches of image data often read bytes that recent
+// copies wrote, and a load that spans several stores still in flight must
+// wait for them, which wide copies make far more likely. Otherwise 32 bytes
+// a step from 32 back or more (AVX2 build), 16
 // from 16 back, 8 from 8 back. A distance under 8 repeats a pattern: one
 // byte filled across the steps, or the first 8 bytes made one at a time, the
 // next 8 copied from the nearest multiple of the distance that is 8 or more,
@@ -71,6 +79,10 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
 inline void copyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* from = out - distance;
   uint8_t* const stop = out + length;
+  if (length <= 8 && distance >= 8) {
+    store64(out, loadLittle64(from));
+    return;
+  }
 #if defined(__AVX2__)
   if (distance >= 32) {
     do {
@@ -145,16 +157,56 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
     bits >>= (x)&63;    \
     count -= (x);       \
   } while (0)
+  // The match after its length: the distance, the copy, the next entry
+  // and a refill; false when the distance is broken.
+  const auto match = [&](uint32_t length) __attribute__((always_inline)) {
+    uint32_t d = t.distance[bits & distanceMask];
+    if (d & (kEntrySubtable | kEntryExceptional)) {
+      if (d & kEntrySubtable) {
+        d = t.distance[(d >> 16) + ((bits >> distanceBits) & ((1u << ((d >> 8) & 15)) - 1))];
+      }
+      if (d & kEntryExceptional) {
+        exit = FastLoopExit::kInvalidDistance;
+        return false;
+      }
+    }
+    const uint32_t distance = extraValue(d, bits);
+    BRINDLE_TAKE(d);
+    if (distance > static_cast<size_t>(out - window)) {
+      exit = FastLoopExit::kTooFarBack;
+      return false;
+    }
+    copyMatch(out, distance, length);
+    out += length;
+    e = t.litLen[bits & litLenMask];
+    refillWord(bits, count, in);
+    return true;
+  };
   while (in <= inLimit && out <= outLimit) {
     if (e & kEntryLiterals) {
-      // Up to four literal entries before the refill.
-      for (int taken = 0; taken < 4 && (e & kEntryLiterals); ++taken) {
+      // Up to four literal entries before the refill; a literal followed by
+      // a length goes on to the match.
+      int taken = 0;
+      bool lengthFollows = false;
+      for (;;) {
         store16(out, e >> 16);
         out += (e >> 12) & 3;
         BRINDLE_TAKE(e);
+        if (e & kEntryLengthFollows) {
+          lengthFollows = true;
+          break;
+        }
         e = t.litLen[bits & litLenMask];
+        if (++taken == 4 || !(e & kEntryLiterals)) break;
       }
-      refillWord(bits, count, in);
+      if (!lengthFollows) {
+        refillWord(bits, count, in);
+        continue;
+      }
+      // A literal and a length first in the round leave enough bits for
+      // the distance and the next entry; after other literals a refill.
+      if (taken) refillWord(bits, count, in);
+      if (!match((e >> 24) + 3)) break;
       continue;
     }
     if (e & (kEntrySubtable | kEntryExceptional)) {
@@ -182,26 +234,7 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
     }
     const uint32_t length = extraValue(e, bits);
     BRINDLE_TAKE(e);
-    uint32_t d = t.distance[bits & distanceMask];
-    if (d & (kEntrySubtable | kEntryExceptional)) {
-      if (d & kEntrySubtable) {
-        d = t.distance[(d >> 16) + ((bits >> distanceBits) & ((1u << ((d >> 8) & 15)) - 1))];
-      }
-      if (d & kEntryExceptional) {
-        exit = FastLoopExit::kInvalidDistance;
-        break;
-      }
-    }
-    const uint32_t distance = extraValue(d, bits);
-    BRINDLE_TAKE(d);
-    if (distance > static_cast<size_t>(out - window)) {
-      exit = FastLoopExit::kTooFarBack;
-      break;
-    }
-    copyMatch(out, distance, length);
-    out += length;
-    e = t.litLen[bits & litLenMask];
-    refillWord(bits, count, in);
+    if (!match(length)) break;
   }
 #undef BRINDLE_TAKE
   s.bits = bits;
