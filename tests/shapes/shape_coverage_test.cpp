@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -293,6 +294,53 @@ TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
                                          0, 0, kSize, kSize),
                            join == kJoinRound || cap == kCapRound ? kCurved : kStraight, name);
           }
+}
+
+// Random polygons and closed polylines packed into a few pixels, where edges
+// cross, meet and run side by side in the same pixel (the cases where adding
+// up windings is not the rule's area), at three sizes. The strips here are
+// fine enough that the oracle's own error stays well below a level.
+TEST_F(ShapeCoverageTest, RandomSelfCrossingShapesCoverTheirExactArea) {
+  constexpr int32_t kBox = 40;
+  constexpr int32_t kStrips = 4096;
+  std::mt19937 random(2027);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const double size : {5.0, 11.0, 31.0})
+    for (int32_t trial = 0; trial < 4; ++trial) {
+      std::vector<OraclePoint> p(10);
+      std::vector<ShapePoint> points;
+      for (OraclePoint& q : p) {
+        q = {4 + unit(random) * size, 4 + unit(random) * size};
+        points.push_back({q.x, q.y});
+      }
+      const std::string name =
+          "size " + std::to_string(size) + " trial " + std::to_string(trial);
+      for (const int32_t rule : {kFillNonZero, kFillEvenOdd}) {
+        const DrawnCoverage drawn = drawnCoverage(
+            [&](Image& t, uint32_t k, int32_t m) { fillPolygon(t, points.data(), 10, rule, k, m); },
+            kBox, kBox);
+        expectCoverage(drawn,
+                       stripCoverage(
+                           [&](double y, auto& spans) {
+                             polygonIntervals(p, rule == kFillEvenOdd, y, spans);
+                           },
+                           0, 0, kBox, kBox, kStrips),
+                       kStraight, "polygon " + name + " rule " + std::to_string(rule));
+      }
+      for (const int32_t join : {kJoinMiter, kJoinBevel, kJoinRound}) {
+        const DrawnCoverage drawn = drawnCoverage(
+            [&](Image& t, uint32_t k, int32_t m) {
+              strokePolyline(t, points.data(), 10, 2, join, kTrue, k, m);
+            },
+            kBox, kBox);
+        const StrokeOracle oracle = strokeOracle(p, 2, join, true, kCapButt, 4);
+        expectCoverage(drawn,
+                       stripCoverage([&](double y, auto& spans) { oracle.intervals(y, spans); }, 0,
+                                     0, kBox, kBox, kStrips),
+                       join == kJoinRound ? kCurved : kStraight,
+                       "stroke " + name + " join " + std::to_string(join));
+      }
+    }
 }
 
 TEST_F(ShapeCoverageTest, LinesWithEachCap) {
