@@ -34,21 +34,18 @@ using Wide = long double;
 
 Wide lerp(Wide a, Wide b, Wide t) { return a + (b - a) * t; }
 
-void addEdge(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1,
-             double dir) {
-  if (!(y1 > y0))
-    return;
-  raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0),
-                          static_cast<double>(x1), static_cast<double>(y1), dir,
+void addEdge(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir) {
+  if (!(y1 > y0)) return;
+  raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                          static_cast<double>(y1), dir,
                           static_cast<double>((x1 - x0) / (y1 - y0))});
 }
 
 // Clips one segment (y0 < y1) to the rows [top, bottom) and the columns
 // [left, right], as described above.
-void clipSegment(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1,
-                 double dir, Wide left, Wide top, Wide right, Wide bottom) {
-  if (y1 <= top || y0 >= bottom)
-    return;
+void clipSegment(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir, Wide left,
+                 Wide top, Wide right, Wide bottom) {
+  if (y1 <= top || y0 >= bottom) return;
   if (y0 < top) {
     x0 = lerp(x0, x1, (top - y0) / (y1 - y0));
     y0 = top;
@@ -61,25 +58,20 @@ void clipSegment(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1,
   Wide cuts[4] = {0, 1, 1, 1};
   int32_t count = 1;
   for (const Wide x : {left, right}) {
-    if ((x0 < x && x < x1) || (x1 < x && x < x0))
-      cuts[count++] = (x - x0) / (x1 - x0);
+    if ((x0 < x && x < x1) || (x1 < x && x < x0)) cuts[count++] = (x - x0) / (x1 - x0);
   }
   cuts[count++] = 1;
   std::sort(cuts, cuts + count);
   for (int32_t i = 0; i + 1 < count; ++i) {
     const Wide ta = cuts[i], tb = cuts[i + 1];
-    if (!(tb > ta))
-      continue;
+    if (!(tb > ta)) continue;
     Wide xa = lerp(x0, x1, ta), xb = lerp(x0, x1, tb);
     const Wide ya = i == 0 ? y0 : lerp(y0, y1, ta);
     const Wide yb = i + 2 == count ? y1 : lerp(y0, y1, tb);
     const Wide middle = (xa + xb) / 2;
-    if (middle >= right)
-      continue;
-    if (middle <= left)
-      xa = xb = left;
-    addEdge(raster, std::clamp(xa, left, right), ya,
-            std::clamp(xb, left, right), yb, dir);
+    if (middle >= right) continue;
+    if (middle <= left) xa = xb = left;
+    addEdge(raster, std::clamp(xa, left, right), ya, std::clamp(xb, left, right), yb, dir);
   }
 }
 
@@ -93,19 +85,15 @@ inline int32_t floorToInt(double v) {
 // x of the edge at y, from its slope; clamped between its ends, as a slope
 // that rounding made a little steep could step past them.
 inline double edgeAt(const RasterEdge &e, double y) {
-  if (y <= e.y0)
-    return e.x0;
-  if (y >= e.y1)
-    return e.x1;
+  if (y <= e.y0) return e.x0;
+  if (y >= e.y1) return e.x1;
   const double x = e.x0 + (y - e.y0) * e.slope;
   return e.x0 < e.x1 ? std::clamp(x, e.x0, e.x1) : std::clamp(x, e.x1, e.x0);
 }
 
-void addSpan(std::vector<CoverageSpan> &spans, int32_t start, int32_t end,
-             int32_t value) {
-  if (end <= start || value == 0)
-    return;
-  CoverageSpan &span = spans.emplace_back(); // in place, as the pieces are
+void addSpan(std::vector<CoverageSpan> &spans, int32_t start, int32_t end, int32_t value) {
+  if (end <= start || value == 0) return;
+  CoverageSpan &span = spans.emplace_back();  // in place, as the pieces are
   span.start = start;
   span.end = end;
   span.value = value;
@@ -119,29 +107,23 @@ void touch(ShapeRaster &raster, int32_t first, int32_t last) {
 
 // Adds s x the area right of the edge from (xa, ·) to (xb, ·), h high, to
 // the cells (x relative to the box, from -1 to width + 1).
-inline void accumulate(ShapeRaster &raster, double s, double xa, double xb,
-                       double h) {
+inline void accumulate(ShapeRaster &raster, double s, double xa, double xb, double h) {
   float *area = raster.area.data();
   float *cover = raster.cover.data();
   const int32_t width = raster.width;
   const double lo = std::min(xa, xb), hi = std::max(xa, xb);
   const int32_t c0 = floorToInt(lo), c1 = floorToInt(hi);
   if (c0 == c1) {
-    if (c0 >= width)
-      return;
-    if (c0 >= 0)
-      area[c0] += static_cast<float>(s * h * ((c0 + 1) - (lo + hi) / 2));
-    if (c0 + 1 < width)
-      cover[c0 + 1] += static_cast<float>(s * h);
+    if (c0 >= width) return;
+    if (c0 >= 0) area[c0] += static_cast<float>(s * h * ((c0 + 1) - (lo + hi) / 2));
+    if (c0 + 1 < width) cover[c0 + 1] += static_cast<float>(s * h);
     touch(raster, std::max(c0, 0), std::min(c0 + 1, width - 1));
     return;
   }
   const double middle = (lo + hi) / 2, scale = h / (2 * (hi - lo));
   auto f = [&](double t) {
-    if (t <= lo)
-      return 0.0;
-    if (t >= hi)
-      return h * (t - middle);
+    if (t <= lo) return 0.0;
+    if (t >= hi) return h * (t - middle);
     return (t - lo) * (t - lo) * scale;
   };
   const int32_t first = std::max(c0, 0), last = std::min(c1, width - 1);
@@ -151,10 +133,8 @@ inline void accumulate(ShapeRaster &raster, double s, double xa, double xb,
     area[c] += static_cast<float>(s * (after - before));
     before = after;
   }
-  if (c1 + 1 < width)
-    cover[c1 + 1] += static_cast<float>(s * h);
-  if (first <= width - 1)
-    touch(raster, first, std::min(c1 + 1, width - 1));
+  if (c1 + 1 < width) cover[c1 + 1] += static_cast<float>(s * h);
+  if (first <= width - 1) touch(raster, first, std::min(c1 + 1, width - 1));
 }
 
 bool insideByRule(PathInside rule, int32_t winding) {
@@ -167,8 +147,7 @@ void collectPieces(ShapeRaster &raster, double y) {
   for (const uint32_t index : raster.active) {
     const RasterEdge &e = raster.edges[index];
     const double ya = std::max(e.y0, y), yb = std::min(e.y1, y + 1);
-    if (!(yb > ya))
-      continue;
+    if (!(yb > ya)) continue;
     // Filled in place: a temporary copied in makes the compiler store it in
     // halves and load it whole, which the processor cannot forward.
     RowPiece &piece = raster.pieces.emplace_back();
@@ -183,25 +162,21 @@ void collectPieces(ShapeRaster &raster, double y) {
 
 // x of a row piece at y within it.
 inline double pieceX(const RowPiece &p, double y) {
-  if (y <= p.ya)
-    return p.xa;
-  if (y >= p.yb)
-    return p.xb;
+  if (y <= p.ya) return p.xa;
+  if (y >= p.yb) return p.xb;
   const double x = p.xa + (y - p.ya) * p.slope;
   return p.xa < p.xb ? std::clamp(x, p.xa, p.xb) : std::clamp(x, p.xb, p.xa);
 }
 
 bool windingsSumExactly(PathInside rule, int32_t low, int32_t high) {
-  return high - low <= 1 ||
-         (rule == PathInside::kNonZero && (low >= 1 || high <= -1));
+  return high - low <= 1 || (rule == PathInside::kNonZero && (low >= 1 || high <= -1));
 }
 
 // The winding that the pieces passed on the left give the left side of a
 // cell over the row's height, as steps (from height, winding) from the top
 // (those crossing the row whole add a constant, left out here), with its
 // lowest and highest values.
-void passedWindings(ShapeRaster &raster, double y, int32_t &low,
-                    int32_t &high) {
+void passedWindings(ShapeRaster &raster, double y, int32_t &low, int32_t &high) {
   auto &events = raster.yEvents;
   events.clear();
   for (const uint32_t i : raster.passedPartial) {
@@ -215,15 +190,12 @@ void passedWindings(ShapeRaster &raster, double y, int32_t &low,
   steps.clear();
   int32_t w = 0;
   size_t i = 0;
-  for (; i < events.size() && events[i].first <= y; ++i)
-    w += events[i].second;
+  for (; i < events.size() && events[i].first <= y; ++i) w += events[i].second;
   steps.emplace_back(y, w);
   for (; i < events.size() && events[i].first < y + 1; ++i) {
     w += events[i].second;
-    if (i + 1 < events.size() && events[i + 1].first == events[i].first)
-      continue;
-    if (w == steps.back().second)
-      continue;
+    if (i + 1 < events.size() && events[i + 1].first == events[i].first) continue;
+    if (w == steps.back().second) continue;
     if (steps.back().first == events[i].first)
       steps.back().second = w;
     else
@@ -241,8 +213,8 @@ void passedWindings(ShapeRaster &raster, double y, int32_t &low,
 // at heights where only one piece is there, base plus its step, and where
 // both are (in an order that stays the same over the row), base plus the
 // first step and base plus both.
-bool twoPiecesSumExactly(const ShapeRaster &raster, const RowPiece &p,
-                         const RowPiece &q, int32_t base) {
+bool twoPiecesSumExactly(const ShapeRaster &raster, const RowPiece &p, const RowPiece &q,
+                         int32_t base) {
   const int32_t dp = p.dir > 0 ? 1 : -1, dq = q.dir > 0 ? 1 : -1;
   int32_t low = base, high = base;
   auto meet = [&](int32_t w) {
@@ -250,15 +222,11 @@ bool twoPiecesSumExactly(const ShapeRaster &raster, const RowPiece &p,
     high = std::max(high, w);
   };
   const double s0 = std::max(p.ya, q.ya), s1 = std::min(p.yb, q.yb);
-  if (p.ya < s0 || p.yb > s1 || !(s1 > s0))
-    meet(base + dp);
-  if (q.ya < s0 || q.yb > s1 || !(s1 > s0))
-    meet(base + dq);
+  if (p.ya < s0 || p.yb > s1 || !(s1 > s0)) meet(base + dp);
+  if (q.ya < s0 || q.yb > s1 || !(s1 > s0)) meet(base + dq);
   if (s1 > s0) {
-    const double d0 = pieceX(p, s0) - pieceX(q, s0),
-                 d1 = pieceX(p, s1) - pieceX(q, s1);
-    if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0))
-      return false; // they cross
+    const double d0 = pieceX(p, s0) - pieceX(q, s0), d1 = pieceX(p, s1) - pieceX(q, s1);
+    if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) return false;  // they cross
     meet(base + (d0 + d1 <= 0 ? dp : dq));
     meet(base + dp + dq);
   }
@@ -269,13 +237,11 @@ bool twoPiecesSumExactly(const ShapeRaster &raster, const RowPiece &p,
 // inside by the rule: the pieces that cross the column are cut to it, and
 // the row is cut into bands at every end and crossing, within which the
 // pieces keep their order and the winding walks across from the left side.
-float exactCellArea(ShapeRaster &raster, int32_t c, double y,
-                    int32_t baseConstant) {
+float exactCellArea(ShapeRaster &raster, int32_t c, double y, int32_t baseConstant) {
   const double left = static_cast<double>(raster.left);
   const double x0 = c + left, x1 = x0 + 1;
-  auto &cuts = raster.cellCuts; // pieces inside the column: ya, yb, xa, xb, dir
-  auto &lefts =
-      raster.cellLefts; // heights where a piece lies left of it: from, to, dir
+  auto &cuts = raster.cellCuts;    // pieces inside the column: ya, yb, xa, xb, dir
+  auto &lefts = raster.cellLefts;  // heights where a piece lies left of it: from, to, dir
   auto &ends = raster.cellEnds;
   cuts.clear();
   lefts.clear();
@@ -283,8 +249,7 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y,
   ends.push_back(y);
   ends.push_back(y + 1);
   const auto &steps = raster.passedSteps;
-  for (size_t k = 1; k < steps.size(); ++k)
-    ends.push_back(steps[k].first);
+  for (size_t k = 1; k < steps.size(); ++k) ends.push_back(steps[k].first);
   for (const uint32_t i : raster.activeCells) {
     const RowPiece &p = raster.pieces[i];
     // The heights where the piece meets the column's sides, in order.
@@ -293,25 +258,22 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y,
     if (p.xa != p.xb) {
       for (const double x : {x0, x1}) {
         const double t = p.ya + (x - p.xa) / (p.xb - p.xa) * (p.yb - p.ya);
-        if (t > p.ya && t < p.yb)
-          ys[n++] = t;
+        if (t > p.ya && t < p.yb) ys[n++] = t;
       }
-      if (n == 3 && ys[2] < ys[1])
-        std::swap(ys[1], ys[2]);
+      if (n == 3 && ys[2] < ys[1]) std::swap(ys[1], ys[2]);
     }
     ys[n++] = p.yb;
     for (int32_t k = 0; k + 1 < n; ++k) {
       const double a = ys[k], b = ys[k + 1];
-      if (!(b > a))
-        continue;
+      if (!(b > a)) continue;
       const double middle = pieceX(p, (a + b) / 2);
       ends.push_back(a);
       ends.push_back(b);
       if (middle <= x0) {
         lefts.push_back({a, b, 0, 0, p.dir});
       } else if (middle < x1) {
-        cuts.push_back({a, b, std::clamp(pieceX(p, a), x0, x1),
-                        std::clamp(pieceX(p, b), x0, x1), p.dir});
+        cuts.push_back(
+            {a, b, std::clamp(pieceX(p, a), x0, x1), std::clamp(pieceX(p, b), x0, x1), p.dir});
       }
     }
   }
@@ -321,11 +283,9 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y,
       const CellCut &p = cuts[i];
       const CellCut &q = cuts[j];
       const double s0 = std::max(p.ya, q.ya), s1 = std::min(p.yb, q.yb);
-      if (!(s1 > s0))
-        continue;
+      if (!(s1 > s0)) continue;
       const double d0 = p.at(s0) - q.at(s0), d1 = p.at(s1) - q.at(s1);
-      if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0))
-        ends.push_back(s0 + (s1 - s0) * d0 / (d0 - d1));
+      if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) ends.push_back(s0 + (s1 - s0) * d0 / (d0 - d1));
     }
   std::sort(ends.begin(), ends.end());
   auto &order = raster.cellOrder;
@@ -333,19 +293,15 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y,
   size_t step = 0;
   for (size_t b = 0; b + 1 < ends.size(); ++b) {
     const double b0 = std::max(ends[b], y), b1 = std::min(ends[b + 1], y + 1);
-    if (!(b1 > b0))
-      continue;
+    if (!(b1 > b0)) continue;
     const double middle = (b0 + b1) / 2;
-    while (step + 1 < steps.size() && steps[step + 1].first <= middle)
-      ++step;
+    while (step + 1 < steps.size() && steps[step + 1].first <= middle) ++step;
     int32_t winding = baseConstant + steps[step].second;
     for (const CellCut &l : lefts)
-      if (l.ya <= middle && middle < l.yb)
-        winding += l.dir > 0 ? 1 : -1;
+      if (l.ya <= middle && middle < l.yb) winding += l.dir > 0 ? 1 : -1;
     order.clear();
     for (const CellCut &k : cuts)
-      if (k.ya <= middle && middle < k.yb)
-        order.emplace_back(k.at(middle), k.dir > 0 ? 1 : -1);
+      if (k.ya <= middle && middle < k.yb) order.emplace_back(k.at(middle), k.dir > 0 ? 1 : -1);
     for (size_t i = 1; i < order.size(); ++i)
       for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j)
         std::swap(order[j - 1], order[j]);
@@ -353,13 +309,11 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y,
     // at the middle height times the height is the area.
     double from = x0, inside = 0;
     for (const auto &[x, step] : order) {
-      if (insideByRule(raster.inside, winding))
-        inside += x - from;
+      if (insideByRule(raster.inside, winding)) inside += x - from;
       winding += step;
       from = x;
     }
-    if (insideByRule(raster.inside, winding))
-      inside += x1 - from;
+    if (insideByRule(raster.inside, winding)) inside += x1 - from;
     area += inside * (b1 - b0);
   }
   return static_cast<float>(area);
@@ -379,14 +333,11 @@ void exactCells(ShapeRaster &raster, double y) {
   cells.clear();
   for (uint32_t i = 0; i < raster.pieces.size(); ++i) {
     const RowPiece &p = raster.pieces[i];
-    const double lo = std::min(p.xa, p.xb) - left,
-                 hi = std::max(p.xa, p.xb) - left;
+    const double lo = std::min(p.xa, p.xb) - left, hi = std::max(p.xa, p.xb) - left;
     cells.push_back({floorToInt(lo), floorToInt(hi), i});
   }
   std::sort(cells.begin(), cells.end(),
-            [](const PieceCells &a, const PieceCells &b) {
-              return a.first < b.first;
-            });
+            [](const PieceCells &a, const PieceCells &b) { return a.first < b.first; });
   auto &active = raster.activeCells;
   auto &passed = raster.passedPartial;
   active.clear();
@@ -396,8 +347,7 @@ void exactCells(ShapeRaster &raster, double y) {
   size_t next = 0;
   int32_t c = cells.empty() ? width : std::max(cells[0].first, -1);
   for (; c < width;) {
-    while (next < cells.size() && cells[next].first <= c)
-      active.push_back(cells[next++].index);
+    while (next < cells.size() && cells[next].first <= c) active.push_back(cells[next++].index);
     bool changed = false;
     for (size_t i = 0; i < active.size();) {
       const uint32_t index = active[i];
@@ -415,17 +365,13 @@ void exactCells(ShapeRaster &raster, double y) {
       active[i] = active.back();
       active.pop_back();
     }
-    if (changed)
-      passedWindings(raster, y, low, high);
+    if (changed) passedWindings(raster, y, low, high);
     if (active.empty()) {
       // A gap to the next piece: every cell in it has the same windings.
-      const int32_t end =
-          next < cells.size() ? std::min(cells[next].first, width) : width;
-      if (c >= 0 && !windingsSumExactly(raster.inside, baseConstant + low,
-                                        baseConstant + high)) {
+      const int32_t end = next < cells.size() ? std::min(cells[next].first, width) : width;
+      if (c >= 0 && !windingsSumExactly(raster.inside, baseConstant + low, baseConstant + high)) {
         const float area = exactCellArea(raster, c, y, baseConstant);
-        for (int32_t k = c; k < end; ++k)
-          raster.exact[k] = area;
+        for (int32_t k = c; k < end; ++k) raster.exact[k] = area;
         touch(raster, c, end - 1);
       }
       c = std::max(end, c + 1);
@@ -438,13 +384,11 @@ void exactCells(ShapeRaster &raster, double y) {
       else if (active.size() == 1)
         sums = true;
       else if (active.size() == 2)
-        sums =
-            twoPiecesSumExactly(raster, raster.pieces[active[0]],
-                                raster.pieces[active[1]], baseConstant + low);
+        sums = twoPiecesSumExactly(raster, raster.pieces[active[0]], raster.pieces[active[1]],
+                                   baseConstant + low);
       else
         sums = active.size() > kMaxCellPieces;
-      if (!sums)
-        raster.exact[c] = exactCellArea(raster, c, y, baseConstant);
+      if (!sums) raster.exact[c] = exactCellArea(raster, c, y, baseConstant);
     }
     ++c;
   }
@@ -454,8 +398,7 @@ void exactCells(ShapeRaster &raster, double y) {
 // covers half, 2 nothing) or an exact area.
 inline uint8_t coverageByte(float v, bool evenOdd) {
   v = std::fabs(v);
-  if (evenOdd)
-    v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
+  if (evenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
   v = std::min(v, 1.0f);
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
@@ -472,10 +415,9 @@ void antialiasedRow(ShapeRaster &raster, double y, uint8_t *coverage,
   const double left = static_cast<double>(raster.left);
   for (const RowPiece &p : raster.pieces)
     accumulate(raster, p.dir, p.xa - left, p.xb - left, p.yb - p.ya);
-  const bool exact = raster.inside != PathInside::kSimple &&
-                     raster.pieces.size() <= kMaxExactPieces;
-  if (exact)
-    exactCells(raster, y);
+  const bool exact =
+      raster.inside != PathInside::kSimple && raster.pieces.size() <= kMaxExactPieces;
+  if (exact) exactCells(raster, y);
   const bool evenOdd = raster.inside == PathInside::kEvenOdd;
   auto &touched = raster.touched;
   // Many edges in a row: walking all of it costs less than sorting them.
@@ -522,36 +464,29 @@ void antialiasedRow(ShapeRaster &raster, double y, uint8_t *coverage,
 // of every pixel whose centre is at or right of it, so a centre exactly on
 // a crossing takes the span on its right: left edges take it, right edges
 // do not.
-void aliasedRow(ShapeRaster &raster, double y,
-                std::vector<CoverageSpan> &spans) {
+void aliasedRow(ShapeRaster &raster, double y, std::vector<CoverageSpan> &spans) {
   const double centre = y + 0.5;
   const double left = static_cast<double>(raster.left);
   const auto width = static_cast<double>(raster.width);
-  const PathInside rule = raster.inside == PathInside::kEvenOdd
-                              ? PathInside::kEvenOdd
-                              : PathInside::kNonZero;
+  const PathInside rule =
+      raster.inside == PathInside::kEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
   // The first pixel at or right of each crossing, with its step.
   auto &crossings = raster.crossings;
   crossings.clear();
   for (const uint32_t index : raster.active) {
     const RasterEdge &e = raster.edges[index];
-    if (!(e.y0 <= centre && centre < e.y1))
-      continue;
-    const double first =
-        std::clamp(std::ceil(edgeAt(e, centre) - left - 0.5), 0.0, width);
+    if (!(e.y0 <= centre && centre < e.y1)) continue;
+    const double first = std::clamp(std::ceil(edgeAt(e, centre) - left - 0.5), 0.0, width);
     crossings.emplace_back(static_cast<int32_t>(first), e.dir > 0 ? 1 : -1);
   }
-  if (crossings.empty())
-    return;
+  if (crossings.empty()) return;
   int32_t winding = 0, start = -1;
   auto step = [&](int32_t at, int32_t change) {
     const bool was = insideByRule(rule, winding);
     winding += change;
     const bool is = insideByRule(rule, winding);
-    if (is && !was)
-      start = at;
-    if (was && !is)
-      addSpan(spans, start, at, 255);
+    if (is && !was) start = at;
+    if (was && !is) addSpan(spans, start, at, 255);
   };
   if (crossings.size() <= kMaxSortedCells) {
     std::sort(crossings.begin(), crossings.end());
@@ -559,30 +494,26 @@ void aliasedRow(ShapeRaster &raster, double y,
       // All the steps at one pixel at once, so nothing empty is emitted.
       const int32_t at = crossings[i].first;
       int32_t change = 0;
-      for (; i < crossings.size() && crossings[i].first == at; ++i)
-        change += crossings[i].second;
+      for (; i < crossings.size() && crossings[i].first == at; ++i) change += crossings[i].second;
       step(at, change);
     }
   } else {
     // Many crossings: a step per pixel, then one walk along the row.
     std::vector<int32_t> &steps = raster.windingSteps;
     steps.assign(static_cast<size_t>(raster.width) + 1, 0);
-    for (const auto &[at, change] : crossings)
-      steps[static_cast<size_t>(at)] += change;
+    for (const auto &[at, change] : crossings) steps[static_cast<size_t>(at)] += change;
     for (int32_t c = 0; c <= raster.width; ++c)
-      if (steps[static_cast<size_t>(c)] != 0)
-        step(c, steps[static_cast<size_t>(c)]);
+      if (steps[static_cast<size_t>(c)] != 0) step(c, steps[static_cast<size_t>(c)]);
   }
   // Edges right of the box were dropped: a shape running off the right side
   // is still inside there.
-  if (insideByRule(rule, winding))
-    addSpan(spans, start, raster.width, 255);
+  if (insideByRule(rule, winding)) addSpan(spans, start, raster.width, 255);
 }
 
-} // namespace
+}  // namespace
 
-void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left,
-                   int64_t top, int32_t width, int32_t height, bool antialias) {
+void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int64_t top,
+                   int32_t width, int32_t height, bool antialias) {
   raster.left = left;
   raster.top = top;
   raster.width = width;
@@ -594,8 +525,7 @@ void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left,
   raster.nextEdge = 0;
   raster.lastRepeats = false;
   raster.lastRow = -2;
-  const Wide l = static_cast<Wide>(left) - 1,
-             r = static_cast<Wide>(left) + width + 1;
+  const Wide l = static_cast<Wide>(left) - 1, r = static_cast<Wide>(left) + width + 1;
   const Wide t = static_cast<Wide>(top), b = static_cast<Wide>(top) + height;
   const auto dl = static_cast<double>(l), dt = static_cast<double>(t);
   const auto dr = static_cast<double>(r), db = static_cast<double>(b);
@@ -603,18 +533,15 @@ void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left,
     const bool down = s.y0 < s.y1;
     const double x0 = down ? s.x0 : s.x1, y0 = down ? s.y0 : s.y1;
     const double x1 = down ? s.x1 : s.x0, y1 = down ? s.y1 : s.y0;
-    if (!(y1 > y0))
-      continue;
+    if (!(y1 > y0)) continue;
     // Most segments lie inside the box and need no clipping.
     if (y0 >= dt && y1 <= db && x0 >= dl && x0 <= dr && x1 >= dl && x1 <= dr)
-      raster.edges.push_back(
-          {x0, y0, x1, y1, down ? 1.0 : -1.0, (x1 - x0) / (y1 - y0)});
+      raster.edges.push_back({x0, y0, x1, y1, down ? 1.0 : -1.0, (x1 - x0) / (y1 - y0)});
     else
       clipSegment(raster, x0, y0, x1, y1, down ? 1.0 : -1.0, l, t, r, b);
   }
-  std::sort(
-      raster.edges.begin(), raster.edges.end(),
-      [](const RasterEdge &a, const RasterEdge &c) { return a.y0 < c.y0; });
+  std::sort(raster.edges.begin(), raster.edges.end(),
+            [](const RasterEdge &a, const RasterEdge &c) { return a.y0 < c.y0; });
   // Clear cells: each row clears the cells it used.
   raster.area.assign(static_cast<size_t>(width) + 2, 0.0f);
   raster.cover.assign(static_cast<size_t>(width) + 2, 0.0f);
@@ -627,15 +554,13 @@ void rasterRow(ShapeRaster &raster, int32_t row, uint8_t *coverage,
   // Edges that reach this row join; those that ended above it leave.
   const size_t before = raster.active.size();
   bool changed = false;
-  while (raster.nextEdge < raster.edges.size() &&
-         raster.edges[raster.nextEdge].y0 < y + 1) {
+  while (raster.nextEdge < raster.edges.size() && raster.edges[raster.nextEdge].y0 < y + 1) {
     raster.active.push_back(static_cast<uint32_t>(raster.nextEdge++));
     changed = true;
   }
-  raster.active.erase(
-      std::remove_if(raster.active.begin(), raster.active.end(),
-                     [&](uint32_t i) { return raster.edges[i].y1 <= y; }),
-      raster.active.end());
+  raster.active.erase(std::remove_if(raster.active.begin(), raster.active.end(),
+                                     [&](uint32_t i) { return raster.edges[i].y1 <= y; }),
+                      raster.active.end());
   changed = changed || raster.active.size() != before;
   // A row crossed whole by the same vertical edges as the row above (the
   // sides of a rectangle) is that row again: its spans and bytes stand.
@@ -660,4 +585,4 @@ void rasterRow(ShapeRaster &raster, int32_t row, uint8_t *coverage,
     aliasedRow(raster, y, spans);
 }
 
-} // namespace brindle
+}  // namespace brindle

@@ -18,9 +18,9 @@
 namespace brindle {
 
 struct RasterEdge {
-  double x0, y0, x1, y1; // y0 < y1
-  double dir;            // +1 downwards, -1 upwards
-  double slope;          // x per y
+  double x0, y0, x1, y1;  // y0 < y1
+  double dir;             // +1 downwards, -1 upwards
+  double slope;           // x per y
 };
 
 // A run of a row: pixels start..end-1 all of coverage `value`, or, with a
@@ -38,9 +38,7 @@ struct RowPiece {
 // of it (xa, xb unused).
 struct CellCut {
   double ya, yb, xa, xb, dir;
-  double at(double y) const {
-    return ya == yb ? xa : xa + (xb - xa) * ((y - ya) / (yb - ya));
-  }
+  double at(double y) const { return ya == yb ? xa : xa + (xb - xa) * ((y - ya) / (yb - ya)); }
 };
 
 // The columns a row piece reaches (first..last, box coordinates).
@@ -54,14 +52,14 @@ struct ShapeRaster {
   int32_t width = 0, height = 0;
   PathInside inside = PathInside::kSimple;
   bool antialias = true;
-  std::vector<RasterEdge> edges; // by y0
+  std::vector<RasterEdge> edges;  // by y0
   size_t nextEdge = 0;
   std::vector<uint32_t> active;
   // Whether the last row drawn was crossed whole by vertical edges only.
   bool lastRepeats = false;
   int32_t lastRow = -2;
-  std::vector<float> area, cover; // width + 2 cells each
-  std::vector<float> exact;       // a cell's exact area, or below 0: none
+  std::vector<float> area, cover;  // width + 2 cells each
+  std::vector<float> exact;        // a cell's exact area, or below 0: none
   std::vector<RowPiece> pieces;
   // The search for cells where summing is not exact, and their areas.
   std::vector<PieceCells> pieceCells;
@@ -69,18 +67,17 @@ struct ShapeRaster {
   std::vector<std::pair<double, int32_t>> yEvents, cellOrder, passedSteps;
   std::vector<CellCut> cellCuts, cellLefts;
   std::vector<double> cellEnds;
-  std::vector<std::pair<int32_t, int32_t>> crossings; // pixel, winding step
+  std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
   std::vector<int32_t> windingSteps;
-  std::vector<std::pair<int32_t, int32_t>>
-      touched; // cells an edge reached this row
+  std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
 };
 
 // Prepares `raster` for the box (left, top, width, height) of whole pixels:
 // the path's segments clipped to it (what lies left of it kept as a vertical
 // edge just outside, so the winding stays right), sorted for the row walk.
 // The raster's vectors keep their memory from earlier shapes.
-void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left,
-                   int64_t top, int32_t width, int32_t height, bool antialias);
+void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int64_t top,
+                   int32_t width, int32_t height, bool antialias);
 
 // The coverage of row `row` (0 = the box's top) as spans in x order, none
 // of coverage 0; the bytes of per-pixel spans go to their places in
@@ -90,4 +87,4 @@ void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left,
 void rasterRow(ShapeRaster &raster, int32_t row, uint8_t *coverage,
                std::vector<CoverageSpan> &spans);
 
-} // namespace brindle
+}  // namespace brindle

@@ -15,20 +15,15 @@ struct Flips {
   int32_t first = 0, last = 0, count = 0;
   void add(double v) {
     const int32_t s = signOf(v);
-    if (s == 0)
-      return;
-    if (last != 0 && s != last)
-      ++count;
-    if (first == 0)
-      first = s;
+    if (s == 0) return;
+    if (last != 0 && s != last) ++count;
+    if (first == 0) first = s;
     last = s;
   }
-  int32_t total() const {
-    return count + (first != 0 && last != first ? 1 : 0);
-  }
+  int32_t total() const { return count + (first != 0 && last != first ? 1 : 0); }
 };
 
-} // namespace
+}  // namespace
 
 bool polygonIsConvex(const ShapePoint *points, int32_t count) {
   double firstX = 0, firstY = 0, lastX = 0, lastY = 0, turn = 0;
@@ -37,10 +32,8 @@ bool polygonIsConvex(const ShapePoint *points, int32_t count) {
   // A turn between two edges, false for one the wrong way or a reversal.
   auto turnsOn = [&](double dx, double dy) {
     const double cross = lastX * dy - lastY * dx;
-    if (cross == 0)
-      return lastX * dx + lastY * dy > 0;
-    if (turn != 0 && (cross > 0) != (turn > 0))
-      return false;
+    if (cross == 0) return lastX * dx + lastY * dy > 0;
+    if (turn != 0 && (cross > 0) != (turn > 0)) return false;
     turn = cross;
     return true;
   };
@@ -48,10 +41,8 @@ bool polygonIsConvex(const ShapePoint *points, int32_t count) {
     const ShapePoint &a = points[k];
     const ShapePoint &b = points[k + 1 < count ? k + 1 : 0];
     const double dx = b.x - a.x, dy = b.y - a.y;
-    if (!(dx == dx && dy == dy))
-      return false; // not numbers: drawn as nothing anyway
-    if (dx == 0 && dy == 0)
-      continue;
+    if (!(dx == dx && dy == dy)) return false;  // not numbers: drawn as nothing anyway
+    if (dx == 0 && dy == 0) continue;
     if (edges == 0) {
       firstX = dx;
       firstY = dy;
@@ -64,8 +55,7 @@ bool polygonIsConvex(const ShapePoint *points, int32_t count) {
     lastY = dy;
     ++edges;
   }
-  return edges >= 3 && turnsOn(firstX, firstY) && turn != 0 &&
-         xs.total() <= 2 && ys.total() <= 2;
+  return edges >= 3 && turnsOn(firstX, firstY) && turn != 0 && xs.total() <= 2 && ys.total() <= 2;
 }
 
-} // namespace brindle
+}  // namespace brindle

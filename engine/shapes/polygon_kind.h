@@ -13,4 +13,4 @@ namespace brindle {
 // +-1 everywhere, so either fill rule gives what summing its edges gives.
 bool polygonIsConvex(const ShapePoint *points, int32_t count);
 
-} // namespace brindle
+}  // namespace brindle

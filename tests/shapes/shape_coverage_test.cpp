@@ -313,19 +313,17 @@ TEST_F(ShapeCoverageTest, RandomSelfCrossingShapesCoverTheirExactArea) {
         q = {4 + unit(random) * size, 4 + unit(random) * size};
         points.push_back({q.x, q.y});
       }
-      const std::string name =
-          "size " + std::to_string(size) + " trial " + std::to_string(trial);
+      const std::string name = "size " + std::to_string(size) + " trial " + std::to_string(trial);
       for (const int32_t rule : {kFillNonZero, kFillEvenOdd}) {
         const DrawnCoverage drawn = drawnCoverage(
             [&](Image& t, uint32_t k, int32_t m) { fillPolygon(t, points.data(), 10, rule, k, m); },
             kBox, kBox);
-        expectCoverage(drawn,
-                       stripCoverage(
-                           [&](double y, auto& spans) {
-                             polygonIntervals(p, rule == kFillEvenOdd, y, spans);
-                           },
-                           0, 0, kBox, kBox, kStrips),
-                       kStraight, "polygon " + name + " rule " + std::to_string(rule));
+        expectCoverage(
+            drawn,
+            stripCoverage(
+                [&](double y, auto& spans) { polygonIntervals(p, rule == kFillEvenOdd, y, spans); },
+                0, 0, kBox, kBox, kStrips),
+            kStraight, "polygon " + name + " rule " + std::to_string(rule));
       }
       for (const int32_t join : {kJoinMiter, kJoinBevel, kJoinRound}) {
         const DrawnCoverage drawn = drawnCoverage(
