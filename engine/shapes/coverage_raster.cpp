@@ -34,7 +34,7 @@ using Wide = long double;
 
 Wide lerp(Wide a, Wide b, Wide t) { return a + (b - a) * t; }
 
-void addEdge(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir) {
+void addEdge(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir) {
   if (!(y1 > y0)) return;
   raster.edges.push_back({static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
                           static_cast<double>(y1), dir,
@@ -43,7 +43,7 @@ void addEdge(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir
 
 // Clips one segment (y0 < y1) to the rows [top, bottom) and the columns
 // [left, right], as described above.
-void clipSegment(ShapeRaster &raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir, Wide left,
+void clipSegment(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double dir, Wide left,
                  Wide top, Wide right, Wide bottom) {
   if (y1 <= top || y0 >= bottom) return;
   if (y0 < top) {
@@ -84,32 +84,32 @@ inline int32_t floorToInt(double v) {
 
 // x of the edge at y, from its slope; clamped between its ends, as a slope
 // that rounding made a little steep could step past them.
-inline double edgeAt(const RasterEdge &e, double y) {
+inline double edgeAt(const RasterEdge& e, double y) {
   if (y <= e.y0) return e.x0;
   if (y >= e.y1) return e.x1;
   const double x = e.x0 + (y - e.y0) * e.slope;
   return e.x0 < e.x1 ? std::clamp(x, e.x0, e.x1) : std::clamp(x, e.x1, e.x0);
 }
 
-void addSpan(std::vector<CoverageSpan> &spans, int32_t start, int32_t end, int32_t value) {
+void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32_t value) {
   if (end <= start || value == 0) return;
-  CoverageSpan &span = spans.emplace_back();  // in place, as the pieces are
+  CoverageSpan& span = spans.emplace_back();  // in place, as the pieces are
   span.start = start;
   span.end = end;
   span.value = value;
 }
 
-void touch(ShapeRaster &raster, int32_t first, int32_t last) {
-  auto &cells = raster.touched.emplace_back();
+void touch(ShapeRaster& raster, int32_t first, int32_t last) {
+  auto& cells = raster.touched.emplace_back();
   cells.first = first;
   cells.second = last;
 }
 
 // Adds s x the area right of the edge from (xa, ·) to (xb, ·), h high, to
 // the cells (x relative to the box, from -1 to width + 1).
-inline void accumulate(ShapeRaster &raster, double s, double xa, double xb, double h) {
-  float *area = raster.area.data();
-  float *cover = raster.cover.data();
+inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, double h) {
+  float* area = raster.area.data();
+  float* cover = raster.cover.data();
   const int32_t width = raster.width;
   const double lo = std::min(xa, xb), hi = std::max(xa, xb);
   const int32_t c0 = floorToInt(lo), c1 = floorToInt(hi);
@@ -120,20 +120,22 @@ inline void accumulate(ShapeRaster &raster, double s, double xa, double xb, doub
     touch(raster, std::max(c0, 0), std::min(c0 + 1, width - 1));
     return;
   }
-  const double middle = (lo + hi) / 2, scale = h / (2 * (hi - lo));
-  auto f = [&](double t) {
-    if (t <= lo) return 0.0;
-    if (t >= hi) return h * (t - middle);
-    return (t - lo) * (t - lo) * scale;
-  };
-  const int32_t first = std::max(c0, 0), last = std::min(c1, width - 1);
-  double before = f(first);
-  for (int32_t c = first; c <= last; ++c) {
-    const double after = f(c + 1);
-    area[c] += static_cast<float>(s * (after - before));
-    before = after;
+  // The first and last cells hold a corner each; between them the area
+  // grows by the same step from cell to cell.
+  const double scale = h / (2 * (hi - lo));
+  if (c0 >= 0) area[c0] += static_cast<float>(s * scale * ((c0 + 1) - lo) * ((c0 + 1) - lo));
+  const int32_t from = std::max(c0 + 1, 0), to = std::min(c1 - 1, width - 1);
+  double value = s * scale * (2 * (from - lo) + 1);
+  const double step = s * scale * 2;
+  for (int32_t c = from; c <= to; ++c) {
+    area[c] += static_cast<float>(value);
+    value += step;
   }
+  if (c1 < width)
+    area[c1] +=
+        static_cast<float>(s * (h * ((c1 + 1) - (lo + hi) / 2) - scale * (c1 - lo) * (c1 - lo)));
   if (c1 + 1 < width) cover[c1 + 1] += static_cast<float>(s * h);
+  const int32_t first = std::max(c0, 0);
   if (first <= width - 1) touch(raster, first, std::min(c1 + 1, width - 1));
 }
 
@@ -142,15 +144,15 @@ bool insideByRule(PathInside rule, int32_t winding) {
 }
 
 // The edges of the row [y, y + 1) as pieces.
-void collectPieces(ShapeRaster &raster, double y) {
+void collectPieces(ShapeRaster& raster, double y) {
   raster.pieces.clear();
   for (const uint32_t index : raster.active) {
-    const RasterEdge &e = raster.edges[index];
+    const RasterEdge& e = raster.edges[index];
     const double ya = std::max(e.y0, y), yb = std::min(e.y1, y + 1);
     if (!(yb > ya)) continue;
     // Filled in place: a temporary copied in makes the compiler store it in
     // halves and load it whole, which the processor cannot forward.
-    RowPiece &piece = raster.pieces.emplace_back();
+    RowPiece& piece = raster.pieces.emplace_back();
     piece.ya = ya;
     piece.yb = yb;
     piece.xa = edgeAt(e, ya);
@@ -161,7 +163,7 @@ void collectPieces(ShapeRaster &raster, double y) {
 }
 
 // x of a row piece at y within it.
-inline double pieceX(const RowPiece &p, double y) {
+inline double pieceX(const RowPiece& p, double y) {
   if (y <= p.ya) return p.xa;
   if (y >= p.yb) return p.xb;
   const double x = p.xa + (y - p.ya) * p.slope;
@@ -176,17 +178,17 @@ bool windingsSumExactly(PathInside rule, int32_t low, int32_t high) {
 // cell over the row's height, as steps (from height, winding) from the top
 // (those crossing the row whole add a constant, left out here), with its
 // lowest and highest values.
-void passedWindings(ShapeRaster &raster, double y, int32_t &low, int32_t &high) {
-  auto &events = raster.yEvents;
+void passedWindings(ShapeRaster& raster, double y, int32_t& low, int32_t& high) {
+  auto& events = raster.yEvents;
   events.clear();
   for (const uint32_t i : raster.passedPartial) {
-    const RowPiece &p = raster.pieces[i];
+    const RowPiece& p = raster.pieces[i];
     const int32_t d = p.dir > 0 ? 1 : -1;
     events.emplace_back(p.ya, d);
     events.emplace_back(p.yb, -d);
   }
   std::sort(events.begin(), events.end());
-  auto &steps = raster.passedSteps;
+  auto& steps = raster.passedSteps;
   steps.clear();
   int32_t w = 0;
   size_t i = 0;
@@ -202,7 +204,7 @@ void passedWindings(ShapeRaster &raster, double y, int32_t &low, int32_t &high) 
       steps.emplace_back(events[i].first, w);
   }
   low = high = steps[0].second;
-  for (const auto &step : steps) {
+  for (const auto& step : steps) {
     low = std::min(low, step.second);
     high = std::max(high, step.second);
   }
@@ -213,7 +215,7 @@ void passedWindings(ShapeRaster &raster, double y, int32_t &low, int32_t &high) 
 // at heights where only one piece is there, base plus its step, and where
 // both are (in an order that stays the same over the row), base plus the
 // first step and base plus both.
-bool twoPiecesSumExactly(const ShapeRaster &raster, const RowPiece &p, const RowPiece &q,
+bool twoPiecesSumExactly(const ShapeRaster& raster, const RowPiece& p, const RowPiece& q,
                          int32_t base) {
   const int32_t dp = p.dir > 0 ? 1 : -1, dq = q.dir > 0 ? 1 : -1;
   int32_t low = base, high = base;
@@ -237,21 +239,21 @@ bool twoPiecesSumExactly(const ShapeRaster &raster, const RowPiece &p, const Row
 // inside by the rule: the pieces that cross the column are cut to it, and
 // the row is cut into bands at every end and crossing, within which the
 // pieces keep their order and the winding walks across from the left side.
-float exactCellArea(ShapeRaster &raster, int32_t c, double y, int32_t baseConstant) {
+float exactCellArea(ShapeRaster& raster, int32_t c, double y, int32_t baseConstant) {
   const double left = static_cast<double>(raster.left);
   const double x0 = c + left, x1 = x0 + 1;
-  auto &cuts = raster.cellCuts;    // pieces inside the column: ya, yb, xa, xb, dir
-  auto &lefts = raster.cellLefts;  // heights where a piece lies left of it: from, to, dir
-  auto &ends = raster.cellEnds;
+  auto& cuts = raster.cellCuts;    // pieces inside the column: ya, yb, xa, xb, dir
+  auto& lefts = raster.cellLefts;  // heights where a piece lies left of it: from, to, dir
+  auto& ends = raster.cellEnds;
   cuts.clear();
   lefts.clear();
   ends.clear();
   ends.push_back(y);
   ends.push_back(y + 1);
-  const auto &steps = raster.passedSteps;
+  const auto& steps = raster.passedSteps;
   for (size_t k = 1; k < steps.size(); ++k) ends.push_back(steps[k].first);
   for (const uint32_t i : raster.activeCells) {
-    const RowPiece &p = raster.pieces[i];
+    const RowPiece& p = raster.pieces[i];
     // The heights where the piece meets the column's sides, in order.
     double ys[4] = {p.ya, p.yb, p.yb, p.yb};
     int32_t n = 1;
@@ -280,15 +282,16 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y, int32_t baseConsta
   // Where two cut pieces cross.
   for (size_t i = 0; i < cuts.size(); ++i)
     for (size_t j = i + 1; j < cuts.size(); ++j) {
-      const CellCut &p = cuts[i];
-      const CellCut &q = cuts[j];
+      const CellCut& p = cuts[i];
+      const CellCut& q = cuts[j];
       const double s0 = std::max(p.ya, q.ya), s1 = std::min(p.yb, q.yb);
       if (!(s1 > s0)) continue;
       const double d0 = p.at(s0) - q.at(s0), d1 = p.at(s1) - q.at(s1);
       if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) ends.push_back(s0 + (s1 - s0) * d0 / (d0 - d1));
     }
   std::sort(ends.begin(), ends.end());
-  auto &order = raster.cellOrder;
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  auto& order = raster.cellOrder;
   double area = 0;
   size_t step = 0;
   for (size_t b = 0; b + 1 < ends.size(); ++b) {
@@ -297,10 +300,10 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y, int32_t baseConsta
     const double middle = (b0 + b1) / 2;
     while (step + 1 < steps.size() && steps[step + 1].first <= middle) ++step;
     int32_t winding = baseConstant + steps[step].second;
-    for (const CellCut &l : lefts)
+    for (const CellCut& l : lefts)
       if (l.ya <= middle && middle < l.yb) winding += l.dir > 0 ? 1 : -1;
     order.clear();
-    for (const CellCut &k : cuts)
+    for (const CellCut& k : cuts)
       if (k.ya <= middle && middle < k.yb) order.emplace_back(k.at(middle), k.dir > 0 ? 1 : -1);
     for (size_t i = 1; i < order.size(); ++i)
       for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j)
@@ -308,7 +311,7 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y, int32_t baseConsta
     // Within the band each piece is straight and no two cross, so the width
     // at the middle height times the height is the area.
     double from = x0, inside = 0;
-    for (const auto &[x, step] : order) {
+    for (const auto& [x, step] : order) {
       if (insideByRule(raster.inside, winding)) inside += x - from;
       winding += step;
       from = x;
@@ -326,20 +329,22 @@ float exactCellArea(ShapeRaster &raster, int32_t c, double y, int32_t baseConsta
 // its left all the way down (or two neighbouring ones), or one piece with
 // the same winding on its left, or two that do not cross and step so.
 // Anything else is worked out exactly.
-void exactCells(ShapeRaster &raster, double y) {
+void exactCells(ShapeRaster& raster, double y) {
   const double left = static_cast<double>(raster.left);
   const int32_t width = raster.width;
-  auto &cells = raster.pieceCells;
+  auto& cells = raster.pieceCells;
   cells.clear();
   for (uint32_t i = 0; i < raster.pieces.size(); ++i) {
-    const RowPiece &p = raster.pieces[i];
+    const RowPiece& p = raster.pieces[i];
     const double lo = std::min(p.xa, p.xb) - left, hi = std::max(p.xa, p.xb) - left;
     cells.push_back({floorToInt(lo), floorToInt(hi), i});
   }
+  raster.pieceLast.resize(cells.size());
+  for (const PieceCells& cell : cells) raster.pieceLast[cell.index] = cell.last;
   std::sort(cells.begin(), cells.end(),
-            [](const PieceCells &a, const PieceCells &b) { return a.first < b.first; });
-  auto &active = raster.activeCells;
-  auto &passed = raster.passedPartial;
+            [](const PieceCells& a, const PieceCells& b) { return a.first < b.first; });
+  auto& active = raster.activeCells;
+  auto& passed = raster.passedPartial;
   active.clear();
   passed.clear();
   int32_t baseConstant = 0, low = 0, high = 0;
@@ -351,8 +356,8 @@ void exactCells(ShapeRaster &raster, double y) {
     bool changed = false;
     for (size_t i = 0; i < active.size();) {
       const uint32_t index = active[i];
-      const RowPiece &p = raster.pieces[index];
-      if (floorToInt(std::max(p.xa, p.xb) - left) >= c) {
+      const RowPiece& p = raster.pieces[index];
+      if (raster.pieceLast[index] >= c) {
         ++i;
         continue;
       }
@@ -377,6 +382,11 @@ void exactCells(ShapeRaster &raster, double y) {
       c = std::max(end, c + 1);
       continue;
     }
+    // The cells up to the next piece's start or an active one's end have
+    // the same pieces over them, so the same answer.
+    int32_t until = next < cells.size() ? cells[next].first : width;
+    for (const uint32_t index : active) until = std::min(until, raster.pieceLast[index] + 1);
+    until = std::min(until, width);
     if (c >= 0) {
       bool sums;
       if (low != high)
@@ -388,7 +398,11 @@ void exactCells(ShapeRaster &raster, double y) {
                                    baseConstant + low);
       else
         sums = active.size() > kMaxCellPieces;
-      if (!sums) raster.exact[c] = exactCellArea(raster, c, y, baseConstant);
+      if (sums) {
+        c = until;
+        continue;
+      }
+      raster.exact[c] = exactCellArea(raster, c, y, baseConstant);
     }
     ++c;
   }
@@ -396,39 +410,21 @@ void exactCells(ShapeRaster &raster, double y) {
 
 // The byte of a coverage: a summed winding (the even-odd rule folds it: 1.5
 // covers half, 2 nothing) or an exact area.
-inline uint8_t coverageByte(float v, bool evenOdd) {
+template <bool kEvenOdd>
+inline uint8_t coverageByte(float v) {
   v = std::fabs(v);
-  if (evenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
+  if (kEvenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
   v = std::min(v, 1.0f);
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
-// Every piece's area is summed by direction; for a path that may overlap
-// itself, the cells where the sum and the rule may differ are then worked
-// out exactly. Cells no edge reached hold the running cover alone, so the
-// row is walked cell by cell only where edges were, and in constant runs
-// between; the cells walked are cleared for the next row on the way.
-void antialiasedRow(ShapeRaster &raster, double y, uint8_t *coverage,
-                    std::vector<CoverageSpan> &spans) {
-  raster.touched.clear();
-  collectPieces(raster, y);
-  const double left = static_cast<double>(raster.left);
-  for (const RowPiece &p : raster.pieces)
-    accumulate(raster, p.dir, p.xa - left, p.xb - left, p.yb - p.ya);
-  const bool exact =
-      raster.inside != PathInside::kSimple && raster.pieces.size() <= kMaxExactPieces;
-  if (exact) exactCells(raster, y);
-  const bool evenOdd = raster.inside == PathInside::kEvenOdd;
-  auto &touched = raster.touched;
-  // Many edges in a row: walking all of it costs less than sorting them.
-  if (touched.size() > kMaxSortedCells) {
-    touched.assign(1, {0, raster.width - 1});
-  } else {
-    std::sort(touched.begin(), touched.end());
-  }
-  float *area = raster.area.data();
-  float *cover = raster.cover.data();
-  float *exactArea = raster.exact.data();
+// The walk along a row's cells, from the touched ranges sorted.
+template <bool kEvenOdd>
+void walkRow(ShapeRaster& raster, uint8_t* coverage, std::vector<CoverageSpan>& spans) {
+  const auto& touched = raster.touched;
+  float* area = raster.area.data();
+  float* cover = raster.cover.data();
+  float* exactArea = raster.exact.data();
   float running = 0;
   int32_t at = 0;
   for (size_t i = 0; i < touched.size();) {
@@ -436,15 +432,15 @@ void antialiasedRow(ShapeRaster &raster, double y, uint8_t *coverage,
     int32_t end = touched[i].second + 1;
     for (++i; i < touched.size() && touched[i].first <= end; ++i)
       end = std::max(end, touched[i].second + 1);
-    addSpan(spans, at, start, coverageByte(running, evenOdd));
+    addSpan(spans, at, start, coverageByte<kEvenOdd>(running));
     int32_t runStart = start;
     for (int32_t c = start; c < end; ++c) {
       running += cover[c];
       if (exactArea[c] >= 0) {
-        coverage[c] = coverageByte(exactArea[c], false);
+        coverage[c] = coverageByte<false>(exactArea[c]);
         exactArea[c] = -1;
       } else {
-        coverage[c] = coverageByte(running + area[c], evenOdd);
+        coverage[c] = coverageByte<kEvenOdd>(running + area[c]);
       }
       cover[c] = 0;
       area[c] = 0;
@@ -457,24 +453,52 @@ void antialiasedRow(ShapeRaster &raster, double y, uint8_t *coverage,
     addSpan(spans, runStart, end, -1);
     at = end;
   }
-  addSpan(spans, at, raster.width, coverageByte(running, evenOdd));
+  addSpan(spans, at, raster.width, coverageByte<kEvenOdd>(running));
+}
+
+// Every piece's area is summed by direction; for a path that may overlap
+// itself, the cells where the sum and the rule may differ are then worked
+// out exactly. Cells no edge reached hold the running cover alone, so the
+// row is walked cell by cell only where edges were, and in constant runs
+// between; the cells walked are cleared for the next row on the way.
+void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
+                    std::vector<CoverageSpan>& spans) {
+  raster.touched.clear();
+  collectPieces(raster, y);
+  const double left = static_cast<double>(raster.left);
+  for (const RowPiece& p : raster.pieces)
+    accumulate(raster, p.dir, p.xa - left, p.xb - left, p.yb - p.ya);
+  const bool exact =
+      raster.inside != PathInside::kSimple && raster.pieces.size() <= kMaxExactPieces;
+  if (exact) exactCells(raster, y);
+  auto& touched = raster.touched;
+  // Many edges in a row: walking all of it costs less than sorting them.
+  if (touched.size() > kMaxSortedCells) {
+    touched.assign(1, {0, raster.width - 1});
+  } else {
+    std::sort(touched.begin(), touched.end());
+  }
+  if (raster.inside == PathInside::kEvenOdd)
+    walkRow<true>(raster, coverage, spans);
+  else
+    walkRow<false>(raster, coverage, spans);
 }
 
 // Centres inside: each crossing of the row's centre line steps the winding
 // of every pixel whose centre is at or right of it, so a centre exactly on
 // a crossing takes the span on its right: left edges take it, right edges
 // do not.
-void aliasedRow(ShapeRaster &raster, double y, std::vector<CoverageSpan> &spans) {
+void aliasedRow(ShapeRaster& raster, double y, std::vector<CoverageSpan>& spans) {
   const double centre = y + 0.5;
   const double left = static_cast<double>(raster.left);
   const auto width = static_cast<double>(raster.width);
   const PathInside rule =
       raster.inside == PathInside::kEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
   // The first pixel at or right of each crossing, with its step.
-  auto &crossings = raster.crossings;
+  auto& crossings = raster.crossings;
   crossings.clear();
   for (const uint32_t index : raster.active) {
-    const RasterEdge &e = raster.edges[index];
+    const RasterEdge& e = raster.edges[index];
     if (!(e.y0 <= centre && centre < e.y1)) continue;
     const double first = std::clamp(std::ceil(edgeAt(e, centre) - left - 0.5), 0.0, width);
     crossings.emplace_back(static_cast<int32_t>(first), e.dir > 0 ? 1 : -1);
@@ -499,9 +523,9 @@ void aliasedRow(ShapeRaster &raster, double y, std::vector<CoverageSpan> &spans)
     }
   } else {
     // Many crossings: a step per pixel, then one walk along the row.
-    std::vector<int32_t> &steps = raster.windingSteps;
+    std::vector<int32_t>& steps = raster.windingSteps;
     steps.assign(static_cast<size_t>(raster.width) + 1, 0);
-    for (const auto &[at, change] : crossings) steps[static_cast<size_t>(at)] += change;
+    for (const auto& [at, change] : crossings) steps[static_cast<size_t>(at)] += change;
     for (int32_t c = 0; c <= raster.width; ++c)
       if (steps[static_cast<size_t>(c)] != 0) step(c, steps[static_cast<size_t>(c)]);
   }
@@ -512,7 +536,7 @@ void aliasedRow(ShapeRaster &raster, double y, std::vector<CoverageSpan> &spans)
 
 }  // namespace
 
-void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int64_t top,
+void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int64_t top,
                    int32_t width, int32_t height, bool antialias) {
   raster.left = left;
   raster.top = top;
@@ -529,7 +553,7 @@ void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int
   const Wide t = static_cast<Wide>(top), b = static_cast<Wide>(top) + height;
   const auto dl = static_cast<double>(l), dt = static_cast<double>(t);
   const auto dr = static_cast<double>(r), db = static_cast<double>(b);
-  for (const ShapeSegment &s : path.segments) {
+  for (const ShapeSegment& s : path.segments) {
     const bool down = s.y0 < s.y1;
     const double x0 = down ? s.x0 : s.x1, y0 = down ? s.y0 : s.y1;
     const double x1 = down ? s.x1 : s.x0, y1 = down ? s.y1 : s.y0;
@@ -541,15 +565,15 @@ void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int
       clipSegment(raster, x0, y0, x1, y1, down ? 1.0 : -1.0, l, t, r, b);
   }
   std::sort(raster.edges.begin(), raster.edges.end(),
-            [](const RasterEdge &a, const RasterEdge &c) { return a.y0 < c.y0; });
+            [](const RasterEdge& a, const RasterEdge& c) { return a.y0 < c.y0; });
   // Clear cells: each row clears the cells it used.
   raster.area.assign(static_cast<size_t>(width) + 2, 0.0f);
   raster.cover.assign(static_cast<size_t>(width) + 2, 0.0f);
   raster.exact.assign(static_cast<size_t>(width) + 2, -1.0f);
 }
 
-void rasterRow(ShapeRaster &raster, int32_t row, uint8_t *coverage,
-               std::vector<CoverageSpan> &spans) {
+void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
+               std::vector<CoverageSpan>& spans) {
   const double y = static_cast<double>(raster.top + row);
   // Edges that reach this row join; those that ended above it leave.
   const size_t before = raster.active.size();
@@ -566,7 +590,7 @@ void rasterRow(ShapeRaster &raster, int32_t row, uint8_t *coverage,
   // sides of a rectangle) is that row again: its spans and bytes stand.
   bool repeats = true;
   for (const uint32_t index : raster.active) {
-    const RasterEdge &e = raster.edges[index];
+    const RasterEdge& e = raster.edges[index];
     if (e.x0 != e.x1 || e.y0 > y || e.y1 < y + 1) {
       repeats = false;
       break;

@@ -64,6 +64,7 @@ struct ShapeRaster {
   // The search for cells where summing is not exact, and their areas.
   std::vector<PieceCells> pieceCells;
   std::vector<uint32_t> activeCells, passedPartial;
+  std::vector<int32_t> pieceLast;  // by piece: the last column it reaches
   std::vector<std::pair<double, int32_t>> yEvents, cellOrder, passedSteps;
   std::vector<CellCut> cellCuts, cellLefts;
   std::vector<double> cellEnds;
@@ -76,7 +77,7 @@ struct ShapeRaster {
 // the path's segments clipped to it (what lies left of it kept as a vertical
 // edge just outside, so the winding stays right), sorted for the row walk.
 // The raster's vectors keep their memory from earlier shapes.
-void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int64_t top,
+void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int64_t top,
                    int32_t width, int32_t height, bool antialias);
 
 // The coverage of row `row` (0 = the box's top) as spans in x order, none
@@ -84,7 +85,7 @@ void prepareRaster(ShapeRaster &raster, const ShapePath &path, int64_t left, int
 // `coverage` (width bytes). Rows must come in increasing order after
 // prepareRaster, with the same `coverage` and `spans` each time: a row that
 // is the one above again leaves both as they are.
-void rasterRow(ShapeRaster &raster, int32_t row, uint8_t *coverage,
-               std::vector<CoverageSpan> &spans);
+void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,
+               std::vector<CoverageSpan>& spans);
 
 }  // namespace brindle

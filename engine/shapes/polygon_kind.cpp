@@ -25,7 +25,7 @@ struct Flips {
 
 }  // namespace
 
-bool polygonIsConvex(const ShapePoint *points, int32_t count) {
+bool polygonIsConvex(const ShapePoint* points, int32_t count) {
   double firstX = 0, firstY = 0, lastX = 0, lastY = 0, turn = 0;
   int32_t edges = 0;
   Flips xs, ys;
@@ -38,8 +38,8 @@ bool polygonIsConvex(const ShapePoint *points, int32_t count) {
     return true;
   };
   for (int32_t k = 0; k < count; ++k) {
-    const ShapePoint &a = points[k];
-    const ShapePoint &b = points[k + 1 < count ? k + 1 : 0];
+    const ShapePoint& a = points[k];
+    const ShapePoint& b = points[k + 1 < count ? k + 1 : 0];
     const double dx = b.x - a.x, dy = b.y - a.y;
     if (!(dx == dx && dy == dy)) return false;  // not numbers: drawn as nothing anyway
     if (dx == 0 && dy == 0) continue;
