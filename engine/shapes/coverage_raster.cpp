@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace brindle {
 
@@ -27,7 +28,12 @@ namespace {
 // their edges are summed by direction and the rule is applied to the sum,
 // exact wherever no two edges meet in a pixel.
 constexpr size_t kMaxExactPieces = 512;
-constexpr size_t kMaxCellPieces = 24;
+constexpr int32_t kMaxCellPieces = 48;
+// Steps of the winding on a column's left side that it is worked out with.
+constexpr size_t kMaxPassedSteps = 64;
+// Every end and crossing of the pieces over a column.
+constexpr int32_t kMaxCellEnds =
+    2 + kMaxPassedSteps + 4 * kMaxCellPieces + kMaxCellPieces * (kMaxCellPieces - 1) / 2;
 constexpr size_t kMaxSortedCells = 256;
 
 using Wide = long double;
@@ -174,20 +180,21 @@ bool windingsSumExactly(PathInside rule, int32_t low, int32_t high) {
   return high - low <= 1 || (rule == PathInside::kNonZero && (low >= 1 || high <= -1));
 }
 
+template <typename T>
+void insertSorted(std::vector<T>& v, const T& item) {
+  v.push_back(item);
+  size_t j = v.size() - 1;
+  for (; j > 0 && item < v[j - 1]; --j) v[j] = v[j - 1];
+  v[j] = item;
+}
+
 // The winding that the pieces passed on the left give the left side of a
 // cell over the row's height, as steps (from height, winding) from the top
 // (those crossing the row whole add a constant, left out here), with its
 // lowest and highest values.
+// The events (height, change) are kept sorted as pieces pass.
 void passedWindings(ShapeRaster& raster, double y, int32_t& low, int32_t& high) {
-  auto& events = raster.yEvents;
-  events.clear();
-  for (const uint32_t i : raster.passedPartial) {
-    const RowPiece& p = raster.pieces[i];
-    const int32_t d = p.dir > 0 ? 1 : -1;
-    events.emplace_back(p.ya, d);
-    events.emplace_back(p.yb, -d);
-  }
-  std::sort(events.begin(), events.end());
+  const auto& events = raster.yEvents;
   auto& steps = raster.passedSteps;
   steps.clear();
   int32_t w = 0;
@@ -235,31 +242,56 @@ bool twoPiecesSumExactly(const ShapeRaster& raster, const RowPiece& p, const Row
   return windingsSumExactly(raster.inside, low, high);
 }
 
+// Insertion sort: the lists here are a few entries long.
+template <typename T, typename Less>
+inline void sortSmall(T* v, int32_t n, Less less) {
+  for (int32_t i = 1; i < n; ++i) {
+    const T item = v[i];
+    int32_t j = i;
+    for (; j > 0 && less(item, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = item;
+  }
+}
+
+// A piece cut to one column: its heights, x at the top, x per y, step.
+struct CellCut {
+  double ya, yb, xa, slope;
+  int32_t step;
+  double at(double y) const { return xa + (y - ya) * slope; }
+};
+
+// Heights where a piece lies left of the column, with its step.
+struct CellLeft {
+  double ya, yb;
+  int32_t step;
+};
+
 // The exact area of column `c` (box coordinates) of the row [y, y + 1)
 // inside by the rule: the pieces that cross the column are cut to it, and
 // the row is cut into bands at every end and crossing, within which the
 // pieces keep their order and the winding walks across from the left side.
-float exactCellArea(ShapeRaster& raster, int32_t c, double y, int32_t baseConstant) {
+// At most kMaxCellPieces pieces over the column and kMaxPassedSteps steps.
+float exactCellArea(const ShapeRaster& raster, int32_t c, double y, int32_t baseConstant) {
   const double left = static_cast<double>(raster.left);
   const double x0 = c + left, x1 = x0 + 1;
-  auto& cuts = raster.cellCuts;    // pieces inside the column: ya, yb, xa, xb, dir
-  auto& lefts = raster.cellLefts;  // heights where a piece lies left of it: from, to, dir
-  auto& ends = raster.cellEnds;
-  cuts.clear();
-  lefts.clear();
-  ends.clear();
-  ends.push_back(y);
-  ends.push_back(y + 1);
+  CellCut cuts[kMaxCellPieces];
+  CellLeft lefts[2 * kMaxCellPieces];
+  double ends[kMaxCellEnds];
+  int32_t cutCount = 0, leftCount = 0, endCount = 0;
+  ends[endCount++] = y;
+  ends[endCount++] = y + 1;
   const auto& steps = raster.passedSteps;
-  for (size_t k = 1; k < steps.size(); ++k) ends.push_back(steps[k].first);
+  for (size_t k = 1; k < steps.size(); ++k) ends[endCount++] = steps[k].first;
   for (const uint32_t i : raster.activeCells) {
     const RowPiece& p = raster.pieces[i];
+    const int32_t step = p.dir > 0 ? 1 : -1;
     // The heights where the piece meets the column's sides, in order.
     double ys[4] = {p.ya, p.yb, p.yb, p.yb};
     int32_t n = 1;
     if (p.xa != p.xb) {
+      const double perX = (p.yb - p.ya) / (p.xb - p.xa);
       for (const double x : {x0, x1}) {
-        const double t = p.ya + (x - p.xa) / (p.xb - p.xa) * (p.yb - p.ya);
+        const double t = p.ya + (x - p.xa) * perX;
         if (t > p.ya && t < p.yb) ys[n++] = t;
       }
       if (n == 3 && ys[2] < ys[1]) std::swap(ys[1], ys[2]);
@@ -269,52 +301,53 @@ float exactCellArea(ShapeRaster& raster, int32_t c, double y, int32_t baseConsta
       const double a = ys[k], b = ys[k + 1];
       if (!(b > a)) continue;
       const double middle = pieceX(p, (a + b) / 2);
-      ends.push_back(a);
-      ends.push_back(b);
       if (middle <= x0) {
-        lefts.push_back({a, b, 0, 0, p.dir});
+        lefts[leftCount++] = {a, b, step};
       } else if (middle < x1) {
-        cuts.push_back(
-            {a, b, std::clamp(pieceX(p, a), x0, x1), std::clamp(pieceX(p, b), x0, x1), p.dir});
+        cuts[cutCount++] = {a, b, std::clamp(pieceX(p, a), x0, x1), p.xa == p.xb ? 0 : p.slope,
+                            step};
+      } else {
+        continue;
       }
+      ends[endCount++] = a;
+      ends[endCount++] = b;
     }
   }
   // Where two cut pieces cross.
-  for (size_t i = 0; i < cuts.size(); ++i)
-    for (size_t j = i + 1; j < cuts.size(); ++j) {
+  for (int32_t i = 0; i < cutCount; ++i)
+    for (int32_t j = i + 1; j < cutCount; ++j) {
       const CellCut& p = cuts[i];
       const CellCut& q = cuts[j];
       const double s0 = std::max(p.ya, q.ya), s1 = std::min(p.yb, q.yb);
       if (!(s1 > s0)) continue;
       const double d0 = p.at(s0) - q.at(s0), d1 = p.at(s1) - q.at(s1);
-      if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)) ends.push_back(s0 + (s1 - s0) * d0 / (d0 - d1));
+      if ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0))
+        ends[endCount++] = s0 + (s1 - s0) * (d0 / (d0 - d1));
     }
-  std::sort(ends.begin(), ends.end());
-  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-  auto& order = raster.cellOrder;
+  sortSmall(ends, endCount, [](double a, double b) { return a < b; });
+  std::pair<double, int32_t> order[kMaxCellPieces];
   double area = 0;
-  size_t step = 0;
-  for (size_t b = 0; b + 1 < ends.size(); ++b) {
+  size_t stepAt = 0;
+  for (int32_t b = 0; b + 1 < endCount; ++b) {
     const double b0 = std::max(ends[b], y), b1 = std::min(ends[b + 1], y + 1);
     if (!(b1 > b0)) continue;
     const double middle = (b0 + b1) / 2;
-    while (step + 1 < steps.size() && steps[step + 1].first <= middle) ++step;
-    int32_t winding = baseConstant + steps[step].second;
-    for (const CellCut& l : lefts)
-      if (l.ya <= middle && middle < l.yb) winding += l.dir > 0 ? 1 : -1;
-    order.clear();
-    for (const CellCut& k : cuts)
-      if (k.ya <= middle && middle < k.yb) order.emplace_back(k.at(middle), k.dir > 0 ? 1 : -1);
-    for (size_t i = 1; i < order.size(); ++i)
-      for (size_t j = i; j > 0 && order[j - 1].first > order[j].first; --j)
-        std::swap(order[j - 1], order[j]);
+    while (stepAt + 1 < steps.size() && steps[stepAt + 1].first <= middle) ++stepAt;
+    int32_t winding = baseConstant + steps[stepAt].second;
+    for (int32_t i = 0; i < leftCount; ++i)
+      if (lefts[i].ya <= middle && middle < lefts[i].yb) winding += lefts[i].step;
+    int32_t count = 0;
+    for (int32_t i = 0; i < cutCount; ++i)
+      if (cuts[i].ya <= middle && middle < cuts[i].yb)
+        order[count++] = {std::clamp(cuts[i].at(middle), x0, x1), cuts[i].step};
+    sortSmall(order, count, [](const auto& a, const auto& b) { return a.first < b.first; });
     // Within the band each piece is straight and no two cross, so the width
     // at the middle height times the height is the area.
     double from = x0, inside = 0;
-    for (const auto& [x, step] : order) {
-      if (insideByRule(raster.inside, winding)) inside += x - from;
-      winding += step;
-      from = x;
+    for (int32_t i = 0; i < count; ++i) {
+      if (insideByRule(raster.inside, winding)) inside += order[i].first - from;
+      winding += order[i].second;
+      from = order[i].first;
     }
     if (insideByRule(raster.inside, winding)) inside += x1 - from;
     area += inside * (b1 - b0);
@@ -343,10 +376,24 @@ void exactCells(ShapeRaster& raster, double y) {
   for (const PieceCells& cell : cells) raster.pieceLast[cell.index] = cell.last;
   std::sort(cells.begin(), cells.end(),
             [](const PieceCells& a, const PieceCells& b) { return a.first < b.first; });
+  // No two pieces share a column, and all cross the row whole: each cell
+  // has one piece and the same winding on its left all the way down.
+  bool apart = true;
+  int32_t reach = std::numeric_limits<int32_t>::min();
+  for (const PieceCells& cell : cells) {
+    const RowPiece& p = raster.pieces[cell.index];
+    if (cell.first <= reach || p.ya > y || p.yb < y + 1) {
+      apart = false;
+      break;
+    }
+    reach = cell.last;
+  }
+  if (apart) return;
   auto& active = raster.activeCells;
   auto& passed = raster.passedPartial;
   active.clear();
   passed.clear();
+  raster.yEvents.clear();
   int32_t baseConstant = 0, low = 0, high = 0;
   raster.passedSteps.assign(1, {y, 0});
   size_t next = 0;
@@ -363,6 +410,9 @@ void exactCells(ShapeRaster& raster, double y) {
       }
       if (p.ya > y || p.yb < y + 1) {
         passed.push_back(index);
+        const int32_t d = p.dir > 0 ? 1 : -1;
+        insertSorted(raster.yEvents, {p.ya, d});
+        insertSorted(raster.yEvents, {p.yb, -d});
         changed = true;
       } else {
         baseConstant += p.dir > 0 ? 1 : -1;
@@ -374,7 +424,8 @@ void exactCells(ShapeRaster& raster, double y) {
     if (active.empty()) {
       // A gap to the next piece: every cell in it has the same windings.
       const int32_t end = next < cells.size() ? std::min(cells[next].first, width) : width;
-      if (c >= 0 && !windingsSumExactly(raster.inside, baseConstant + low, baseConstant + high)) {
+      if (c >= 0 && raster.passedSteps.size() <= kMaxPassedSteps &&
+          !windingsSumExactly(raster.inside, baseConstant + low, baseConstant + high)) {
         const float area = exactCellArea(raster, c, y, baseConstant);
         for (int32_t k = c; k < end; ++k) raster.exact[k] = area;
         touch(raster, c, end - 1);
@@ -397,7 +448,8 @@ void exactCells(ShapeRaster& raster, double y) {
         sums = twoPiecesSumExactly(raster, raster.pieces[active[0]], raster.pieces[active[1]],
                                    baseConstant + low);
       else
-        sums = active.size() > kMaxCellPieces;
+        sums = active.size() > static_cast<size_t>(kMaxCellPieces);
+      sums = sums || raster.passedSteps.size() > kMaxPassedSteps;
       if (sums) {
         c = until;
         continue;

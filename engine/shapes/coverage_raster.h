@@ -34,13 +34,6 @@ struct RowPiece {
   double ya, yb, xa, xb, dir, slope;
 };
 
-// A row piece cut to one column, or the heights where a piece lies left
-// of it (xa, xb unused).
-struct CellCut {
-  double ya, yb, xa, xb, dir;
-  double at(double y) const { return ya == yb ? xa : xa + (xb - xa) * ((y - ya) / (yb - ya)); }
-};
-
 // The columns a row piece reaches (first..last, box coordinates).
 struct PieceCells {
   int32_t first, last;
@@ -65,9 +58,7 @@ struct ShapeRaster {
   std::vector<PieceCells> pieceCells;
   std::vector<uint32_t> activeCells, passedPartial;
   std::vector<int32_t> pieceLast;  // by piece: the last column it reaches
-  std::vector<std::pair<double, int32_t>> yEvents, cellOrder, passedSteps;
-  std::vector<CellCut> cellCuts, cellLefts;
-  std::vector<double> cellEnds;
+  std::vector<std::pair<double, int32_t>> yEvents, passedSteps;
   std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
   std::vector<int32_t> windingSteps;
   std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row

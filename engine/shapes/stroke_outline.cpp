@@ -67,6 +67,8 @@ struct JoinShape {
   double side;         // the outer side: +1 along the normal (-u.y, u.x), -1 against it
   int32_t kind;        // kJoinMiter (tip), kJoinBevel, kJoinRound, or -1: no piece
   bool straight;       // straight on: the offset lines meet, nothing between
+  bool innerCut;       // the inner side may go through `inner` (see below)
+  Vec inner;           // where the two inner offset lines cross
   double half;         // the round join's radius
   double from, sweep;  // and its angles
 };
@@ -77,7 +79,22 @@ JoinShape joinShape(Vec at, Vec in, Vec out, double half, int32_t join, double m
   const double side = cross > 0 ? -1 : 1;
   const Vec outerIn = Vec{-in.y, in.x} * (side * half);
   const Vec outerOut = Vec{-out.y, out.x} * (side * half);
-  JoinShape shape{at, at, side, -1, cross == 0 && in.x * out.x + in.y * out.y > 0, half, 0, 0};
+  const double dot = in.x * out.x + in.y * out.y;
+  JoinShape shape{at, at, side, -1, cross == 0 && dot > 0, false, at, half, 0, 0};
+  // Inside a turn the two rectangles overlap in the four-sided piece between
+  // the vertex, their inner corners there and the point where their inner
+  // offset lines cross. When both segments reach past that point (it lies
+  // tan(turn / 2) half widths behind the vertex, and the other inner corner
+  // at most a half width), the piece is in both rectangles, so going round
+  // it through that point changes no winding from inside to outside: the
+  // inner side needs no edges into the stroke there.
+  if (cross != 0) {
+    const double tanHalf = std::fabs(cross) / (1 + dot);
+    if (shorter >= half * (tanHalf + 1)) {
+      shape.innerCut = true;
+      shape.inner = at - (outerIn + outerOut) * (1 / (1 + dot));
+    }
+  }
   if (join == kJoinRound) {
     const bool reversal = cross == 0 && in.x * out.x + in.y * out.y < 0;
     if (shorter < half || reversal) {
@@ -110,9 +127,13 @@ JoinShape joinShape(Vec at, Vec in, Vec out, double half, int32_t join, double m
 }
 
 // One side of the outline at a join: from the end of the incoming offset
-// line to the start of the outgoing one (`forward`), or the other way.
+// line to the start of the outgoing one (`forward`), or the other way;
+// `to` adds a point.
+template <typename To>
 void addJoinSide(ShapePath& path, const JoinShape& shape, double side, Vec inEnd, Vec outStart,
-                 bool forward) {
+                 bool forward, To to) {
+  if (shape.innerCut && shape.side != side) return to(shape.inner);
+  to(forward ? inEnd : outStart);
   const Vec last = forward ? outStart : inEnd;
   if (shape.straight) {
   } else if (shape.kind < 0 || shape.side != side) {
@@ -164,8 +185,7 @@ void addOutline(ShapePath& path, const std::vector<Vec>& p, const std::vector<Ve
       }
       const size_t before = (i + segments - 1) % segments;
       const Vec inEnd = offset(i, before), outStart = offset(i, i);
-      to(forward ? inEnd : outStart);
-      addJoinSide(path, joins[i], side, inEnd, outStart, forward);
+      addJoinSide(path, joins[i], side, inEnd, outStart, forward, to);
     }
     if (closed) {
       closeContour(path);
