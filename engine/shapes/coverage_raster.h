@@ -3,9 +3,10 @@
 //
 // Anti-aliased, a pixel's coverage is the area of the shape inside it: each
 // edge adds, column by column, the area of the row to its right (exactly,
-// for a straight edge), with the sign of its direction for simple paths, or
-// with the sign the fill rule gives it in each band of the row where no two
-// edges cross. Aliased, a pixel is inside when its centre is.
+// for a straight edge) with the sign of its direction, and the fill rule is
+// applied to the sum; for paths that may overlap themselves, the pixels where
+// the sum may not be the rule's area are found and worked out exactly.
+// Aliased, a pixel is inside when its centre is.
 #pragma once
 
 #include <cstddef>

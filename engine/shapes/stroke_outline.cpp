@@ -1,4 +1,4 @@
-// Stroke pieces. At a join the outer side is the one the path turns away
+// Stroke outlines. At a join the outer side is the one the path turns away
 // from; the bevel fills the triangle between the two segments' outer
 // corners, the miter goes on to where their outer edges meet while that
 // point lies within limit x width / 2 of the vertex (the miter length over
