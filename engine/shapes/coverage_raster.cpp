@@ -105,11 +105,13 @@ void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32
   span.value = value;
 }
 
+// Cells first..last (from 0) as one number, which sorts by the first, stored
+// whole: a pair stored in halves and loaded whole by the sort stalls.
 void touch(ShapeRaster& raster, int32_t first, int32_t last) {
-  auto& cells = raster.touched.emplace_back();
-  cells.first = first;
-  cells.second = last;
+  raster.touched.push_back((static_cast<uint64_t>(first) << 32) | static_cast<uint32_t>(last));
 }
+int32_t touchedFirst(uint64_t cells) { return static_cast<int32_t>(cells >> 32); }
+int32_t touchedLast(uint64_t cells) { return static_cast<int32_t>(static_cast<uint32_t>(cells)); }
 
 // Adds s x the area right of the edge from (xa, ·) to (xb, ·), h high, to
 // the cells (x relative to the box, from -1 to width + 1).
@@ -180,12 +182,19 @@ bool windingsSumExactly(PathInside rule, int32_t low, int32_t high) {
   return high - low <= 1 || (rule == PathInside::kNonZero && (low >= 1 || high <= -1));
 }
 
-template <typename T>
-void insertSorted(std::vector<T>& v, const T& item) {
-  v.push_back(item);
-  size_t j = v.size() - 1;
-  for (; j > 0 && item < v[j - 1]; --j) v[j] = v[j - 1];
-  v[j] = item;
+// Adds a change of the winding at height `y` to the sorted events.
+void addEvent(ShapeRaster& raster, double y, int32_t change) {
+  auto& at = raster.eventAt;
+  auto& changes = raster.eventChange;
+  at.push_back(y);
+  changes.push_back(change);
+  size_t j = at.size() - 1;
+  for (; j > 0 && y < at[j - 1]; --j) {
+    at[j] = at[j - 1];
+    changes[j] = changes[j - 1];
+  }
+  at[j] = y;
+  changes[j] = change;
 }
 
 // The winding that the pieces passed on the left give the left side of a
@@ -194,21 +203,23 @@ void insertSorted(std::vector<T>& v, const T& item) {
 // lowest and highest values.
 // The events (height, change) are kept sorted as pieces pass.
 void passedWindings(ShapeRaster& raster, double y, int32_t& low, int32_t& high) {
-  const auto& events = raster.yEvents;
+  const auto& at = raster.eventAt;
+  const auto& change = raster.eventChange;
+  const size_t count = at.size();
   auto& steps = raster.passedSteps;
   steps.clear();
   int32_t w = 0;
   size_t i = 0;
-  for (; i < events.size() && events[i].first <= y; ++i) w += events[i].second;
+  for (; i < count && at[i] <= y; ++i) w += change[i];
   steps.emplace_back(y, w);
-  for (; i < events.size() && events[i].first < y + 1; ++i) {
-    w += events[i].second;
-    if (i + 1 < events.size() && events[i + 1].first == events[i].first) continue;
+  for (; i < count && at[i] < y + 1; ++i) {
+    w += change[i];
+    if (i + 1 < count && at[i + 1] == at[i]) continue;
     if (w == steps.back().second) continue;
-    if (steps.back().first == events[i].first)
+    if (steps.back().first == at[i])
       steps.back().second = w;
     else
-      steps.emplace_back(events[i].first, w);
+      steps.emplace_back(at[i], w);
   }
   low = high = steps[0].second;
   for (const auto& step : steps) {
@@ -325,7 +336,11 @@ float exactCellArea(const ShapeRaster& raster, int32_t c, double y, int32_t base
         ends[endCount++] = s0 + (s1 - s0) * (d0 / (d0 - d1));
     }
   sortSmall(ends, endCount, [](double a, double b) { return a < b; });
-  std::pair<double, int32_t> order[kMaxCellPieces];
+  endCount = static_cast<int32_t>(std::unique(ends, ends + endCount) - ends);
+  // The band's pieces by x, in two arrays: pairs stored field by field and
+  // loaded whole stall the processor.
+  double orderX[kMaxCellPieces];
+  int32_t orderStep[kMaxCellPieces];
   double area = 0;
   size_t stepAt = 0;
   for (int32_t b = 0; b + 1 < endCount; ++b) {
@@ -337,17 +352,25 @@ float exactCellArea(const ShapeRaster& raster, int32_t c, double y, int32_t base
     for (int32_t i = 0; i < leftCount; ++i)
       if (lefts[i].ya <= middle && middle < lefts[i].yb) winding += lefts[i].step;
     int32_t count = 0;
-    for (int32_t i = 0; i < cutCount; ++i)
-      if (cuts[i].ya <= middle && middle < cuts[i].yb)
-        order[count++] = {std::clamp(cuts[i].at(middle), x0, x1), cuts[i].step};
-    sortSmall(order, count, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int32_t i = 0; i < cutCount; ++i) {
+      if (!(cuts[i].ya <= middle && middle < cuts[i].yb)) continue;
+      const double x = std::clamp(cuts[i].at(middle), x0, x1);
+      const int32_t step = cuts[i].step;
+      int32_t j = count++;
+      for (; j > 0 && x < orderX[j - 1]; --j) {
+        orderX[j] = orderX[j - 1];
+        orderStep[j] = orderStep[j - 1];
+      }
+      orderX[j] = x;
+      orderStep[j] = step;
+    }
     // Within the band each piece is straight and no two cross, so the width
     // at the middle height times the height is the area.
     double from = x0, inside = 0;
     for (int32_t i = 0; i < count; ++i) {
-      if (insideByRule(raster.inside, winding)) inside += order[i].first - from;
-      winding += order[i].second;
-      from = order[i].first;
+      if (insideByRule(raster.inside, winding)) inside += orderX[i] - from;
+      winding += orderStep[i];
+      from = orderX[i];
     }
     if (insideByRule(raster.inside, winding)) inside += x1 - from;
     area += inside * (b1 - b0);
@@ -365,41 +388,46 @@ float exactCellArea(const ShapeRaster& raster, int32_t c, double y, int32_t base
 void exactCells(ShapeRaster& raster, double y) {
   const double left = static_cast<double>(raster.left);
   const int32_t width = raster.width;
+  // Each piece as its first column (from -1) and index in one number, which
+  // sorts by the column; its last column by index.
   auto& cells = raster.pieceCells;
   cells.clear();
+  raster.pieceLast.resize(raster.pieces.size());
   for (uint32_t i = 0; i < raster.pieces.size(); ++i) {
     const RowPiece& p = raster.pieces[i];
     const double lo = std::min(p.xa, p.xb) - left, hi = std::max(p.xa, p.xb) - left;
-    cells.push_back({floorToInt(lo), floorToInt(hi), i});
+    const int32_t first = std::max(floorToInt(lo), -1);
+    cells.push_back((static_cast<uint64_t>(first + 1) << 32) | i);
+    raster.pieceLast[i] = floorToInt(hi);
   }
-  raster.pieceLast.resize(cells.size());
-  for (const PieceCells& cell : cells) raster.pieceLast[cell.index] = cell.last;
-  std::sort(cells.begin(), cells.end(),
-            [](const PieceCells& a, const PieceCells& b) { return a.first < b.first; });
+  std::sort(cells.begin(), cells.end());
+  auto firstOf = [&](size_t k) { return static_cast<int32_t>(cells[k] >> 32) - 1; };
+  auto indexOf = [&](size_t k) { return static_cast<uint32_t>(cells[k]); };
   // No two pieces share a column, and all cross the row whole: each cell
   // has one piece and the same winding on its left all the way down.
   bool apart = true;
   int32_t reach = std::numeric_limits<int32_t>::min();
-  for (const PieceCells& cell : cells) {
-    const RowPiece& p = raster.pieces[cell.index];
-    if (cell.first <= reach || p.ya > y || p.yb < y + 1) {
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const RowPiece& p = raster.pieces[indexOf(k)];
+    if (firstOf(k) <= reach || p.ya > y || p.yb < y + 1) {
       apart = false;
       break;
     }
-    reach = cell.last;
+    reach = raster.pieceLast[indexOf(k)];
   }
   if (apart) return;
   auto& active = raster.activeCells;
   auto& passed = raster.passedPartial;
   active.clear();
   passed.clear();
-  raster.yEvents.clear();
+  raster.eventAt.clear();
+  raster.eventChange.clear();
   int32_t baseConstant = 0, low = 0, high = 0;
   raster.passedSteps.assign(1, {y, 0});
   size_t next = 0;
-  int32_t c = cells.empty() ? width : std::max(cells[0].first, -1);
+  int32_t c = cells.empty() ? width : firstOf(0);
   for (; c < width;) {
-    while (next < cells.size() && cells[next].first <= c) active.push_back(cells[next++].index);
+    while (next < cells.size() && firstOf(next) <= c) active.push_back(indexOf(next++));
     bool changed = false;
     for (size_t i = 0; i < active.size();) {
       const uint32_t index = active[i];
@@ -411,8 +439,8 @@ void exactCells(ShapeRaster& raster, double y) {
       if (p.ya > y || p.yb < y + 1) {
         passed.push_back(index);
         const int32_t d = p.dir > 0 ? 1 : -1;
-        insertSorted(raster.yEvents, {p.ya, d});
-        insertSorted(raster.yEvents, {p.yb, -d});
+        addEvent(raster, p.ya, d);
+        addEvent(raster, p.yb, -d);
         changed = true;
       } else {
         baseConstant += p.dir > 0 ? 1 : -1;
@@ -423,7 +451,7 @@ void exactCells(ShapeRaster& raster, double y) {
     if (changed) passedWindings(raster, y, low, high);
     if (active.empty()) {
       // A gap to the next piece: every cell in it has the same windings.
-      const int32_t end = next < cells.size() ? std::min(cells[next].first, width) : width;
+      const int32_t end = next < cells.size() ? std::min(firstOf(next), width) : width;
       if (c >= 0 && raster.passedSteps.size() <= kMaxPassedSteps &&
           !windingsSumExactly(raster.inside, baseConstant + low, baseConstant + high)) {
         const float area = exactCellArea(raster, c, y, baseConstant);
@@ -435,7 +463,7 @@ void exactCells(ShapeRaster& raster, double y) {
     }
     // The cells up to the next piece's start or an active one's end have
     // the same pieces over them, so the same answer.
-    int32_t until = next < cells.size() ? cells[next].first : width;
+    int32_t until = next < cells.size() ? firstOf(next) : width;
     for (const uint32_t index : active) until = std::min(until, raster.pieceLast[index] + 1);
     until = std::min(until, width);
     if (c >= 0) {
@@ -480,10 +508,10 @@ void walkRow(ShapeRaster& raster, uint8_t* coverage, std::vector<CoverageSpan>& 
   float running = 0;
   int32_t at = 0;
   for (size_t i = 0; i < touched.size();) {
-    const int32_t start = touched[i].first;
-    int32_t end = touched[i].second + 1;
-    for (++i; i < touched.size() && touched[i].first <= end; ++i)
-      end = std::max(end, touched[i].second + 1);
+    const int32_t start = touchedFirst(touched[i]);
+    int32_t end = touchedLast(touched[i]) + 1;
+    for (++i; i < touched.size() && touchedFirst(touched[i]) <= end; ++i)
+      end = std::max(end, touchedLast(touched[i]) + 1);
     addSpan(spans, at, start, coverageByte<kEvenOdd>(running));
     int32_t runStart = start;
     for (int32_t c = start; c < end; ++c) {
@@ -526,7 +554,8 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
   auto& touched = raster.touched;
   // Many edges in a row: walking all of it costs less than sorting them.
   if (touched.size() > kMaxSortedCells) {
-    touched.assign(1, {0, raster.width - 1});
+    touched.clear();
+    touch(raster, 0, raster.width - 1);
   } else {
     std::sort(touched.begin(), touched.end());
   }

@@ -35,12 +35,6 @@ struct RowPiece {
   double ya, yb, xa, xb, dir, slope;
 };
 
-// The columns a row piece reaches (first..last, box coordinates).
-struct PieceCells {
-  int32_t first, last;
-  uint32_t index;
-};
-
 struct ShapeRaster {
   int64_t left = 0, top = 0;
   int32_t width = 0, height = 0;
@@ -56,13 +50,15 @@ struct ShapeRaster {
   std::vector<float> exact;        // a cell's exact area, or below 0: none
   std::vector<RowPiece> pieces;
   // The search for cells where summing is not exact, and their areas.
-  std::vector<PieceCells> pieceCells;
+  std::vector<uint64_t> pieceCells;  // first column + 1 and index, packed
   std::vector<uint32_t> activeCells, passedPartial;
   std::vector<int32_t> pieceLast;  // by piece: the last column it reaches
-  std::vector<std::pair<double, int32_t>> yEvents, passedSteps;
+  std::vector<double> eventAt;     // heights where passed pieces start or end
+  std::vector<int32_t> eventChange;
+  std::vector<std::pair<double, int32_t>> passedSteps;
   std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
   std::vector<int32_t> windingSteps;
-  std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
+  std::vector<uint64_t> touched;  // cells an edge reached this row: first, last packed
 };
 
 // Prepares `raster` for the box (left, top, width, height) of whole pixels:
