@@ -468,7 +468,10 @@ void exactCells(ShapeRaster& raster, double y) {
     until = std::min(until, width);
     if (c >= 0) {
       bool sums;
-      if (low != high)
+      if (active.size() > static_cast<size_t>(kMaxCellPieces) ||
+          raster.passedSteps.size() > kMaxPassedSteps)
+        sums = true;  // too many to work out: summed
+      else if (low != high)
         sums = false;
       else if (active.size() == 1)
         sums = true;
@@ -476,8 +479,7 @@ void exactCells(ShapeRaster& raster, double y) {
         sums = twoPiecesSumExactly(raster, raster.pieces[active[0]], raster.pieces[active[1]],
                                    baseConstant + low);
       else
-        sums = active.size() > static_cast<size_t>(kMaxCellPieces);
-      sums = sums || raster.passedSteps.size() > kMaxPassedSteps;
+        sums = false;
       if (sums) {
         c = until;
         continue;
