@@ -500,8 +500,9 @@ inline uint8_t coverageByte(float v) {
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
-// The walk along a row's cells, from the touched ranges sorted.
-template <bool kEvenOdd>
+// The walk along a row's cells, from the touched ranges sorted; with
+// kExact, cells may hold an exact area instead.
+template <bool kEvenOdd, bool kExact>
 void walkRow(ShapeRaster& raster, uint8_t* coverage, std::vector<CoverageSpan>& spans) {
   const auto& touched = raster.touched;
   float* area = raster.area.data();
@@ -518,7 +519,7 @@ void walkRow(ShapeRaster& raster, uint8_t* coverage, std::vector<CoverageSpan>& 
     int32_t runStart = start;
     for (int32_t c = start; c < end; ++c) {
       running += cover[c];
-      if (exactArea[c] >= 0) {
+      if (kExact && exactArea[c] >= 0) {
         coverage[c] = coverageByte<false>(exactArea[c]);
         exactArea[c] = -1;
       } else {
@@ -562,9 +563,11 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
     std::sort(touched.begin(), touched.end());
   }
   if (raster.inside == PathInside::kEvenOdd)
-    walkRow<true>(raster, coverage, spans);
+    walkRow<true, true>(raster, coverage, spans);
+  else if (exact)
+    walkRow<false, true>(raster, coverage, spans);
   else
-    walkRow<false>(raster, coverage, spans);
+    walkRow<false, false>(raster, coverage, spans);
 }
 
 // Centres inside: each crossing of the row's centre line steps the winding
