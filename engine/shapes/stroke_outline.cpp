@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/shapes/polygon_kind.h"
+
 namespace brindle {
 
 namespace {
@@ -161,6 +163,10 @@ void addOutline(ShapePath& path, const std::vector<Vec>& p, const std::vector<Ve
     joins[i] = joinShape(p[i], u[before], u[i], half, join, miterLimit,
                          std::min(lengths[before], lengths[i]), path);
   }
+  // A point in the pieces cut at k joins lies in the k + 1 or more
+  // rectangles beside them, so it stays inside; but round a closed polyline
+  // the n joins have only n rectangles beside them: one is not cut.
+  if (closed) joins[0].innerCut = false;
   auto normal = [&](size_t i) { return Vec{-u[i].y * half, u[i].x * half}; };
   bool started = false;
   auto to = [&](Vec v) {
@@ -283,7 +289,10 @@ void addPolylineStroke(ShapePath& path, const ShapePoint* points, int32_t count,
     if (cap == kCapSquare) addCap(path, p[0], Vec{-1, 0}, half, cap, 0);
     return;
   }
-  if (closed && addConvexRing(path, p, half, join, miterLimit)) return;
+  // A polygon that turns one way at every corner may still go round twice
+  // and cross itself, which a ring cannot show.
+  if (closed && polygonIsConvex(points, count) && addConvexRing(path, p, half, join, miterLimit))
+    return;
   const size_t n = p.size();
   const size_t segments = closed ? n : n - 1;
   std::vector<Vec> u(segments);
