@@ -308,6 +308,7 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
   raster.area.assign(static_cast<size_t>(width) + 2, 0.0f);
   raster.cover.assign(static_cast<size_t>(width) + 2, 0.0f);
   raster.exact.assign(static_cast<size_t>(width) + 2, -1.0f);
+  raster.exactBudget = kExactBudget;
 }
 
 void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,

@@ -35,6 +35,24 @@ struct RowPiece {
   double ya, yb, xa, xb, dir, slope;
 };
 
+// A piece cut to one column: its heights, x at the top, x per y, step.
+struct CellCut {
+  double ya, yb, xa, slope;
+  int32_t step;
+  double at(double y) const { return xa + (y - ya) * slope; }
+};
+
+// Heights where a piece lies left of the column, with its step.
+struct CellLeft {
+  double ya, yb;
+  int32_t step;
+};
+
+// What the exact cells of one shape may cost, in pieces cubed: far more than
+// any shape a person draws needs (a dense 10-point stroke takes a few
+// thousand), a fraction of a second for hostile ones.
+constexpr int64_t kExactBudget = int64_t{1} << 26;
+
 struct ShapeRaster {
   int64_t left = 0, top = 0;
   int32_t width = 0, height = 0;
@@ -48,6 +66,7 @@ struct ShapeRaster {
   int32_t lastRow = -2;
   std::vector<float> area, cover;  // width + 2 cells each
   std::vector<float> exact;        // a cell's exact area, or below 0: none
+  int64_t exactBudget = 0;         // the work exact cells may still take
   std::vector<RowPiece> pieces;
   // The search for cells where summing is not exact, and their areas.
   std::vector<uint64_t> pieceCells;  // first column + 1 and index, packed
@@ -56,6 +75,10 @@ struct ShapeRaster {
   std::vector<double> eventAt;     // heights where passed pieces start or end
   std::vector<int32_t> eventChange;
   std::vector<std::pair<double, int32_t>> passedSteps;
+  std::vector<CellCut> cellCuts;
+  std::vector<CellLeft> cellLefts;
+  std::vector<double> cellEnds, cellOrderX;
+  std::vector<int32_t> cellOrderStep;
   std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
   std::vector<int32_t> windingSteps;
   std::vector<uint64_t> touched;  // cells an edge reached this row: first, last packed

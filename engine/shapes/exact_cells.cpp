@@ -13,8 +13,10 @@ namespace brindle {
 namespace {
 
 // Cells under more pieces than this keep the sum (exact wherever no two of
-// them meet in the cell).
-constexpr int32_t kMaxCellPieces = 48;
+// them meet in the cell), as do all cells once a shape has spent its budget
+// (ShapeRaster::exactBudget), so that no input costs more than a bounded
+// time.
+constexpr int32_t kMaxCellPieces = 128;
 // Steps of the winding on a column's left side that it is worked out with.
 constexpr size_t kMaxPassedSteps = 64;
 // Every end and crossing of the pieces over a column.
@@ -107,30 +109,25 @@ inline void sortSmall(T* v, int32_t n, Less less) {
   }
 }
 
-// A piece cut to one column: its heights, x at the top, x per y, step.
-struct CellCut {
-  double ya, yb, xa, slope;
-  int32_t step;
-  double at(double y) const { return xa + (y - ya) * slope; }
-};
-
-// Heights where a piece lies left of the column, with its step.
-struct CellLeft {
-  double ya, yb;
-  int32_t step;
-};
-
 // The exact area of column `c` (box coordinates) of the row [y, y + 1)
 // inside by the rule: the pieces that cross the column are cut to it, and
 // the row is cut into bands at every end and crossing, within which the
 // pieces keep their order and the winding walks across from the left side.
 // At most kMaxCellPieces pieces over the column and kMaxPassedSteps steps.
-float exactCellArea(const ShapeRaster& raster, int32_t c, double y, int32_t baseConstant) {
+float exactCellArea(ShapeRaster& raster, int32_t c, double y, int32_t baseConstant) {
   const double left = static_cast<double>(raster.left);
   const double x0 = c + left, x1 = x0 + 1;
-  CellCut cuts[kMaxCellPieces];
-  CellLeft lefts[2 * kMaxCellPieces];
-  double ends[kMaxCellEnds];
+  // Lists sized once for the most pieces a column is worked out with.
+  if (raster.cellEnds.size() < static_cast<size_t>(kMaxCellEnds)) {
+    raster.cellCuts.resize(kMaxCellPieces);
+    raster.cellLefts.resize(2 * kMaxCellPieces);
+    raster.cellEnds.resize(kMaxCellEnds);
+    raster.cellOrderX.resize(kMaxCellPieces);
+    raster.cellOrderStep.resize(kMaxCellPieces);
+  }
+  CellCut* cuts = raster.cellCuts.data();
+  CellLeft* lefts = raster.cellLefts.data();
+  double* ends = raster.cellEnds.data();
   int32_t cutCount = 0, leftCount = 0, endCount = 0;
   ends[endCount++] = y;
   ends[endCount++] = y + 1;
@@ -182,8 +179,8 @@ float exactCellArea(const ShapeRaster& raster, int32_t c, double y, int32_t base
   endCount = static_cast<int32_t>(std::unique(ends, ends + endCount) - ends);
   // The band's pieces by x, in two arrays: pairs stored field by field and
   // loaded whole stall the processor.
-  double orderX[kMaxCellPieces];
-  int32_t orderStep[kMaxCellPieces];
+  double* orderX = raster.cellOrderX.data();
+  int32_t* orderStep = raster.cellOrderStep.data();
   double area = 0;
   size_t stepAt = 0;
   for (int32_t b = 0; b + 1 < endCount; ++b) {
@@ -311,7 +308,7 @@ void findExactCells(ShapeRaster& raster, double y) {
     if (c >= 0) {
       bool sums;
       if (active.size() > static_cast<size_t>(kMaxCellPieces) ||
-          raster.passedSteps.size() > kMaxPassedSteps)
+          raster.passedSteps.size() > kMaxPassedSteps || raster.exactBudget < 0)
         sums = true;  // too many to work out: summed
       else if (low != high)
         sums = false;
@@ -326,6 +323,9 @@ void findExactCells(ShapeRaster& raster, double y) {
         c = until;
         continue;
       }
+      // A column under k pieces costs about k^3 (k^2 crossings, k pieces each).
+      const auto k = static_cast<int64_t>(active.size()) + 1;
+      raster.exactBudget -= k * k * k;
       raster.exact[c] = exactCellArea(raster, c, y, baseConstant);
     }
     ++c;

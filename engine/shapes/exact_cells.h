@@ -22,7 +22,8 @@ constexpr size_t kMaxExactPieces = 512;
 // For the row [y, y + 1) whose pieces are in raster.pieces (and summed into
 // its cells): puts the exact area of each cell where the sum may not be the
 // rule's area into raster.exact (and its range into raster.touched). At most
-// kMaxExactPieces pieces; a cell under more than a few dozen keeps the sum.
+// kMaxExactPieces pieces; a cell under more than 128, or met once the
+// shape's budget is spent, keeps the sum.
 void findExactCells(ShapeRaster& raster, double y);
 
 }  // namespace brindle
