@@ -18,14 +18,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/shapes/exact_cells.h"
+#include "engine/shapes/raster_cells.h"
+
 namespace brindle {
 
 namespace {
 
-// Rows with more edges than this are not searched for every crossing (which
-// costs the square of the count): their edges are summed by direction and the
-// rule is applied to the sum, exact wherever no two edges meet in a pixel.
-constexpr size_t kMaxCrossingSearch = 64;
 constexpr size_t kMaxSortedCells = 256;
 
 using Wide = long double;
@@ -73,13 +72,6 @@ void clipSegment(ShapeRaster& raster, Wide x0, Wide y0, Wide x1, Wide y1, double
   }
 }
 
-// Floor of a value well inside the 32-bit range (the clipped coordinates
-// are), without the library call a build without SSE4.1 makes of std::floor.
-inline int32_t floorToInt(double v) {
-  const auto i = static_cast<int32_t>(v);
-  return i - (v < i ? 1 : 0);
-}
-
 // x of the edge at y, from its slope; clamped between its ends, as a slope
 // that rounding made a little steep could step past them.
 inline double edgeAt(const RasterEdge& e, double y) {
@@ -97,12 +89,6 @@ void addSpan(std::vector<CoverageSpan>& spans, int32_t start, int32_t end, int32
   span.value = value;
 }
 
-void touch(ShapeRaster& raster, int32_t first, int32_t last) {
-  auto& cells = raster.touched.emplace_back();
-  cells.first = first;
-  cells.second = last;
-}
-
 // Adds s x the area right of the edge from (xa, ·) to (xb, ·), h high, to
 // the cells (x relative to the box, from -1 to width + 1).
 inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, double h) {
@@ -118,25 +104,23 @@ inline void accumulate(ShapeRaster& raster, double s, double xa, double xb, doub
     touch(raster, std::max(c0, 0), std::min(c0 + 1, width - 1));
     return;
   }
-  const double middle = (lo + hi) / 2, scale = h / (2 * (hi - lo));
-  auto f = [&](double t) {
-    if (t <= lo) return 0.0;
-    if (t >= hi) return h * (t - middle);
-    return (t - lo) * (t - lo) * scale;
-  };
-  const int32_t first = std::max(c0, 0), last = std::min(c1, width - 1);
-  double before = f(first);
-  for (int32_t c = first; c <= last; ++c) {
-    const double after = f(c + 1);
-    area[c] += static_cast<float>(s * (after - before));
-    before = after;
+  // The first and last cells hold a corner each; between them the area
+  // grows by the same step from cell to cell.
+  const double scale = h / (2 * (hi - lo));
+  if (c0 >= 0) area[c0] += static_cast<float>(s * scale * ((c0 + 1) - lo) * ((c0 + 1) - lo));
+  const int32_t from = std::max(c0 + 1, 0), to = std::min(c1 - 1, width - 1);
+  double value = s * scale * (2 * (from - lo) + 1);
+  const double step = s * scale * 2;
+  for (int32_t c = from; c <= to; ++c) {
+    area[c] += static_cast<float>(value);
+    value += step;
   }
+  if (c1 < width)
+    area[c1] +=
+        static_cast<float>(s * (h * ((c1 + 1) - (lo + hi) / 2) - scale * (c1 - lo) * (c1 - lo)));
   if (c1 + 1 < width) cover[c1 + 1] += static_cast<float>(s * h);
+  const int32_t first = std::max(c0, 0);
   if (first <= width - 1) touch(raster, first, std::min(c1 + 1, width - 1));
-}
-
-bool insideByRule(PathInside rule, int32_t winding) {
-  return rule == PathInside::kEvenOdd ? (winding & 1) != 0 : winding != 0;
 }
 
 // The edges of the row [y, y + 1) as pieces.
@@ -158,137 +142,41 @@ void collectPieces(ShapeRaster& raster, double y) {
   }
 }
 
-double pieceX(const RowPiece& p, double y) {
-  if (y <= p.ya) return p.xa;
-  if (y >= p.yb) return p.xb;
-  const double x = p.xa + (y - p.ya) * p.slope;
-  return p.xa < p.xb ? std::clamp(x, p.xa, p.xb) : std::clamp(x, p.xb, p.xa);
-}
-
-// Band by band: within a band no two pieces cross, so their order by x is
-// fixed, and the rule gives each the sign of the step it makes between
-// outside and inside.
-void resolveBands(ShapeRaster& raster, double y) {
-  std::vector<RowPiece>& pieces = raster.pieces;
-  std::vector<double>& bands = raster.bands;
-  std::vector<uint32_t>& order = raster.order;
-  std::vector<double>& keys = raster.keys;
-  bands.clear();
-  bands.push_back(y);
-  bands.push_back(y + 1);
-  for (const RowPiece& p : pieces) {
-    bands.push_back(p.ya);
-    bands.push_back(p.yb);
-  }
-  std::sort(bands.begin(), bands.end());
-  bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
-  // Between end points, two pieces cross exactly when their order by x at
-  // the top is not their order at the bottom: sorting the top order by the
-  // bottom x with adjacent swaps meets each such pair once, at little cost
-  // when few cross.
-  keys.resize(2 * pieces.size());
-  const size_t ends = bands.size();
-  for (size_t b = 0; b + 1 < ends; ++b) {
-    const double e0 = bands[b], e1 = bands[b + 1];
-    order.clear();
-    for (uint32_t i = 0; i < pieces.size(); ++i) {
-      if (pieces[i].ya <= e0 && pieces[i].yb >= e1) {
-        order.push_back(i);
-        keys[2 * i] = pieceX(pieces[i], e0);
-        keys[2 * i + 1] = pieceX(pieces[i], e1);
-      }
-    }
-    std::sort(order.begin(), order.end(), [&](uint32_t p, uint32_t q) {
-      return keys[2 * p] < keys[2 * q] ||
-             (keys[2 * p] == keys[2 * q] && keys[2 * p + 1] < keys[2 * q + 1]);
-    });
-    for (size_t i = 1; i < order.size(); ++i)
-      for (size_t j = i; j > 0 && keys[2 * order[j - 1] + 1] > keys[2 * order[j] + 1]; --j) {
-        const uint32_t p = order[j - 1], q = order[j];
-        const double d0 = keys[2 * p] - keys[2 * q], d1 = keys[2 * p + 1] - keys[2 * q + 1];
-        if (d0 < 0) bands.push_back(e0 + (e1 - e0) * (d0 / (d0 - d1)));
-        std::swap(order[j - 1], order[j]);
-      }
-  }
-  std::sort(bands.begin(), bands.end());
-  bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
-
-  // The order of one band is nearly that of the band above: kept, with the
-  // pieces that end dropped and those that start added, and sorted again by
-  // insertion.
-  order.clear();
-  for (size_t b = 0; b + 1 < bands.size(); ++b) {
-    const double b0 = bands[b], b1 = bands[b + 1];
-    if (b0 < y || b1 > y + 1 || !(b1 > b0)) continue;
-    order.erase(
-        std::remove_if(order.begin(), order.end(), [&](uint32_t i) { return pieces[i].yb < b1; }),
-        order.end());
-    for (uint32_t i = 0; i < pieces.size(); ++i)
-      if (pieces[i].ya == b0 && pieces[i].yb >= b1) order.push_back(i);
-    for (const uint32_t i : order) keys[2 * i] = pieceX(pieces[i], b0) + pieceX(pieces[i], b1);
-    for (size_t i = 1; i < order.size(); ++i)
-      for (size_t j = i; j > 0 && keys[2 * order[j - 1]] > keys[2 * order[j]]; --j)
-        std::swap(order[j - 1], order[j]);
-    int32_t winding = 0;
-    for (const uint32_t i : order) {
-      const bool before = insideByRule(raster.inside, winding);
-      winding += pieces[i].dir > 0 ? 1 : -1;
-      const bool after = insideByRule(raster.inside, winding);
-      if (before == after) continue;
-      const double x0 = pieceX(pieces[i], b0) - static_cast<double>(raster.left);
-      const double x1 = pieceX(pieces[i], b1) - static_cast<double>(raster.left);
-      accumulate(raster, after ? 1.0 : -1.0, x0, x1, b1 - b0);
-    }
-  }
-}
-
-// The byte of a summed or resolved coverage.
-inline uint8_t coverageByte(float v, bool summed, bool evenOdd) {
-  if (summed) v = std::fabs(v);
-  // The even-odd rule folds a summed winding: 1.5 covers half, 2 nothing.
-  if (evenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
-  v = std::clamp(v, 0.0f, 1.0f);
+// The byte of a coverage: a summed winding (the even-odd rule folds it: 1.5
+// covers half, 2 nothing) or an exact area.
+template <bool kEvenOdd>
+inline uint8_t coverageByte(float v) {
+  v = std::fabs(v);
+  if (kEvenOdd) v = std::fabs(v - 2.0f * std::floor(v / 2.0f + 0.5f));
+  v = std::min(v, 1.0f);
   return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
-// Cells no edge reached hold the running cover alone, so the row is walked
-// cell by cell only where edges were, and in constant runs between; the
-// cells walked are cleared for the next row on the way.
-void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
-                    std::vector<CoverageSpan>& spans) {
-  raster.touched.clear();
-  collectPieces(raster, y);
-  const bool summed =
-      raster.inside == PathInside::kSimple || raster.pieces.size() > kMaxCrossingSearch;
-  if (summed) {
-    const double left = static_cast<double>(raster.left);
-    for (const RowPiece& p : raster.pieces)
-      accumulate(raster, p.dir, p.xa - left, p.xb - left, p.yb - p.ya);
-  } else {
-    resolveBands(raster, y);
-  }
-  const bool evenOdd = summed && raster.inside == PathInside::kEvenOdd;
-  auto& touched = raster.touched;
-  // Many edges in a row: walking all of it costs less than sorting them.
-  if (touched.size() > kMaxSortedCells) {
-    touched.assign(1, {0, raster.width - 1});
-  } else {
-    std::sort(touched.begin(), touched.end());
-  }
+// The walk along a row's cells, from the touched ranges sorted; with
+// kExact, cells may hold an exact area instead.
+template <bool kEvenOdd, bool kExact>
+void walkRow(ShapeRaster& raster, uint8_t* coverage, std::vector<CoverageSpan>& spans) {
+  const auto& touched = raster.touched;
   float* area = raster.area.data();
   float* cover = raster.cover.data();
+  float* exactArea = raster.exact.data();
   float running = 0;
   int32_t at = 0;
   for (size_t i = 0; i < touched.size();) {
-    const int32_t start = touched[i].first;
-    int32_t end = touched[i].second + 1;
-    for (++i; i < touched.size() && touched[i].first <= end; ++i)
-      end = std::max(end, touched[i].second + 1);
-    addSpan(spans, at, start, coverageByte(running, summed, evenOdd));
+    const int32_t start = touchedFirst(touched[i]);
+    int32_t end = touchedLast(touched[i]) + 1;
+    for (++i; i < touched.size() && touchedFirst(touched[i]) <= end; ++i)
+      end = std::max(end, touchedLast(touched[i]) + 1);
+    addSpan(spans, at, start, coverageByte<kEvenOdd>(running));
     int32_t runStart = start;
     for (int32_t c = start; c < end; ++c) {
       running += cover[c];
-      coverage[c] = coverageByte(running + area[c], summed, evenOdd);
+      if (kExact && exactArea[c] >= 0) {
+        coverage[c] = coverageByte<false>(exactArea[c]);
+        exactArea[c] = -1;
+      } else {
+        coverage[c] = coverageByte<kEvenOdd>(running + area[c]);
+      }
       cover[c] = 0;
       area[c] = 0;
       // Split the walked cells at their clear ones, which are not drawn.
@@ -300,7 +188,38 @@ void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
     addSpan(spans, runStart, end, -1);
     at = end;
   }
-  addSpan(spans, at, raster.width, coverageByte(running, summed, evenOdd));
+  addSpan(spans, at, raster.width, coverageByte<kEvenOdd>(running));
+}
+
+// Every piece's area is summed by direction; for a path that may overlap
+// itself, the cells where the sum and the rule may differ are then worked
+// out exactly. Cells no edge reached hold the running cover alone, so the
+// row is walked cell by cell only where edges were, and in constant runs
+// between; the cells walked are cleared for the next row on the way.
+void antialiasedRow(ShapeRaster& raster, double y, uint8_t* coverage,
+                    std::vector<CoverageSpan>& spans) {
+  raster.touched.clear();
+  collectPieces(raster, y);
+  const double left = static_cast<double>(raster.left);
+  for (const RowPiece& p : raster.pieces)
+    accumulate(raster, p.dir, p.xa - left, p.xb - left, p.yb - p.ya);
+  const bool exact =
+      raster.inside != PathInside::kSimple && raster.pieces.size() <= kMaxExactPieces;
+  if (exact) findExactCells(raster, y);
+  auto& touched = raster.touched;
+  // Many edges in a row: walking all of it costs less than sorting them.
+  if (touched.size() > kMaxSortedCells) {
+    touched.clear();
+    touch(raster, 0, raster.width - 1);
+  } else {
+    std::sort(touched.begin(), touched.end());
+  }
+  if (raster.inside == PathInside::kEvenOdd)
+    walkRow<true, true>(raster, coverage, spans);
+  else if (exact)
+    walkRow<false, true>(raster, coverage, spans);
+  else
+    walkRow<false, false>(raster, coverage, spans);
 }
 
 // Centres inside: each crossing of the row's centre line steps the winding
@@ -388,6 +307,8 @@ void prepareRaster(ShapeRaster& raster, const ShapePath& path, int64_t left, int
   // Clear cells: each row clears the cells it used.
   raster.area.assign(static_cast<size_t>(width) + 2, 0.0f);
   raster.cover.assign(static_cast<size_t>(width) + 2, 0.0f);
+  raster.exact.assign(static_cast<size_t>(width) + 2, -1.0f);
+  raster.exactBudget = kExactBudget;
 }
 
 void rasterRow(ShapeRaster& raster, int32_t row, uint8_t* coverage,

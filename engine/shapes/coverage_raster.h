@@ -3,9 +3,10 @@
 //
 // Anti-aliased, a pixel's coverage is the area of the shape inside it: each
 // edge adds, column by column, the area of the row to its right (exactly,
-// for a straight edge), with the sign of its direction for simple paths, or
-// with the sign the fill rule gives it in each band of the row where no two
-// edges cross. Aliased, a pixel is inside when its centre is.
+// for a straight edge) with the sign of its direction, and the fill rule is
+// applied to the sum; for paths that may overlap themselves, the pixels where
+// the sum may not be the rule's area are found and worked out exactly.
+// Aliased, a pixel is inside when its centre is.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,24 @@ struct RowPiece {
   double ya, yb, xa, xb, dir, slope;
 };
 
+// A piece cut to one column: its heights, x at the top, x per y, step.
+struct CellCut {
+  double ya, yb, xa, slope;
+  int32_t step;
+  double at(double y) const { return xa + (y - ya) * slope; }
+};
+
+// Heights where a piece lies left of the column, with its step.
+struct CellLeft {
+  double ya, yb;
+  int32_t step;
+};
+
+// What the exact cells of one shape may cost, in pieces cubed: far more than
+// any shape a person draws needs (a dense 10-point stroke takes a few
+// thousand), a fraction of a second for hostile ones.
+constexpr int64_t kExactBudget = int64_t{1} << 26;
+
 struct ShapeRaster {
   int64_t left = 0, top = 0;
   int32_t width = 0, height = 0;
@@ -46,13 +65,23 @@ struct ShapeRaster {
   bool lastRepeats = false;
   int32_t lastRow = -2;
   std::vector<float> area, cover;  // width + 2 cells each
+  std::vector<float> exact;        // a cell's exact area, or below 0: none
+  int64_t exactBudget = 0;         // the work exact cells may still take
   std::vector<RowPiece> pieces;
-  std::vector<double> bands;
-  std::vector<uint32_t> order;
-  std::vector<double> keys;
+  // The search for cells where summing is not exact, and their areas.
+  std::vector<uint64_t> pieceCells;  // first column + 1 and index, packed
+  std::vector<uint32_t> activeCells, passedPartial;
+  std::vector<int32_t> pieceLast;  // by piece: the last column it reaches
+  std::vector<double> eventAt;     // heights where passed pieces start or end
+  std::vector<int32_t> eventChange;
+  std::vector<std::pair<double, int32_t>> passedSteps;
+  std::vector<CellCut> cellCuts;
+  std::vector<CellLeft> cellLefts;
+  std::vector<double> cellEnds, cellOrderX;
+  std::vector<int32_t> cellOrderStep;
   std::vector<std::pair<int32_t, int32_t>> crossings;  // pixel, winding step
   std::vector<int32_t> windingSteps;
-  std::vector<std::pair<int32_t, int32_t>> touched;  // cells an edge reached this row
+  std::vector<uint64_t> touched;  // cells an edge reached this row: first, last packed
 };
 
 // Prepares `raster` for the box (left, top, width, height) of whole pixels:

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/shapes/shape_draw.h"
+#include "engine/shapes/polygon_kind.h"
 #include "engine/shapes/shape_path.h"
 #include "engine/shapes/shapes.h"
 #include "engine/shapes/stroke_outline.h"
@@ -185,6 +186,7 @@ void fillPolygon(Image& target, const ShapePoint* points, int32_t count, int32_t
   if (!points || count < 3 || (rule != kFillNonZero && rule != kFillEvenOdd)) return skipShape();
   ShapePath& path = beginShape(target);
   path.inside = rule == kFillEvenOdd ? PathInside::kEvenOdd : PathInside::kNonZero;
+  if (polygonIsConvex(points, count)) path.inside = PathInside::kSimple;
   path.segments.reserve(static_cast<size_t>(count));
   moveTo(path, points[0].x, points[0].y);
   for (int32_t i = 1; i < count; ++i) lineTo(path, points[i].x, points[i].y);

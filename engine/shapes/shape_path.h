@@ -15,7 +15,7 @@ struct ShapeSegment {
 
 // How a path's inside is found. Simple paths have no overlapping parts (the
 // winding number is 0 or +-1 everywhere), so coverage can be summed edge by
-// edge; the others are resolved band by band with their rule.
+// edge; for the others the rule decides where the sum may not.
 enum class PathInside : int32_t { kSimple, kNonZero, kEvenOdd };
 
 struct ShapePath {

@@ -1,6 +1,6 @@
-// The outline of a stroked polyline as overlapping convex pieces, all
-// clockwise, whose union (non-zero rule) is the stroke: a rectangle per
-// segment, a piece per join and per cap.
+// The outline of a stroked polyline, clockwise, whose inside by the non-zero
+// rule is the stroke: the union of a rectangle per segment and a piece per
+// join and per cap, drawn as their outline and as discs and caps beside it.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -266,6 +267,11 @@ TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
       {{10, 80}, {85, 70}, {20, 60}},    // convex, closed: a ring; its sharp corner bevels
       {{40, 40}, {44, 40.5}, {42, 43}},  // too small for a ring: its inside is all stroke
       {{10, 10}, {40, 30}, {40.4, 30.3}, {70, 12}, {69.5, 12.2}},  // segments below half
+      // Turning the same way at every corner, yet crossing itself: no ring.
+      {{48, 10.5}, {70.3, 78.6}, {12.2, 36.5}, {84.1, 36.5}, {26, 78.6}},
+      // Closed and small beside the width: inside each corner the two
+      // rectangles overlap, and the three overlaps meet in the middle.
+      {{40, 40}, {46.4, 40}, {43.2, 45.54}},
   };
   for (const double d : {0.0, 0.4})
     for (size_t li = 0; li < lines.size(); ++li)
@@ -293,6 +299,61 @@ TEST_F(ShapeCoverageTest, StrokesWithEachJoinAndCapCoverTheirUnion) {
                                          0, 0, kSize, kSize),
                            join == kJoinRound || cap == kCapRound ? kCurved : kStraight, name);
           }
+}
+
+// Random polygons and polylines packed into a few pixels, where edges
+// cross, meet and run side by side in the same pixel (the cases where adding
+// up windings is not the rule's area), at four sizes, with random widths,
+// open and closed, each join and cap. The strips here are fine enough that
+// the oracle's own error stays well below a level.
+TEST_F(ShapeCoverageTest, RandomSelfCrossingShapesCoverTheirExactArea) {
+  constexpr int32_t kBox = 40;
+  constexpr int32_t kStrips = 4096;
+  std::mt19937 random(2027);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const double size : {3.0, 5.0, 11.0, 31.0})
+    for (int32_t trial = 0; trial < 6; ++trial) {
+      const auto n = static_cast<int32_t>(3 + unit(random) * 8);
+      std::vector<OraclePoint> p(static_cast<size_t>(n));
+      std::vector<ShapePoint> points;
+      for (OraclePoint& q : p) {
+        q = {4 + unit(random) * size, 4 + unit(random) * size};
+        points.push_back({q.x, q.y});
+      }
+      const double width = unit(random) < 0.5 ? 2 : 0.5 + unit(random) * 5;
+      const std::string name = "size " + std::to_string(size) + " trial " + std::to_string(trial);
+      for (const int32_t rule : {kFillNonZero, kFillEvenOdd}) {
+        const DrawnCoverage drawn = drawnCoverage(
+            [&](Image& t, uint32_t k, int32_t m) { fillPolygon(t, points.data(), n, rule, k, m); },
+            kBox, kBox);
+        expectCoverage(
+            drawn,
+            stripCoverage(
+                [&](double y, auto& spans) { polygonIntervals(p, rule == kFillEvenOdd, y, spans); },
+                0, 0, kBox, kBox, kStrips),
+            kStraight, "polygon " + name + " rule " + std::to_string(rule),
+            true);  // a random triangle may be a sliver
+      }
+      for (const int32_t join : {kJoinMiter, kJoinBevel, kJoinRound})
+        for (const bool closed : {false, true})
+          for (const int32_t cap : {kCapButt, kCapSquare, kCapRound}) {
+            if (closed && cap != kCapButt) continue;
+            const DrawnCoverage drawn = drawnCoverage(
+                [&](Image& t, uint32_t k, int32_t m) {
+                  strokePolyline(t, points.data(), n, width, join, closed ? kTrue : kFalse, k, m,
+                                 cap);
+                },
+                kBox, kBox);
+            const StrokeOracle oracle = strokeOracle(p, width, join, closed, cap, 4);
+            expectCoverage(drawn,
+                           stripCoverage([&](double y, auto& spans) { oracle.intervals(y, spans); },
+                                         0, 0, kBox, kBox, kStrips),
+                           join == kJoinRound || cap == kCapRound ? kCurved : kStraight,
+                           "stroke " + name + " width " + std::to_string(width) + " join " +
+                               std::to_string(join) + " cap " + std::to_string(cap) +
+                               (closed ? " closed" : " open"));
+          }
+    }
 }
 
 TEST_F(ShapeCoverageTest, LinesWithEachCap) {

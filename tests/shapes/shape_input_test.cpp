@@ -164,6 +164,36 @@ TEST_F(ShapeInputTest, AMillionPointPolygonIsDrawn) {
   EXPECT_GT(shapeBounds().width, kSize);
 }
 
+// Hundreds of edges through the same few pixels, turning in every row: more
+// than the exact working-out takes in one pixel, so those pixels sum their
+// windings; and a thousand points in a small box. Both end, and every pixel
+// drawn lies in the points' box.
+TEST_F(ShapeInputTest, HundredsOfEdgesThroughOnePixel) {
+  std::mt19937 random(11);
+  for (const auto& [count, side] : {std::make_pair(400, 3.0), std::make_pair(1000, 40.0)}) {
+    std::uniform_real_distribution<double> where(10, 10 + side);
+    std::vector<ShapePoint> points(static_cast<size_t>(count));
+    for (ShapePoint& p : points) p = {where(random), where(random)};
+    for (const int32_t rule : {kFillNonZero, kFillEvenOdd}) {
+      const DrawnCoverage drawn = drawnCoverage(
+          [&](Image& t, uint32_t k, int32_t m) {
+            fillPolygon(t, points.data(), count, rule, k, m);
+            strokePolyline(t, points.data(), count / 5, 0.5, kJoinMiter, kTrue, k, m);
+          },
+          kSize, kSize);
+      int32_t drawnInside = 0, drawnOutside = 0;
+      const auto last = static_cast<int32_t>(10 + side) + 1;
+      for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+          const bool inBox = x >= 9 && x <= last && y >= 9 && y <= last;
+          (inBox ? drawnInside : drawnOutside) += drawn.at(x, y) != 0;
+        }
+      EXPECT_GT(drawnInside, 0);
+      EXPECT_EQ(drawnOutside, 0);
+    }
+  }
+}
+
 TEST_F(ShapeInputTest, BoundsAreThePixelsACallCanTouch) {
   Image target;
   createImage(target, kSize, kSize, 0, 32);
