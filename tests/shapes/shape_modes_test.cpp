@@ -68,6 +68,11 @@ std::vector<ShapeCall> modeShapes() {
         strokePolyline(t, star.data(), 5, 5, kJoinRound, kTrue, k, m);
       },
       [](Image& t, uint32_t k, int32_t m) { fillPolygon(t, star.data(), 5, kFillNonZero, k, m); },
+      // Rows drawn as runs, the same runs repeated down the straight sides.
+      [](Image& t, uint32_t k, int32_t m) {
+        strokeRoundedRectangle(t, 8.3, 9.6, 45.2, 40.1, 9, 3, k, m);
+      },
+      [](Image& t, uint32_t k, int32_t m) { strokeRectangle(t, 5.5, 6.25, 50.3, 44.7, 2.5, k, m); },
   };
 }
 
@@ -146,11 +151,13 @@ TEST_F(ShapeModesTest, OntoTheScreenWithinTheDrawClip) {
       fillCircle(screen, 120.3, 112.7, 25, 0xC0FF8020, mode);
       fillCircle(screen, 120.3, 112.7, 2.2, 0x80FF8020, mode);
       fillPolygon(screen, star.data(), 5, kFillEvenOdd, 0x904080FF, mode);
+      strokeRoundedRectangle(screen, 97.5, 90.25, 41, 37.5, 6, 3, 0xA040FF80, mode);
       clearScreenClip();
       unlockScreen();
       fillCircle(whole, 120.3, 112.7, 25, 0xC0FF8020, mode);
       fillCircle(whole, 120.3, 112.7, 2.2, 0x80FF8020, mode);
       fillPolygon(whole, star.data(), 5, kFillEvenOdd, 0x904080FF, mode);
+      strokeRoundedRectangle(whole, 97.5, 90.25, 41, 37.5, 6, 3, 0xA040FF80, mode);
       int32_t wrong = 0;
       for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x) {

@@ -1,0 +1,364 @@
+// The area of a rounded box in a pixel, in closed form.
+//
+// Within a row, the box's left and right sides at height t are
+// left - h(t) and right + h(t), h(t) = sqrt(r^2 - d(t)^2) with d(t) the
+// distance from t to the band's rows. The area of column [c, c + 1] inside
+// is Q(c + 1) - Q(c) for Q(x) = the integral over the row of
+// clamp(x, left - h, right + h), and Q needs only the integral of
+// min(a, h(t)): a over the heights where h >= a, that is |s| <= sqrt(r^2 -
+// a^2) from a corner's centre, and the area under the circle elsewhere,
+// whose integral is (s sqrt(r^2 - s^2) + r^2 asin(s / r)) / 2.
+//
+// Columns whose whole width is inside at every height of the row (the
+// interior) all cover the row's height; those are one run. Only the columns
+// the sides cross are worked out one by one. A ring is the outer box's
+// coverage less the inner's, the inner lying inside the outer.
+#include "engine/shapes/round_spans.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/shapes/shape_draw.h"
+#include "engine/shapes/shapes.h"
+#include "engine/shapes/span_draw.h"
+
+namespace brindle {
+
+namespace {
+
+// Beyond these the closed-form areas, differences of values near r^2 and of
+// the coordinates, would lose more than a small part of 1/255.
+constexpr double kCoordinateLimit = 1 << 22;
+constexpr double kRadiusLimit = 1 << 16;
+
+// Floor and ceiling of values well inside the 32-bit range, without the
+// library calls a build without SSE4.1 makes of std::floor and std::ceil.
+inline int64_t floorOf(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return i - (v < static_cast<double>(i) ? 1 : 0);
+}
+inline int64_t ceilOf(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return i + (v > static_cast<double>(i) ? 1 : 0);
+}
+
+// The integral of sqrt(r^2 - u^2) for u from 0 to s, |s| <= r.
+double circleIntegral(double s, double r) {
+  const double inside = std::max(0.0, r * r - s * s);
+  return 0.5 * (s * std::sqrt(inside) +
+                r * r * std::asin(std::clamp(s / r, -1.0, 1.0)));
+}
+
+// A row's stretch of the corners' half circles: heights sa..sb from their
+// centres, and the circle's integral at both.
+struct CornerStretch {
+  bool any;
+  double sa, sb, ia, ib;
+
+  void set(double a, double b, double r) {
+    any = true;
+    sa = a;
+    sb = b;
+    ia = circleIntegral(a, r);
+    ib = circleIntegral(b, r);
+  }
+
+  // The integral of min(a, sqrt(r^2 - s^2)) over the stretch.
+  double minimumIntegral(double a, double r) const {
+    if (!any)
+      return 0;
+    if (a >= r)
+      return ib - ia;
+    const double w = std::sqrt(r * r - a * a);
+    const double lo = std::clamp(-w, sa, sb), hi = std::clamp(w, sa, sb);
+    const double ilo = lo == sa ? ia : lo == sb ? ib : circleIntegral(lo, r);
+    const double ihi = hi == sb ? ib : hi == sa ? ia : circleIntegral(hi, r);
+    return a * (hi - lo) + (ilo - ia) + (ib - ihi);
+  }
+};
+
+// One outline within one row of pixels.
+// Left uninitialised until set (which writes every field a later call
+// reads): rows are many, and zeroing the record is most of a short row's cost.
+struct OutlineRow {
+  bool any;
+  double height; // of the row inside the outline
+  double band;   // of the row within the band's rows
+  CornerStretch upper, lower;
+  double left, right, radius;
+  // Columns touched at all, and columns inside at every height.
+  int64_t touchedStart, touchedEnd, innerStart, innerEnd;
+
+  bool hasInner() const { return innerStart < innerEnd; }
+
+  void set(const RoundedOutline &o, double y) {
+    const double r = o.radius;
+    const double ya = std::max(y, o.top - r),
+                 yb = std::min(y + 1, o.bottom + r);
+    any = yb > ya;
+    if (!any)
+      return;
+    height = yb - ya;
+    left = o.left;
+    right = o.right;
+    radius = r;
+    upper.any = lower.any = false;
+    if (ya < o.top)
+      upper.set(ya - o.top, std::min(yb, o.top) - o.top, r);
+    if (yb > o.bottom)
+      lower.set(std::max(ya, o.bottom) - o.bottom, yb - o.bottom, r);
+    band = std::max(0.0, std::min(yb, o.bottom) - std::max(ya, o.top));
+    // The widest and narrowest heights of the row: h shrinks with the
+    // distance from the band, which is least inside the row and greatest
+    // at one of its ends.
+    const auto distance = [&](double t) {
+      return std::max({0.0, o.top - t, t - o.bottom});
+    };
+    const double nearest = std::max({0.0, o.top - yb, ya - o.bottom});
+    const double farthest = std::max(distance(ya), distance(yb));
+    const double widest = std::sqrt(std::max(0.0, r * r - nearest * nearest));
+    const double narrowest =
+        std::sqrt(std::max(0.0, r * r - farthest * farthest));
+    touchedStart = floorOf(left - widest);
+    touchedEnd = ceilOf(right + widest);
+    innerStart = ceilOf(left - narrowest);
+    innerEnd = floorOf(right + narrowest);
+  }
+
+  double minimumIntegral(double a) const {
+    return upper.minimumIntegral(a, radius) + std::min(a, radius) * band +
+           lower.minimumIntegral(a, radius);
+  }
+
+  // Q(x): the area of the row inside the outline and left of x, plus a
+  // term the same for every x (which differences cancel).
+  double area(double x) const {
+    if (x >= right)
+      return right * height + minimumIntegral(x - right);
+    if (x <= left)
+      return left * height - minimumIntegral(left - x);
+    return x * height;
+  }
+};
+
+inline uint8_t coverageByte(double area) {
+  return static_cast<uint8_t>(std::clamp(area, 0.0, 1.0) * 255 + 0.5);
+}
+
+bool usable(const RoundedOutline &o) {
+  for (const double v : {o.left, o.top, o.right, o.bottom})
+    if (!(std::fabs(v) <= kCoordinateLimit))
+      return false;
+  return o.radius >= 0 && o.radius <= kRadiusLimit && o.left <= o.right &&
+         o.top <= o.bottom;
+}
+
+// A row as runs: of one coverage, or of the coverage bytes (and, in the
+// alpha mode, the pixels) at `offset` in the row's buffers.
+struct RowRun {
+  int32_t start, count, offset;
+  uint8_t coverage;
+  bool bytes;
+};
+
+struct RowPlan {
+  RowRun runs[7];
+  int32_t count = 0;
+};
+
+struct RoundRows {
+  const RoundedOutline *outer;
+  const RoundedOutline *inner;
+  int64_t left, right; // the target's drawable columns
+  SpanPainter painter;
+  // Two rows' worth each: the band's plan in the first half, any other
+  // row's in the second.
+  uint8_t *coverage;
+  uint32_t *pixels;
+  int32_t width;
+  RowPlan band;
+  bool bandReady;
+};
+
+enum class InnerPart { kOutside, kInterior, kEdge };
+
+// Whether row y lies within the band's rows, where every row is the same.
+bool inBand(const RoundedOutline &o, double y) {
+  return y >= o.top && y + 1 <= o.bottom;
+}
+
+void planRow(RoundRows &rows, int32_t y, uint8_t *coverage, uint32_t *pixels,
+             RowPlan &plan) {
+  plan.count = 0;
+  OutlineRow a, b;
+  a.set(*rows.outer, y);
+  if (!a.any)
+    return;
+  b.any = false;
+  if (rows.inner)
+    b.set(*rows.inner, y);
+  const int64_t start = std::max(a.touchedStart, rows.left);
+  const int64_t end = std::min(a.touchedEnd, rows.right);
+  if (start >= end)
+    return;
+  // Cut the row where either outline changes from edge to interior: each
+  // outline's cuts are in order already, so the two lists are merged.
+  int64_t outerCuts[4], innerCuts[4], cuts[8];
+  int32_t outerCount = 0, innerCount = 0, count = 0;
+  const auto clampCut = [&](int64_t v) { return std::clamp(v, start, end); };
+  outerCuts[outerCount++] = start;
+  if (a.hasInner()) {
+    outerCuts[outerCount++] = clampCut(a.innerStart);
+    outerCuts[outerCount++] = clampCut(a.innerEnd);
+  }
+  outerCuts[outerCount++] = end;
+  if (b.any) {
+    innerCuts[innerCount++] = clampCut(b.touchedStart);
+    if (b.hasInner()) {
+      innerCuts[innerCount++] = clampCut(b.innerStart);
+      innerCuts[innerCount++] = clampCut(b.innerEnd);
+    }
+    innerCuts[innerCount++] = clampCut(b.touchedEnd);
+  }
+  for (int32_t i = 0, j = 0; i < outerCount || j < innerCount;)
+    cuts[count++] =
+        j == innerCount || (i < outerCount && outerCuts[i] <= innerCuts[j])
+            ? outerCuts[i++]
+            : innerCuts[j++];
+  int32_t offset = 0;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const int64_t p = cuts[i], q = cuts[i + 1];
+    if (p >= q)
+      continue;
+    const bool outerInterior =
+        a.hasInner() && p >= a.innerStart && q <= a.innerEnd;
+    const InnerPart innerPart =
+        !b.any || q <= b.touchedStart || p >= b.touchedEnd ? InnerPart::kOutside
+        : b.hasInner() && p >= b.innerStart && q <= b.innerEnd
+            ? InnerPart::kInterior
+            : InnerPart::kEdge;
+    const auto n = static_cast<int32_t>(q - p);
+    RowRun &run = plan.runs[plan.count];
+    run.start = static_cast<int32_t>(p);
+    run.count = n;
+    if (outerInterior && innerPart != InnerPart::kEdge) {
+      run.bytes = false;
+      run.coverage = coverageByte(
+          a.height - (innerPart == InnerPart::kInterior ? b.height : 0));
+      if (run.coverage != 0)
+        ++plan.count;
+      continue;
+    }
+    run.bytes = true;
+    run.offset = offset;
+    uint8_t *bytes = coverage + offset;
+    double outerBefore = outerInterior ? 0 : a.area(static_cast<double>(p));
+    double innerBefore =
+        innerPart == InnerPart::kEdge ? b.area(static_cast<double>(p)) : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const auto x = static_cast<double>(p + k + 1);
+      double covered = a.height;
+      if (!outerInterior) {
+        const double after = a.area(x);
+        covered = after - outerBefore;
+        outerBefore = after;
+      }
+      if (innerPart == InnerPart::kInterior) {
+        covered -= b.height;
+      } else if (innerPart == InnerPart::kEdge) {
+        const double after = b.area(x);
+        covered -= after - innerBefore;
+        innerBefore = after;
+      }
+      bytes[k] = coverageByte(covered);
+    }
+    rows.painter.colourRun(bytes, n, pixels + offset);
+    offset += n;
+    ++plan.count;
+  }
+}
+
+void drawPlan(RoundRows &rows, uint32_t *row, const RowPlan &plan,
+              const uint8_t *coverage, const uint32_t *pixels) {
+  for (int32_t i = 0; i < plan.count; ++i) {
+    const RowRun &run = plan.runs[i];
+    uint32_t *at = row + run.start;
+    if (run.bytes)
+      rows.painter.blendRun(at, pixels + run.offset, coverage + run.offset,
+                            run.count);
+    else if (run.coverage == 255)
+      rows.painter.fillFull(at, run.count);
+    else
+      rows.painter.fill(at, run.count, run.coverage);
+  }
+}
+
+void drawRoundRow(uint32_t *pixels, int32_t y, void *context) {
+  auto &rows = *static_cast<RoundRows *>(context);
+  const auto yd = static_cast<double>(y);
+  if (inBand(*rows.outer, yd) && (!rows.inner || inBand(*rows.inner, yd))) {
+    if (!rows.bandReady) {
+      planRow(rows, y, rows.coverage, rows.pixels, rows.band);
+      rows.bandReady = true;
+    }
+    drawPlan(rows, pixels, rows.band, rows.coverage, rows.pixels);
+    return;
+  }
+  RowPlan plan;
+  uint8_t *coverage = rows.coverage + rows.width;
+  uint32_t *rowPixels = rows.pixels + rows.width;
+  planRow(rows, y, coverage, rowPixels, plan);
+  drawPlan(rows, pixels, plan, coverage, rowPixels);
+}
+
+} // namespace
+
+RoundedOutline roundedRectangleOutline(double x, double y, double width,
+                                       double height, double radius) {
+  if (!(radius > 0))
+    return {x, y, x + width, y + height, 0};
+  return {x + radius, y + radius, x + width - radius, y + height - radius,
+          radius};
+}
+
+RoundedOutline circleOutline(double centreX, double centreY, double radius) {
+  return {centreX, centreY, centreX, centreY, radius};
+}
+
+bool drawRoundedSpans(Image &target, const RoundedOutline &outer,
+                      const RoundedOutline *inner, uint32_t colour,
+                      int32_t mode) {
+  if (shapeAntialias() == kFalse || !usable(outer) ||
+      (inner && !usable(*inner)))
+    return false;
+  const double r = outer.radius;
+  recordShapeBounds(outer.left - r, outer.top - r, outer.right + r,
+                    outer.bottom + r);
+  DrawBox area;
+  if (!spanTargetArea(target, area))
+    return true;
+  const int64_t top =
+      std::max(area.top, static_cast<int64_t>(std::floor(outer.top - r)));
+  const int64_t bottom =
+      std::min(area.bottom, static_cast<int64_t>(std::ceil(outer.bottom + r)));
+  if (top >= bottom)
+    return true;
+  const auto width = static_cast<int32_t>(area.right - area.left);
+  RoundRows rows{&outer,
+                 inner,
+                 area.left,
+                 area.right,
+                 {},
+                 spanCoverageRow(2 * width),
+                 spanPixelRow(2 * width),
+                 width,
+                 {},
+                 false};
+  if (!rows.painter.begin(mode, colour, width))
+    return true;
+  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom),
+                drawRoundRow, &rows);
+  return true;
+}
+
+} // namespace brindle

@@ -1,0 +1,63 @@
+// The alpha mode with one source pixel over a run of destination pixels: a
+// shape's interior, a filled rectangle. Each destination pixel d becomes,
+// per channel, (d x (256 - a) + s x a) >> 8 for the source s and its alpha
+// a, which is the alpha mode's rule for a row of copies of s; with the
+// source's own products made once, a vector step is two products per eight
+// channels. Built plainly, for SSE2 and for AVX2, bit-exact with each other
+// (solid_rows_test).
+#pragma once
+
+#include <cstdint>
+
+namespace brindle {
+
+using SolidAlphaRow = void (*)(uint32_t *destination, int32_t count,
+                               uint32_t source);
+
+// The plain rule, pixel by pixel.
+void solidAlphaRowPlain(uint32_t *destination, int32_t count, uint32_t source);
+// The vector builds; null where the build lacks them (AVX2 is taken only
+// once the processor says it runs it).
+extern const SolidAlphaRow solidAlphaRowSse2;
+extern const SolidAlphaRow solidAlphaRowAvx2;
+// The fastest build this processor runs.
+SolidAlphaRow activeSolidAlphaRow();
+
+// The rule for one pixel.
+inline uint32_t solidAlphaPixel(uint32_t source, uint32_t destination) {
+  const uint32_t alpha = source >> 24;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t s = (source >> shift) & 0xFF,
+                   d = (destination >> shift) & 0xFF;
+    out |= ((d * (256 - alpha) + s * alpha) >> 8) << shift;
+  }
+  return out;
+}
+
+// The same rule for one pixel in one 64-bit word: the four channels in
+// 16-bit fields, where no product or sum reaches the next field.
+inline uint32_t alphaBlendPixel(uint32_t source, uint32_t destination) {
+  const uint64_t alpha = source >> 24;
+  const auto spread = [](uint32_t p) {
+    return uint64_t{p & 0x00FF00FFu} | (uint64_t{p & 0xFF00FF00u} << 24);
+  };
+  const uint64_t sum =
+      ((spread(destination) * (256 - alpha) + spread(source) * alpha) >> 8) &
+      0x00FF00FF00FF00FFu;
+  return (static_cast<uint32_t>(sum) & 0x00FF00FFu) |
+         (static_cast<uint32_t>(sum >> 24) & 0xFF00FF00u);
+}
+
+// The source's products per 16-bit lane as the vector builds take them:
+// blue x a and red x a (the even bytes), green x a and alpha x a (the odd).
+inline uint32_t solidEvenProducts(uint32_t source) {
+  const uint32_t a = source >> 24;
+  return ((source & 0xFF) * a) | ((((source >> 16) & 0xFF) * a) << 16);
+}
+inline uint32_t solidOddProducts(uint32_t source) {
+  const uint32_t a = source >> 24;
+  return (((source >> 8) & 0xFF) * a) | ((a * a) << 16);
+}
+
+} // namespace brindle
