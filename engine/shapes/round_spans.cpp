@@ -45,8 +45,7 @@ inline int64_t ceilOf(double v) {
 // The integral of sqrt(r^2 - u^2) for u from 0 to s, |s| <= r.
 double circleIntegral(double s, double r) {
   const double inside = std::max(0.0, r * r - s * s);
-  return 0.5 * (s * std::sqrt(inside) +
-                r * r * std::asin(std::clamp(s / r, -1.0, 1.0)));
+  return 0.5 * (s * std::sqrt(inside) + r * r * std::asin(std::clamp(s / r, -1.0, 1.0)));
 }
 
 // A row's stretch of the corners' half circles: heights sa..sb from their
@@ -65,10 +64,8 @@ struct CornerStretch {
 
   // The integral of min(a, sqrt(r^2 - s^2)) over the stretch.
   double minimumIntegral(double a, double r) const {
-    if (!any)
-      return 0;
-    if (a >= r)
-      return ib - ia;
+    if (!any) return 0;
+    if (a >= r) return ib - ia;
     const double w = std::sqrt(r * r - a * a);
     const double lo = std::clamp(-w, sa, sb), hi = std::clamp(w, sa, sb);
     const double ilo = lo == sa ? ia : lo == sb ? ib : circleIntegral(lo, r);
@@ -82,8 +79,8 @@ struct CornerStretch {
 // reads): rows are many, and zeroing the record is most of a short row's cost.
 struct OutlineRow {
   bool any;
-  double height; // of the row inside the outline
-  double band;   // of the row within the band's rows
+  double height;  // of the row inside the outline
+  double band;    // of the row within the band's rows
   CornerStretch upper, lower;
   double left, right, radius;
   // Columns touched at all, and columns inside at every height.
@@ -91,34 +88,27 @@ struct OutlineRow {
 
   bool hasInner() const { return innerStart < innerEnd; }
 
-  void set(const RoundedOutline &o, double y) {
+  void set(const RoundedOutline& o, double y) {
     const double r = o.radius;
-    const double ya = std::max(y, o.top - r),
-                 yb = std::min(y + 1, o.bottom + r);
+    const double ya = std::max(y, o.top - r), yb = std::min(y + 1, o.bottom + r);
     any = yb > ya;
-    if (!any)
-      return;
+    if (!any) return;
     height = yb - ya;
     left = o.left;
     right = o.right;
     radius = r;
     upper.any = lower.any = false;
-    if (ya < o.top)
-      upper.set(ya - o.top, std::min(yb, o.top) - o.top, r);
-    if (yb > o.bottom)
-      lower.set(std::max(ya, o.bottom) - o.bottom, yb - o.bottom, r);
+    if (ya < o.top) upper.set(ya - o.top, std::min(yb, o.top) - o.top, r);
+    if (yb > o.bottom) lower.set(std::max(ya, o.bottom) - o.bottom, yb - o.bottom, r);
     band = std::max(0.0, std::min(yb, o.bottom) - std::max(ya, o.top));
     // The widest and narrowest heights of the row: h shrinks with the
     // distance from the band, which is least inside the row and greatest
     // at one of its ends.
-    const auto distance = [&](double t) {
-      return std::max({0.0, o.top - t, t - o.bottom});
-    };
+    const auto distance = [&](double t) { return std::max({0.0, o.top - t, t - o.bottom}); };
     const double nearest = std::max({0.0, o.top - yb, ya - o.bottom});
     const double farthest = std::max(distance(ya), distance(yb));
     const double widest = std::sqrt(std::max(0.0, r * r - nearest * nearest));
-    const double narrowest =
-        std::sqrt(std::max(0.0, r * r - farthest * farthest));
+    const double narrowest = std::sqrt(std::max(0.0, r * r - farthest * farthest));
     touchedStart = floorOf(left - widest);
     touchedEnd = ceilOf(right + widest);
     innerStart = ceilOf(left - narrowest);
@@ -133,10 +123,8 @@ struct OutlineRow {
   // Q(x): the area of the row inside the outline and left of x, plus a
   // term the same for every x (which differences cancel).
   double area(double x) const {
-    if (x >= right)
-      return right * height + minimumIntegral(x - right);
-    if (x <= left)
-      return left * height - minimumIntegral(left - x);
+    if (x >= right) return right * height + minimumIntegral(x - right);
+    if (x <= left) return left * height - minimumIntegral(left - x);
     return x * height;
   }
 };
@@ -145,20 +133,23 @@ inline uint8_t coverageByte(double area) {
   return static_cast<uint8_t>(std::clamp(area, 0.0, 1.0) * 255 + 0.5);
 }
 
-bool usable(const RoundedOutline &o) {
+bool usable(const RoundedOutline& o) {
   for (const double v : {o.left, o.top, o.right, o.bottom})
-    if (!(std::fabs(v) <= kCoordinateLimit))
-      return false;
-  return o.radius >= 0 && o.radius <= kRadiusLimit && o.left <= o.right &&
-         o.top <= o.bottom;
+    if (!(std::fabs(v) <= kCoordinateLimit)) return false;
+  return o.radius >= 0 && o.radius <= kRadiusLimit && o.left <= o.right && o.top <= o.bottom;
 }
 
 // A row as runs: of one coverage, or of the coverage bytes (and, in the
 // alpha mode, the pixels) at `offset` in the row's buffers.
+// A fill in the alpha mode may carry the single pixels on either side of
+// it (`head` before its start, `tail` at its end), blended one by one in
+// the same step.
 struct RowRun {
   int32_t start, count, offset;
   uint8_t coverage;
   bool bytes;
+  bool hasHead, hasTail;
+  uint32_t head, tail;
 };
 
 struct RowPlan {
@@ -167,40 +158,72 @@ struct RowPlan {
 };
 
 struct RoundRows {
-  const RoundedOutline *outer;
-  const RoundedOutline *inner;
-  int64_t left, right; // the target's drawable columns
+  const RoundedOutline* outer;
+  const RoundedOutline* inner;
+  int64_t left, right;  // the target's drawable columns
   SpanPainter painter;
   // Two rows' worth each: the band's plan in the first half, any other
   // row's in the second.
-  uint8_t *coverage;
-  uint32_t *pixels;
+  uint8_t* coverage;
+  uint32_t* pixels;
   int32_t width;
   RowPlan band;
   bool bandReady;
 };
 
+// Fills shorter than this join the runs of pixels beside them.
+constexpr int32_t kShortFill = 16;
+
 enum class InnerPart { kOutside, kInterior, kEdge };
 
 // Whether row y lies within the band's rows, where every row is the same.
-bool inBand(const RoundedOutline &o, double y) {
-  return y >= o.top && y + 1 <= o.bottom;
+bool inBand(const RoundedOutline& o, double y) { return y >= o.top && y + 1 <= o.bottom; }
+
+RowRun& addRun(RowPlan& plan, int64_t start, int32_t count, bool bytes) {
+  RowRun& run = plan.runs[plan.count++];
+  run.start = static_cast<int32_t>(start);
+  run.count = count;
+  run.bytes = bytes;
+  run.hasHead = run.hasTail = false;
+  return run;
 }
 
-void planRow(RoundRows &rows, int32_t y, uint8_t *coverage, uint32_t *pixels,
-             RowPlan &plan) {
+// Single pixels of their own beside a fill go into it (the edge columns of
+// a rectangle's row): one step for the row instead of three.
+void absorbSinglePixels(RowPlan& plan, const uint32_t* pixels) {
+  int32_t kept = 0;
+  for (int32_t i = 0; i < plan.count; ++i) {
+    RowRun run = plan.runs[i];
+    // Runs from i on are as planned; those before `kept` as compacted.
+    const auto single = [](const RowRun& other) { return other.bytes && other.count == 1; };
+    if (!run.bytes) {
+      if (kept > 0 && single(plan.runs[kept - 1]) && plan.runs[kept - 1].start + 1 == run.start) {
+        run.hasHead = true;
+        run.head = pixels[plan.runs[kept - 1].offset];
+        --kept;
+      }
+      if (i + 1 < plan.count && single(plan.runs[i + 1]) &&
+          plan.runs[i + 1].start == run.start + run.count) {
+        run.hasTail = true;
+        run.tail = pixels[plan.runs[i + 1].offset];
+        ++i;
+      }
+    }
+    plan.runs[kept++] = run;
+  }
+  plan.count = kept;
+}
+
+void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, RowPlan& plan) {
   plan.count = 0;
   OutlineRow a, b;
   a.set(*rows.outer, y);
-  if (!a.any)
-    return;
+  if (!a.any) return;
   b.any = false;
-  if (rows.inner)
-    b.set(*rows.inner, y);
+  if (rows.inner) b.set(*rows.inner, y);
   const int64_t start = std::max(a.touchedStart, rows.left);
   const int64_t end = std::min(a.touchedEnd, rows.right);
-  if (start >= end)
-    return;
+  if (start >= end) return;
   // Cut the row where either outline changes from edge to interior: each
   // outline's cuts are in order already, so the two lists are merged.
   int64_t outerCuts[4], innerCuts[4], cuts[8];
@@ -221,40 +244,53 @@ void planRow(RoundRows &rows, int32_t y, uint8_t *coverage, uint32_t *pixels,
     innerCuts[innerCount++] = clampCut(b.touchedEnd);
   }
   for (int32_t i = 0, j = 0; i < outerCount || j < innerCount;)
-    cuts[count++] =
-        j == innerCount || (i < outerCount && outerCuts[i] <= innerCuts[j])
-            ? outerCuts[i++]
-            : innerCuts[j++];
+    cuts[count++] = j == innerCount || (i < outerCount && outerCuts[i] <= innerCuts[j])
+                        ? outerCuts[i++]
+                        : innerCuts[j++];
+  // In the alpha mode, runs that touch become one run of pixels (a fill
+  // among them too, when it is short or the plan is the band's, which is
+  // drawn on every row of the band), so that a row is as few kernel calls
+  // as its gaps allow.
+  const bool merge = rows.painter.wantsPixels();
   int32_t offset = 0;
+  const auto openRun = [&](int64_t p, int32_t n) -> RowRun& {
+    if (merge && plan.count > 0) {
+      RowRun& last = plan.runs[plan.count - 1];
+      if (last.bytes && last.start + last.count == p) {
+        last.count += n;
+        return last;
+      }
+    }
+    RowRun& run = addRun(plan, p, n, true);
+    run.offset = offset;
+    return run;
+  };
   for (int32_t i = 0; i + 1 < count; ++i) {
     const int64_t p = cuts[i], q = cuts[i + 1];
-    if (p >= q)
-      continue;
-    const bool outerInterior =
-        a.hasInner() && p >= a.innerStart && q <= a.innerEnd;
+    if (p >= q) continue;
+    const bool outerInterior = a.hasInner() && p >= a.innerStart && q <= a.innerEnd;
     const InnerPart innerPart =
-        !b.any || q <= b.touchedStart || p >= b.touchedEnd ? InnerPart::kOutside
-        : b.hasInner() && p >= b.innerStart && q <= b.innerEnd
-            ? InnerPart::kInterior
-            : InnerPart::kEdge;
+        !b.any || q <= b.touchedStart || p >= b.touchedEnd     ? InnerPart::kOutside
+        : b.hasInner() && p >= b.innerStart && q <= b.innerEnd ? InnerPart::kInterior
+                                                               : InnerPart::kEdge;
     const auto n = static_cast<int32_t>(q - p);
-    RowRun &run = plan.runs[plan.count];
-    run.start = static_cast<int32_t>(p);
-    run.count = n;
     if (outerInterior && innerPart != InnerPart::kEdge) {
-      run.bytes = false;
-      run.coverage = coverageByte(
-          a.height - (innerPart == InnerPart::kInterior ? b.height : 0));
-      if (run.coverage != 0)
-        ++plan.count;
+      const uint8_t byte =
+          coverageByte(a.height - (innerPart == InnerPart::kInterior ? b.height : 0));
+      if (byte == 0) continue;
+      if (merge && n < kShortFill) {
+        openRun(p, n);
+        std::fill_n(pixels + offset, n, rows.painter.pixelOf(byte));
+        offset += n;
+        continue;
+      }
+      addRun(plan, p, n, false).coverage = byte;
       continue;
     }
-    run.bytes = true;
-    run.offset = offset;
-    uint8_t *bytes = coverage + offset;
+    openRun(p, n);
+    uint8_t* bytes = coverage + offset;
     double outerBefore = outerInterior ? 0 : a.area(static_cast<double>(p));
-    double innerBefore =
-        innerPart == InnerPart::kEdge ? b.area(static_cast<double>(p)) : 0;
+    double innerBefore = innerPart == InnerPart::kEdge ? b.area(static_cast<double>(p)) : 0;
     for (int32_t k = 0; k < n; ++k) {
       const auto x = static_cast<double>(p + k + 1);
       double covered = a.height;
@@ -274,18 +310,19 @@ void planRow(RoundRows &rows, int32_t y, uint8_t *coverage, uint32_t *pixels,
     }
     rows.painter.colourRun(bytes, n, pixels + offset);
     offset += n;
-    ++plan.count;
   }
+  if (merge) absorbSinglePixels(plan, pixels);
 }
 
-void drawPlan(RoundRows &rows, uint32_t *row, const RowPlan &plan,
-              const uint8_t *coverage, const uint32_t *pixels) {
+void drawPlan(RoundRows& rows, uint32_t* row, const RowPlan& plan, const uint8_t* coverage,
+              const uint32_t* pixels) {
   for (int32_t i = 0; i < plan.count; ++i) {
-    const RowRun &run = plan.runs[i];
-    uint32_t *at = row + run.start;
+    const RowRun& run = plan.runs[i];
+    uint32_t* at = row + run.start;
+    if (run.hasHead) at[-1] = alphaBlendPixel(run.head, at[-1]);
+    if (run.hasTail) at[run.count] = alphaBlendPixel(run.tail, at[run.count]);
     if (run.bytes)
-      rows.painter.blendRun(at, pixels + run.offset, coverage + run.offset,
-                            run.count);
+      rows.painter.blendRun(at, pixels + run.offset, coverage + run.offset, run.count);
     else if (run.coverage == 255)
       rows.painter.fillFull(at, run.count);
     else
@@ -293,8 +330,8 @@ void drawPlan(RoundRows &rows, uint32_t *row, const RowPlan &plan,
   }
 }
 
-void drawRoundRow(uint32_t *pixels, int32_t y, void *context) {
-  auto &rows = *static_cast<RoundRows *>(context);
+void drawRoundRow(uint32_t* pixels, int32_t y, void* context) {
+  auto& rows = *static_cast<RoundRows*>(context);
   const auto yd = static_cast<double>(y);
   if (inBand(*rows.outer, yd) && (!rows.inner || inBand(*rows.inner, yd))) {
     if (!rows.bandReady) {
@@ -305,60 +342,42 @@ void drawRoundRow(uint32_t *pixels, int32_t y, void *context) {
     return;
   }
   RowPlan plan;
-  uint8_t *coverage = rows.coverage + rows.width;
-  uint32_t *rowPixels = rows.pixels + rows.width;
+  uint8_t* coverage = rows.coverage + rows.width;
+  uint32_t* rowPixels = rows.pixels + rows.width;
   planRow(rows, y, coverage, rowPixels, plan);
   drawPlan(rows, pixels, plan, coverage, rowPixels);
 }
 
-} // namespace
+}  // namespace
 
-RoundedOutline roundedRectangleOutline(double x, double y, double width,
-                                       double height, double radius) {
-  if (!(radius > 0))
-    return {x, y, x + width, y + height, 0};
-  return {x + radius, y + radius, x + width - radius, y + height - radius,
-          radius};
+RoundedOutline roundedRectangleOutline(double x, double y, double width, double height,
+                                       double radius) {
+  if (!(radius > 0)) return {x, y, x + width, y + height, 0};
+  return {x + radius, y + radius, x + width - radius, y + height - radius, radius};
 }
 
 RoundedOutline circleOutline(double centreX, double centreY, double radius) {
   return {centreX, centreY, centreX, centreY, radius};
 }
 
-bool drawRoundedSpans(Image &target, const RoundedOutline &outer,
-                      const RoundedOutline *inner, uint32_t colour,
-                      int32_t mode) {
-  if (shapeAntialias() == kFalse || !usable(outer) ||
-      (inner && !usable(*inner)))
-    return false;
+bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedOutline* inner,
+                      uint32_t colour, int32_t mode) {
+  if (shapeAntialias() == kFalse || !usable(outer) || (inner && !usable(*inner))) return false;
   const double r = outer.radius;
-  recordShapeBounds(outer.left - r, outer.top - r, outer.right + r,
-                    outer.bottom + r);
+  recordShapeBounds(outer.left - r, outer.top - r, outer.right + r, outer.bottom + r);
   DrawBox area;
-  if (!spanTargetArea(target, area))
-    return true;
-  const int64_t top =
-      std::max(area.top, static_cast<int64_t>(std::floor(outer.top - r)));
-  const int64_t bottom =
-      std::min(area.bottom, static_cast<int64_t>(std::ceil(outer.bottom + r)));
-  if (top >= bottom)
-    return true;
+  if (!spanTargetArea(target, area)) return true;
+  const int64_t top = std::max(area.top, static_cast<int64_t>(std::floor(outer.top - r)));
+  const int64_t bottom = std::min(area.bottom, static_cast<int64_t>(std::ceil(outer.bottom + r)));
+  if (top >= bottom) return true;
   const auto width = static_cast<int32_t>(area.right - area.left);
-  RoundRows rows{&outer,
-                 inner,
-                 area.left,
-                 area.right,
-                 {},
-                 spanCoverageRow(2 * width),
-                 spanPixelRow(2 * width),
-                 width,
-                 {},
-                 false};
-  if (!rows.painter.begin(mode, colour, width))
-    return true;
-  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom),
-                drawRoundRow, &rows);
+  RoundRows rows{
+      &outer, inner, area.left, area.right, {}, spanCoverageRow(2 * width), spanPixelRow(2 * width),
+      width,  {},    false};
+  if (!rows.painter.begin(mode, colour, width)) return true;
+  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom), drawRoundRow,
+                &rows);
   return true;
 }
 
-} // namespace brindle
+}  // namespace brindle

@@ -19,8 +19,8 @@ struct RoundedOutline {
 // The outline of a rounded rectangle x, y, width x height with corners of
 // `radius` (0 or less: square), in the terms the path of the same shape
 // takes, so that its bounds round to the same pixels.
-RoundedOutline roundedRectangleOutline(double x, double y, double width,
-                                       double height, double radius);
+RoundedOutline roundedRectangleOutline(double x, double y, double width, double height,
+                                       double radius);
 RoundedOutline circleOutline(double centreX, double centreY, double radius);
 
 // Draws `outer` less `inner` (null: none; otherwise inside `outer`) in
@@ -28,8 +28,7 @@ RoundedOutline circleOutline(double centreX, double centreY, double radius);
 // for shapeBounds. False, drawing nothing and recording nothing, when the
 // calls that follow should take the general path instead: aliased drawing,
 // or coordinates so large that the areas here would lose their precision.
-bool drawRoundedSpans(Image &target, const RoundedOutline &outer,
-                      const RoundedOutline *inner, uint32_t colour,
-                      int32_t mode);
+bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedOutline* inner,
+                      uint32_t colour, int32_t mode);
 
-} // namespace brindle
+}  // namespace brindle

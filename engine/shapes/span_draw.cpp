@@ -20,29 +20,25 @@ struct SpanScratch {
 
 thread_local SpanScratch scratch;
 
-} // namespace
+}  // namespace
 
-bool spanTargetArea(const Image &target, DrawBox &area) {
+bool spanTargetArea(const Image& target, DrawBox& area) {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  if (!pixelTargetArea(target.buffer, left, top, right, bottom))
-    return false;
+  if (!pixelTargetArea(target.buffer, left, top, right, bottom)) return false;
   area = {left, top, right, bottom};
   return !area.empty();
 }
 
 bool SpanPainter::begin(int32_t mode, uint32_t colour, int32_t width) {
-  if (mode < kDrawCopy || mode > kDrawLastBlender)
-    return false;
+  if (mode < kDrawCopy || mode > kDrawLastBlender) return false;
   kernel_ = coverageModeKernel(mode);
-  if (!kernel_.draws())
-    return false;
+  if (!kernel_.draws()) return false;
   colour_ = colour;
   solidAlpha_ = mode == kDrawAlpha ? activeSolidAlphaRow() : nullptr;
+  alphaPixels_ = mode == kDrawAlpha ? activeAlphaPixelsRow() : nullptr;
   const auto need = static_cast<size_t>(std::max(width, 1));
-  if (scratch.pixels.size() < need)
-    scratch.pixels.resize(need);
-  if (scratch.solid.size() < need)
-    scratch.solid.resize(need);
+  if (scratch.pixels.size() < need) scratch.pixels.resize(need);
+  if (scratch.solid.size() < need) scratch.solid.resize(need);
   solid_ = scratch.solid.data();
   pixels_ = scratch.pixels.data();
   width_ = static_cast<int32_t>(need);
@@ -50,9 +46,8 @@ bool SpanPainter::begin(int32_t mode, uint32_t colour, int32_t width) {
   return true;
 }
 
-void SpanPainter::fill(uint32_t *destination, int32_t count, uint8_t coverage) {
-  if (coverage == 0 || count <= 0)
-    return;
+void SpanPainter::fill(uint32_t* destination, int32_t count, uint8_t coverage) {
+  if (coverage == 0 || count <= 0) return;
   const uint32_t pixel = colourCoveragePixel(coverage, colour_);
   if (solidAlpha_) {
     solidAlpha_(destination, count, pixel);
@@ -70,49 +65,42 @@ void SpanPainter::fill(uint32_t *destination, int32_t count, uint8_t coverage) {
   kernel_.run(destination, solid_, count);
 }
 
-void SpanPainter::cover(uint32_t *destination, const uint8_t *coverage,
-                        int32_t count) {
-  if (count <= 0)
-    return;
-  drawCoverageRow(kernel_, destination, coverage, count, colour_, pixels_,
-                  true);
+void SpanPainter::cover(uint32_t* destination, const uint8_t* coverage, int32_t count) {
+  if (count <= 0) return;
+  drawCoverageRow(kernel_, destination, coverage, count, colour_, pixels_, true);
 }
 
-void paintSpanRows(Image &target, int32_t top, int32_t bottom,
-                   SpanRowFunction row, void *context) {
-  if (top >= bottom)
-    return;
-  if (PixelBuffer *buffer = target.buffer) {
-    uint8_t *at = buffer->row(top);
+void paintSpanRows(Image& target, int32_t top, int32_t bottom, SpanRowFunction row, void* context) {
+  if (top >= bottom) return;
+  if (PixelBuffer* buffer = target.buffer) {
+    uint8_t* at = buffer->row(top);
     for (int32_t y = top; y < bottom; ++y, at += buffer->pitch)
-      row(reinterpret_cast<uint32_t *>(at), y, context);
+      row(reinterpret_cast<uint32_t*>(at), y, context);
     return;
   }
   struct Screen {
     SpanRowFunction row;
-    void *context;
+    void* context;
   } screen{row, context};
   paintTargetRows(
       nullptr, top, bottom,
-      [](uint32_t *pixels, int32_t y, int32_t, void *c) {
-        const auto &s = *static_cast<const Screen *>(c);
+      [](uint32_t* pixels, int32_t y, int32_t, void* c) {
+        const auto& s = *static_cast<const Screen*>(c);
         s.row(pixels, y, s.context);
       },
       &screen);
 }
 
-uint8_t *spanCoverageRow(int32_t count) {
+uint8_t* spanCoverageRow(int32_t count) {
   const auto need = static_cast<size_t>(std::max(count, 1)) + 16;
-  if (scratch.coverage.size() < need)
-    scratch.coverage.resize(need);
+  if (scratch.coverage.size() < need) scratch.coverage.resize(need);
   return scratch.coverage.data();
 }
 
-uint32_t *spanPixelRow(int32_t count) {
+uint32_t* spanPixelRow(int32_t count) {
   const auto need = static_cast<size_t>(std::max(count, 1));
-  if (scratch.runPixels.size() < need)
-    scratch.runPixels.resize(need);
+  if (scratch.runPixels.size() < need) scratch.runPixels.resize(need);
   return scratch.runPixels.data();
 }
 
-} // namespace brindle
+}  // namespace brindle

@@ -3,7 +3,7 @@
 // per channel, (d x (256 - a) + s x a) >> 8 for the source s and its alpha
 // a, which is the alpha mode's rule for a row of copies of s; with the
 // source's own products made once, a vector step is two products per eight
-// channels. Built plainly, for SSE2 and for AVX2, bit-exact with each other
+// channels. Built plainly, for SSE2, AVX2 and AVX-512, bit-exact with each other
 // (solid_rows_test).
 #pragma once
 
@@ -11,25 +11,33 @@
 
 namespace brindle {
 
-using SolidAlphaRow = void (*)(uint32_t *destination, int32_t count,
-                               uint32_t source);
+using SolidAlphaRow = void (*)(uint32_t* destination, int32_t count, uint32_t source);
 
 // The plain rule, pixel by pixel.
-void solidAlphaRowPlain(uint32_t *destination, int32_t count, uint32_t source);
-// The vector builds; null where the build lacks them (AVX2 is taken only
-// once the processor says it runs it).
+void solidAlphaRowPlain(uint32_t* destination, int32_t count, uint32_t source);
+// The vector builds; null where the build lacks them (AVX2 and AVX-512
+// are taken only once the processor says it runs them).
 extern const SolidAlphaRow solidAlphaRowSse2;
 extern const SolidAlphaRow solidAlphaRowAvx2;
+extern const SolidAlphaRow solidAlphaRowAvx512;
 // The fastest build this processor runs.
 SolidAlphaRow activeSolidAlphaRow();
+
+// The alpha mode over a row of sources, each pixel its own (the edge
+// pixels of a shape, with their coverage in their alpha), for runs of any
+// length, short ones included: built for AVX-512 only (null elsewhere, and
+// taken only once the processor says it runs it); activeAlphaPixelsRow is
+// null where it is not taken.
+using AlphaPixelsRow = void (*)(uint32_t* destination, const uint32_t* source, int32_t count);
+extern const AlphaPixelsRow alphaPixelsRowAvx512;
+AlphaPixelsRow activeAlphaPixelsRow();
 
 // The rule for one pixel.
 inline uint32_t solidAlphaPixel(uint32_t source, uint32_t destination) {
   const uint32_t alpha = source >> 24;
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t s = (source >> shift) & 0xFF,
-                   d = (destination >> shift) & 0xFF;
+    const uint32_t s = (source >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
     out |= ((d * (256 - alpha) + s * alpha) >> 8) << shift;
   }
   return out;
@@ -43,8 +51,7 @@ inline uint32_t alphaBlendPixel(uint32_t source, uint32_t destination) {
     return uint64_t{p & 0x00FF00FFu} | (uint64_t{p & 0xFF00FF00u} << 24);
   };
   const uint64_t sum =
-      ((spread(destination) * (256 - alpha) + spread(source) * alpha) >> 8) &
-      0x00FF00FF00FF00FFu;
+      ((spread(destination) * (256 - alpha) + spread(source) * alpha) >> 8) & 0x00FF00FF00FF00FFu;
   return (static_cast<uint32_t>(sum) & 0x00FF00FFu) |
          (static_cast<uint32_t>(sum >> 24) & 0xFF00FF00u);
 }
@@ -60,4 +67,4 @@ inline uint32_t solidOddProducts(uint32_t source) {
   return (((source >> 8) & 0xFF) * a) | ((a * a) << 16);
 }
 
-} // namespace brindle
+}  // namespace brindle

@@ -20,12 +20,11 @@ namespace {
 // between go at aligned destinations, and the first and last are stored
 // after them, holding the same values where they overlap.
 template <class Ops>
-void solidAlphaRowBody(uint32_t *d, int32_t n, uint32_t source) {
+void solidAlphaRowBody(uint32_t* d, int32_t n, uint32_t source) {
   using V = typename Ops::Vector;
   constexpr int32_t kLanes = Ops::kLanes;
   const uint32_t alpha = source >> 24;
-  if (alpha == 0 || n <= 0)
-    return; // the destination stays as it is
+  if (alpha == 0 || n <= 0) return;  // the destination stays as it is
   const V inverse = Ops::splat16(static_cast<int16_t>(256 - alpha));
   const V even = Ops::splat32(static_cast<int32_t>(solidEvenProducts(source)));
   const V odd = Ops::splat32(static_cast<int32_t>(solidOddProducts(source)));
@@ -41,11 +40,9 @@ void solidAlphaRowBody(uint32_t *d, int32_t n, uint32_t source) {
   }
   const V first = step(Ops::load(d));
   const V last = step(Ops::load(d + n - kLanes));
-  const uintptr_t misalignment =
-      reinterpret_cast<uintptr_t>(d) & (kLanes * 4 - 1);
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(d) & (kLanes * 4 - 1);
   int32_t i = misalignment % 4 == 0
-                  ? static_cast<int32_t>(
-                        ((kLanes * 4 - misalignment) % (kLanes * 4)) / 4)
+                  ? static_cast<int32_t>(((kLanes * 4 - misalignment) % (kLanes * 4)) / 4)
                   : 0;
   for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
     const V a = step(Ops::load(d + i));
@@ -53,11 +50,10 @@ void solidAlphaRowBody(uint32_t *d, int32_t n, uint32_t source) {
     Ops::store(d + i, a);
     Ops::store(d + i + kLanes, b);
   }
-  if (i + kLanes <= n)
-    Ops::store(d + i, step(Ops::load(d + i)));
+  if (i + kLanes <= n) Ops::store(d + i, step(Ops::load(d + i)));
   Ops::store(d, first);
   Ops::store(d + n - kLanes, last);
 }
 
-} // namespace
-} // namespace brindle
+}  // namespace
+}  // namespace brindle

@@ -2,12 +2,13 @@
 // alpha with every destination and source channel value, and each vector
 // build over rows of every short length, long rows, every alignment, and
 // nothing written outside the row.
+#include "engine/text/solid_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "engine/text/solid_rows.h"
 #include "platform/blit_reference.h"
 #include "platform/cpu_features.h"
 
@@ -22,62 +23,77 @@ TEST(SolidRowsTest, OnePixelRulesEqualTheAlphaModeForEveryAlphaAndChannel) {
       for (uint32_t s = 0; s < 256; ++s) {
         const uint32_t source = (alpha << 24) | (s * 0x010101u);
         const uint32_t destination = d * 0x01010101u;
-        const uint32_t expected =
-            referenceBlitPixel(BlitMode::Alpha, source, destination, 0);
-        ASSERT_EQ(solidAlphaPixel(source, destination), expected)
-            << alpha << " " << d << " " << s;
-        ASSERT_EQ(alphaBlendPixel(source, destination), expected)
-            << alpha << " " << d << " " << s;
+        const uint32_t expected = referenceBlitPixel(BlitMode::Alpha, source, destination, 0);
+        ASSERT_EQ(solidAlphaPixel(source, destination), expected) << alpha << " " << d << " " << s;
+        ASSERT_EQ(alphaBlendPixel(source, destination), expected) << alpha << " " << d << " " << s;
       }
 }
 
 TEST(SolidRowsTest, EveryBuildEqualsThePlainRuleAtEveryLengthAndAlignment) {
   struct Build {
-    const char *name;
+    const char* name;
     SolidAlphaRow row;
   };
-  std::vector<Build> builds = {{"plain", solidAlphaRowPlain},
-                               {"chosen", activeSolidAlphaRow()}};
-  if (solidAlphaRowSse2)
-    builds.push_back({"SSE2", solidAlphaRowSse2});
-  if (solidAlphaRowAvx2 && processorHasAvx2())
-    builds.push_back({"AVX2", solidAlphaRowAvx2});
+  std::vector<Build> builds = {{"plain", solidAlphaRowPlain}, {"chosen", activeSolidAlphaRow()}};
+  if (solidAlphaRowSse2) builds.push_back({"SSE2", solidAlphaRowSse2});
+  if (solidAlphaRowAvx2 && processorHasAvx2()) builds.push_back({"AVX2", solidAlphaRowAvx2});
+  if (solidAlphaRowAvx512 && processorHasAvx512Bw())
+    builds.push_back({"AVX-512", solidAlphaRowAvx512});
   std::mt19937 random(11);
   constexpr int32_t kGuard = 9;
   std::vector<int32_t> lengths;
-  for (int32_t n = 0; n <= 40; ++n)
-    lengths.push_back(n);
-  for (const int32_t n : {63, 64, 65, 255, 256, 257, 1000})
-    lengths.push_back(n);
-  for (const Build &build : builds)
+  for (int32_t n = 0; n <= 40; ++n) lengths.push_back(n);
+  for (const int32_t n : {63, 64, 65, 255, 256, 257, 1000}) lengths.push_back(n);
+  for (const Build& build : builds)
     for (const int32_t count : lengths)
       for (int32_t shift = 0; shift < 8; ++shift) {
         // Destinations with channels at their extremes and between; sources
         // of alpha 0, 255 and between.
-        const uint32_t alpha = shift == 0   ? 0
-                               : shift == 1 ? 255
-                                            : random() & 255;
+        const uint32_t alpha = shift == 0 ? 0 : shift == 1 ? 255 : random() & 255;
         const uint32_t source = (alpha << 24) | (random() & 0xFFFFFF);
-        std::vector<uint32_t> before(
-            static_cast<size_t>(count + 2 * kGuard + 8));
+        std::vector<uint32_t> before(static_cast<size_t>(count + 2 * kGuard + 8));
         for (size_t i = 0; i < before.size(); ++i)
-          before[i] = i % 5 == 0   ? 0u
-                      : i % 5 == 1 ? 0xFFFFFFFFu
-                                   : static_cast<uint32_t>(random());
+          before[i] = i % 5 == 0 ? 0u : i % 5 == 1 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
         std::vector<uint32_t> out = before;
         build.row(out.data() + kGuard + shift, count, source);
         for (size_t i = 0; i < out.size(); ++i) {
           const auto at = static_cast<int32_t>(i) - kGuard - shift;
-          const uint32_t expected =
-              at >= 0 && at < count
-                  ? referenceBlitPixel(BlitMode::Alpha, source, before[i], 0)
-                  : before[i];
-          ASSERT_EQ(out[i], expected)
-              << build.name << ": pixel " << at << " of " << count << ", alpha "
-              << alpha << ", shifted " << shift;
+          const uint32_t expected = at >= 0 && at < count
+                                        ? referenceBlitPixel(BlitMode::Alpha, source, before[i], 0)
+                                        : before[i];
+          ASSERT_EQ(out[i], expected) << build.name << ": pixel " << at << " of " << count
+                                      << ", alpha " << alpha << ", shifted " << shift;
         }
       }
 }
 
-} // namespace
-} // namespace brindle
+TEST(SolidRowsTest, RowsOfSourcesEqualTheAlphaModeAtEveryLength) {
+  const AlphaPixelsRow row = activeAlphaPixelsRow();
+  if (!row) GTEST_SKIP() << "no such build on this processor";
+  std::mt19937 random(12);
+  constexpr int32_t kGuard = 17;
+  for (int32_t count = 0; count <= 70; ++count)
+    for (int32_t round = 0; round < 40; ++round) {
+      // Sources of every alpha, 0 and 255 among them.
+      std::vector<uint32_t> source(static_cast<size_t>(count) + kGuard);
+      for (size_t i = 0; i < source.size(); ++i)
+        source[i] = (static_cast<uint32_t>((i * 37 + round * 11) & 255) << 24) |
+                    (static_cast<uint32_t>(random()) & 0xFFFFFF);
+      std::vector<uint32_t> before(static_cast<size_t>(count) + 2 * kGuard);
+      for (size_t i = 0; i < before.size(); ++i)
+        before[i] = i % 5 == 0 ? 0u : i % 5 == 1 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+      std::vector<uint32_t> out = before;
+      row(out.data() + kGuard, source.data(), count);
+      for (size_t i = 0; i < out.size(); ++i) {
+        const auto at = static_cast<int32_t>(i) - kGuard;
+        const uint32_t expected =
+            at >= 0 && at < count
+                ? referenceBlitPixel(BlitMode::Alpha, source[static_cast<size_t>(at)], before[i], 0)
+                : before[i];
+        ASSERT_EQ(out[i], expected) << "pixel " << at << " of " << count;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace brindle
