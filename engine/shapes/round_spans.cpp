@@ -169,7 +169,20 @@ struct RoundRows {
   int32_t width;
   RowPlan band;
   bool bandReady;
+  // Square outlines: a row's runs follow from how much of its height each
+  // outline covers, so the last plan stands for the rows after it that
+  // have the same heights (all of a rectangle's rows but its first and last).
+  bool square;
+  RowPlan last;
+  double lastOuter, lastInner;
 };
+
+// How much of row y's height a square outline covers; -1 for none.
+double squareHeight(const RoundedOutline* o, double y) {
+  if (!o) return -1;
+  const double h = std::min(y + 1, o->bottom) - std::max(y, o->top);
+  return h > 0 ? h : -1;
+}
 
 // Fills shorter than this join the runs of pixels beside them.
 constexpr int32_t kShortFill = 16;
@@ -341,9 +354,19 @@ void drawRoundRow(uint32_t* pixels, int32_t y, void* context) {
     drawPlan(rows, pixels, rows.band, rows.coverage, rows.pixels);
     return;
   }
-  RowPlan plan;
   uint8_t* coverage = rows.coverage + rows.width;
   uint32_t* rowPixels = rows.pixels + rows.width;
+  if (rows.square) {
+    const double outer = squareHeight(rows.outer, yd), inner = squareHeight(rows.inner, yd);
+    if (outer != rows.lastOuter || inner != rows.lastInner) {
+      planRow(rows, y, coverage, rowPixels, rows.last);
+      rows.lastOuter = outer;
+      rows.lastInner = inner;
+    }
+    drawPlan(rows, pixels, rows.last, coverage, rowPixels);
+    return;
+  }
+  RowPlan plan;
   planRow(rows, y, coverage, rowPixels, plan);
   drawPlan(rows, pixels, plan, coverage, rowPixels);
 }
@@ -371,9 +394,20 @@ bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedO
   const int64_t bottom = std::min(area.bottom, static_cast<int64_t>(std::ceil(outer.bottom + r)));
   if (top >= bottom) return true;
   const auto width = static_cast<int32_t>(area.right - area.left);
-  RoundRows rows{
-      &outer, inner, area.left, area.right, {}, spanCoverageRow(2 * width), spanPixelRow(2 * width),
-      width,  {},    false};
+  RoundRows rows{&outer,
+                 inner,
+                 area.left,
+                 area.right,
+                 {},
+                 spanCoverageRow(2 * width),
+                 spanPixelRow(2 * width),
+                 width,
+                 {},
+                 false,
+                 outer.radius == 0 && (!inner || inner->radius == 0),
+                 {},
+                 -2,
+                 -2};
   if (!rows.painter.begin(mode, colour, width)) return true;
   paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom), drawRoundRow,
                 &rows);
