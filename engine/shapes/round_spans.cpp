@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/shapes/shape_draw.h"
 #include "engine/shapes/shapes.h"
@@ -48,6 +49,33 @@ double circleIntegral(double s, double r) {
   return 0.5 * (s * std::sqrt(inside) + r * r * std::asin(std::clamp(s / r, -1.0, 1.0)));
 }
 
+// Where a column line a from the corners' centres meets their circle:
+// s = w = sqrt(r^2 - a^2) from the centre's row, and the circle's integral
+// there. Each column line meets the upper corner and the lower one at
+// -w and w, where the integral is -g and g, so it is worked out once a
+// shape for both; w < 0 until then.
+struct Crossing {
+  double w, g;
+};
+
+// The crossings of one side's column lines, by their distance in columns
+// from the band's side.
+struct CrossingCache {
+  Crossing* crossings;
+  int64_t count;
+
+  const Crossing& at(int64_t k, double a, double r) const {
+    thread_local Crossing spare;
+    Crossing& c = k >= 0 && k < count ? crossings[k] : spare;
+    if (c.w < 0 || &c == &spare) {
+      c.w = std::sqrt(r * r - a * a);
+      // sqrt(r^2 - w^2) is a itself.
+      c.g = 0.5 * (c.w * a + r * r * std::asin(std::min(c.w / r, 1.0)));
+    }
+    return c;
+  }
+};
+
 // A row's stretch of the corners' half circles: heights sa..sb from their
 // centres, and the circle's integral at both.
 struct CornerStretch {
@@ -62,14 +90,13 @@ struct CornerStretch {
     ib = circleIntegral(b, r);
   }
 
-  // The integral of min(a, sqrt(r^2 - s^2)) over the stretch.
-  double minimumIntegral(double a, double r) const {
+  // The integral of min(a, sqrt(r^2 - s^2)) over the stretch, a < r, for
+  // the column line that meets the circle at `c`.
+  double minimumIntegral(double a, const Crossing& c) const {
     if (!any) return 0;
-    if (a >= r) return ib - ia;
-    const double w = std::sqrt(r * r - a * a);
-    const double lo = std::clamp(-w, sa, sb), hi = std::clamp(w, sa, sb);
-    const double ilo = lo == sa ? ia : lo == sb ? ib : circleIntegral(lo, r);
-    const double ihi = hi == sb ? ib : hi == sa ? ia : circleIntegral(hi, r);
+    const double lo = std::clamp(-c.w, sa, sb), hi = std::clamp(c.w, sa, sb);
+    const double ilo = lo == sa ? ia : lo == sb ? ib : -c.g;
+    const double ihi = hi == sb ? ib : hi == sa ? ia : c.g;
     return a * (hi - lo) + (ilo - ia) + (ib - ihi);
   }
 };
@@ -85,10 +112,14 @@ struct OutlineRow {
   double left, right, radius;
   // Columns touched at all, and columns inside at every height.
   int64_t touchedStart, touchedEnd, innerStart, innerEnd;
+  // The first whole column line at or past each side, and their crossings.
+  int64_t leftLine, rightLine;
+  const CrossingCache* leftCrossings;
+  const CrossingCache* rightCrossings;
 
   bool hasInner() const { return innerStart < innerEnd; }
 
-  void set(const RoundedOutline& o, double y) {
+  void set(const RoundedOutline& o, double y, const CrossingCache* crossings) {
     const double r = o.radius;
     const double ya = std::max(y, o.top - r), yb = std::min(y + 1, o.bottom + r);
     any = yb > ya;
@@ -97,6 +128,10 @@ struct OutlineRow {
     left = o.left;
     right = o.right;
     radius = r;
+    leftLine = ceilOf(left);
+    rightLine = floorOf(right);
+    leftCrossings = crossings;
+    rightCrossings = crossings + 1;
     upper.any = lower.any = false;
     if (ya < o.top) upper.set(ya - o.top, std::min(yb, o.top) - o.top, r);
     if (yb > o.bottom) lower.set(std::max(ya, o.bottom) - o.bottom, yb - o.bottom, r);
@@ -115,16 +150,23 @@ struct OutlineRow {
     innerEnd = floorOf(right + narrowest);
   }
 
-  double minimumIntegral(double a) const {
-    return upper.minimumIntegral(a, radius) + std::min(a, radius) * band +
-           lower.minimumIntegral(a, radius);
+  // For column line a from the band's side, k whole columns out.
+  double minimumIntegral(double a, const CrossingCache& crossings, int64_t k) const {
+    if (a >= radius)
+      return (upper.any ? upper.ib - upper.ia : 0) + radius * band +
+             (lower.any ? lower.ib - lower.ia : 0);
+    const Crossing& c = crossings.at(k, a, radius);
+    return upper.minimumIntegral(a, c) + a * band + lower.minimumIntegral(a, c);
   }
 
-  // Q(x): the area of the row inside the outline and left of x, plus a
-  // term the same for every x (which differences cancel).
-  double area(double x) const {
-    if (x >= right) return right * height + minimumIntegral(x - right);
-    if (x <= left) return left * height - minimumIntegral(left - x);
+  // Q(x) at column line x: the area of the row inside the outline and left
+  // of x, plus a term the same for every x (which differences cancel).
+  double area(int64_t line) const {
+    const auto x = static_cast<double>(line);
+    if (x >= right)
+      return right * height + minimumIntegral(x - right, *rightCrossings, line - rightLine);
+    if (x <= left)
+      return left * height - minimumIntegral(left - x, *leftCrossings, leftLine - line);
     return x * height;
   }
 };
@@ -169,6 +211,8 @@ struct RoundRows {
   int32_t width;
   RowPlan band;
   bool bandReady;
+  const CrossingCache* outerCrossings;  // the left side's, then the right's
+  const CrossingCache* innerCrossings;
   // Square outlines: a row's runs follow from how much of its height each
   // outline covers, so the last plan stands for the rows after it that
   // have the same heights (all of a rectangle's rows but its first and last).
@@ -230,10 +274,10 @@ void absorbSinglePixels(RowPlan& plan, const uint32_t* pixels) {
 void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, RowPlan& plan) {
   plan.count = 0;
   OutlineRow a, b;
-  a.set(*rows.outer, y);
+  a.set(*rows.outer, y, rows.outerCrossings);
   if (!a.any) return;
   b.any = false;
-  if (rows.inner) b.set(*rows.inner, y);
+  if (rows.inner) b.set(*rows.inner, y, rows.innerCrossings);
   const int64_t start = std::max(a.touchedStart, rows.left);
   const int64_t end = std::min(a.touchedEnd, rows.right);
   if (start >= end) return;
@@ -302,10 +346,10 @@ void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, Ro
     }
     openRun(p, n);
     uint8_t* bytes = coverage + offset;
-    double outerBefore = outerInterior ? 0 : a.area(static_cast<double>(p));
-    double innerBefore = innerPart == InnerPart::kEdge ? b.area(static_cast<double>(p)) : 0;
+    double outerBefore = outerInterior ? 0 : a.area(p);
+    double innerBefore = innerPart == InnerPart::kEdge ? b.area(p) : 0;
     for (int32_t k = 0; k < n; ++k) {
-      const auto x = static_cast<double>(p + k + 1);
+      const int64_t x = p + k + 1;
       double covered = a.height;
       if (!outerInterior) {
         const double after = a.area(x);
@@ -394,6 +438,15 @@ bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedO
   const int64_t bottom = std::min(area.bottom, static_cast<int64_t>(std::ceil(outer.bottom + r)));
   if (top >= bottom) return true;
   const auto width = static_cast<int32_t>(area.right - area.left);
+  // Room for every column line within the radius of each side.
+  thread_local std::vector<Crossing> crossingStore;
+  const auto reach = [](const RoundedOutline* o) { return o ? ceilOf(o->radius) + 3 : 0; };
+  const int64_t outerReach = reach(&outer), innerReach = reach(inner);
+  crossingStore.assign(static_cast<size_t>(2 * (outerReach + innerReach)), Crossing{-1, 0});
+  Crossing* store = crossingStore.data();
+  const CrossingCache outerCrossings[2] = {{store, outerReach}, {store + outerReach, outerReach}};
+  const CrossingCache innerCrossings[2] = {{store + 2 * outerReach, innerReach},
+                                           {store + 2 * outerReach + innerReach, innerReach}};
   RoundRows rows{&outer,
                  inner,
                  area.left,
@@ -404,12 +457,39 @@ bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedO
                  width,
                  {},
                  false,
+                 outerCrossings,
+                 innerCrossings,
                  outer.radius == 0 && (!inner || inner->radius == 0),
                  {},
                  -2,
                  -2};
   if (!rows.painter.begin(mode, colour, width)) return true;
-  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom), drawRoundRow,
+  PixelBuffer* buffer = target.buffer;
+  // The band's rows, all alike, in one loop of their own on an image.
+  const double bandTop = std::max(outer.top, inner ? inner->top : outer.top);
+  const double bandBottom = std::min(outer.bottom, inner ? inner->bottom : outer.bottom);
+  const int64_t first = std::clamp(ceilOf(bandTop), top, bottom);
+  const int64_t end = std::clamp(floorOf(bandBottom), first, bottom);
+  if (!buffer || end - first < 2) {
+    paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(bottom), drawRoundRow,
+                  &rows);
+    return true;
+  }
+  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(first), drawRoundRow,
+                &rows);
+  planRow(rows, static_cast<int32_t>(first), rows.coverage, rows.pixels, rows.band);
+  rows.bandReady = true;
+  const ptrdiff_t pitch = buffer->pitch;
+  uint8_t* at = buffer->row(static_cast<int32_t>(first));
+  for (int64_t y = first; y < end; ++y, at += pitch) {
+    // The rows ahead fetched while this one is drawn: their first pixels
+    // are far apart, and each is a read before the write.
+    if (y + 2 < end)
+      for (int32_t i = 0; i < rows.band.count; ++i)
+        __builtin_prefetch(at + 2 * pitch + 4 * static_cast<ptrdiff_t>(rows.band.runs[i].start), 1);
+    drawPlan(rows, reinterpret_cast<uint32_t*>(at), rows.band, rows.coverage, rows.pixels);
+  }
+  paintSpanRows(target, static_cast<int32_t>(end), static_cast<int32_t>(bottom), drawRoundRow,
                 &rows);
   return true;
 }
