@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/shapes/shape_draw.h"
@@ -49,7 +50,8 @@ double circleIntegral(double s, double r) {
   return 0.5 * (s * std::sqrt(inside) + r * r * std::asin(std::clamp(s / r, -1.0, 1.0)));
 }
 
-// Where a column line a from the corners' centres meets their circle:
+// Where a column line a from the corners' centres meets their circle
+// (and, for the rows, the end of a row's stretch with its integral):
 // s = w = sqrt(r^2 - a^2) from the centre's row, and the circle's integral
 // there. Each column line meets the upper corner and the lower one at
 // -w and w, where the integral is -g and g, so it is worked out once a
@@ -60,6 +62,9 @@ struct Crossing {
 
 // The crossings of one side's column lines, by their distance in columns
 // from the band's side.
+// No row above yet: NaN equals no height.
+constexpr Crossing kNoEnd = {std::numeric_limits<double>::quiet_NaN(), 0};
+
 struct CrossingCache {
   Crossing* crossings;
   int64_t count;
@@ -82,12 +87,15 @@ struct CornerStretch {
   bool any;
   double sa, sb, ia, ib;
 
-  void set(double a, double b, double r) {
+  // `last` holds the end of the stretch of the row above, which is most
+  // often where this one starts.
+  void set(double a, double b, double r, Crossing& last) {
     any = true;
     sa = a;
     sb = b;
-    ia = circleIntegral(a, r);
+    ia = a == last.w ? last.g : circleIntegral(a, r);
     ib = circleIntegral(b, r);
+    last = {b, ib};
   }
 
   // The integral of min(a, sqrt(r^2 - s^2)) over the stretch, a < r, for
@@ -119,7 +127,7 @@ struct OutlineRow {
 
   bool hasInner() const { return innerStart < innerEnd; }
 
-  void set(const RoundedOutline& o, double y, const CrossingCache* crossings) {
+  void set(const RoundedOutline& o, double y, const CrossingCache* crossings, Crossing* ends) {
     const double r = o.radius;
     const double ya = std::max(y, o.top - r), yb = std::min(y + 1, o.bottom + r);
     any = yb > ya;
@@ -133,8 +141,8 @@ struct OutlineRow {
     leftCrossings = crossings;
     rightCrossings = crossings + 1;
     upper.any = lower.any = false;
-    if (ya < o.top) upper.set(ya - o.top, std::min(yb, o.top) - o.top, r);
-    if (yb > o.bottom) lower.set(std::max(ya, o.bottom) - o.bottom, yb - o.bottom, r);
+    if (ya < o.top) upper.set(ya - o.top, std::min(yb, o.top) - o.top, r, ends[0]);
+    if (yb > o.bottom) lower.set(std::max(ya, o.bottom) - o.bottom, yb - o.bottom, r, ends[1]);
     band = std::max(0.0, std::min(yb, o.bottom) - std::max(ya, o.top));
     // The widest and narrowest heights of the row: h shrinks with the
     // distance from the band, which is least inside the row and greatest
@@ -213,6 +221,8 @@ struct RoundRows {
   bool bandReady;
   const CrossingCache* outerCrossings;  // the left side's, then the right's
   const CrossingCache* innerCrossings;
+  // The last stretch ends: the outer's upper and lower, the inner's.
+  Crossing ends[4];
   // Square outlines: a row's runs follow from how much of its height each
   // outline covers, so the last plan stands for the rows after it that
   // have the same heights (all of a rectangle's rows but its first and last).
@@ -274,10 +284,10 @@ void absorbSinglePixels(RowPlan& plan, const uint32_t* pixels) {
 void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, RowPlan& plan) {
   plan.count = 0;
   OutlineRow a, b;
-  a.set(*rows.outer, y, rows.outerCrossings);
+  a.set(*rows.outer, y, rows.outerCrossings, rows.ends);
   if (!a.any) return;
   b.any = false;
-  if (rows.inner) b.set(*rows.inner, y, rows.innerCrossings);
+  if (rows.inner) b.set(*rows.inner, y, rows.innerCrossings, rows.ends + 2);
   const int64_t start = std::max(a.touchedStart, rows.left);
   const int64_t end = std::min(a.touchedEnd, rows.right);
   if (start >= end) return;
@@ -459,6 +469,7 @@ bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedO
                  false,
                  outerCrossings,
                  innerCrossings,
+                 {kNoEnd, kNoEnd, kNoEnd, kNoEnd},
                  outer.radius == 0 && (!inner || inner->radius == 0),
                  {},
                  -2,
