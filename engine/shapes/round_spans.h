@@ -31,4 +31,9 @@ RoundedOutline circleOutline(double centreX, double centreY, double radius);
 bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedOutline* inner,
                       uint32_t colour, int32_t mode);
 
+// The rectangle x, y, width x height (width and height above 0) filled
+// anti-aliased, as drawRoundedSpans draws one, with the same refusals.
+bool drawRectangleSpans(Image& target, double x, double y, double width, double height,
+                        uint32_t colour, int32_t mode);
+
 }  // namespace brindle

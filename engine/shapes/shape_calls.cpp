@@ -69,9 +69,7 @@ void addEllipseContour(ShapePath& path, double cx, double cy, double rx, double 
 void fillRectangle(Image& target, double x, double y, double width, double height, uint32_t colour,
                    int32_t mode) {
   if (!allFinite({x, y, width, height}) || width <= 0 || height <= 0) return skipShape();
-  if (drawRoundedSpans(target, roundedRectangleOutline(x, y, width, height, 0), nullptr, colour,
-                       mode))
-    return;
+  if (drawRectangleSpans(target, x, y, width, height, colour, mode)) return;
   ShapePath& path = beginShape(target);
   addRectangleContour(path, x, y, width, height, true);
   finishShape(target, path, colour, mode);

@@ -36,6 +36,7 @@ bool SpanPainter::begin(int32_t mode, uint32_t colour, int32_t width) {
   colour_ = colour;
   solidAlpha_ = mode == kDrawAlpha ? activeSolidAlphaRow() : nullptr;
   alphaPixels_ = mode == kDrawAlpha ? activeAlphaPixelsRow() : nullptr;
+  solidAlphaEdges_ = mode == kDrawAlpha ? activeSolidAlphaEdgesRow() : nullptr;
   const auto need = static_cast<size_t>(std::max(width, 1));
   if (scratch.pixels.size() < need) scratch.pixels.resize(need);
   if (scratch.solid.size() < need) scratch.solid.resize(need);

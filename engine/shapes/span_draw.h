@@ -55,6 +55,12 @@ class SpanPainter {
         destination[i] = alphaBlendPixel(pixels[i], destination[i]);
     }
   }
+  // In the alpha mode (wantsPixels), a run of one coverage with the
+  // pixels `head` and `tail` just before and after it.
+  void fillWithEdges(uint32_t* destination, int32_t count, uint8_t coverage, uint32_t head,
+                     uint32_t tail) {
+    solidAlphaEdges_(destination - 1, count + 2, pixelOf(coverage), head, tail);
+  }
   // Full coverage: `colour` itself.
   void fillFull(uint32_t* destination, int32_t count) {
     if (solidAlpha_)
@@ -69,6 +75,7 @@ class SpanPainter {
   CoverageModeKernel kernel_;
   SolidAlphaRow solidAlpha_ = nullptr;    // the alpha mode's run of one pixel
   AlphaPixelsRow alphaPixels_ = nullptr;  // and its runs of pixels, where built
+  SolidAlphaEdgesRow solidAlphaEdges_ = nullptr;
   uint32_t colour_ = 0;
   uint32_t* solid_ = nullptr;   // copies of solidPixel_, width_ long
   uint32_t* pixels_ = nullptr;  // coloured coverage for the kernel

@@ -11,6 +11,14 @@
 
 namespace brindle {
 
+void solidAlphaEdgesRowPlain(uint32_t* destination, int32_t count, uint32_t source, uint32_t head,
+                             uint32_t tail) {
+  if (count <= 0) return;
+  if (count > 2) solidAlphaRowPlain(destination + 1, count - 2, source);
+  destination[0] = solidAlphaPixel(head, destination[0]);
+  if (count > 1) destination[count - 1] = solidAlphaPixel(tail, destination[count - 1]);
+}
+
 void solidAlphaRowPlain(uint32_t* destination, int32_t count, uint32_t source) {
   if ((source >> 24) == 0) return;
   for (int32_t i = 0; i < count; ++i) destination[i] = solidAlphaPixel(source, destination[i]);
@@ -48,11 +56,18 @@ void solidAlphaRowWithSse2(uint32_t* destination, int32_t count, uint32_t source
   solidAlphaRowBody<Sse2>(destination, count, source);
 }
 
+void solidAlphaRowWithSse2Edges(uint32_t* destination, int32_t count, uint32_t source,
+                                uint32_t head, uint32_t tail) {
+  solidAlphaEdgesRowBody<Sse2>(destination, count, source, head, tail);
+}
+
 }  // namespace
 
 const SolidAlphaRow solidAlphaRowSse2 = solidAlphaRowWithSse2;
+const SolidAlphaEdgesRow solidAlphaEdgesRowSse2 = solidAlphaRowWithSse2Edges;
 #else
 const SolidAlphaRow solidAlphaRowSse2 = nullptr;
+const SolidAlphaEdgesRow solidAlphaEdgesRowSse2 = nullptr;
 #endif
 
 SolidAlphaRow activeSolidAlphaRow() {
@@ -63,6 +78,19 @@ SolidAlphaRow activeSolidAlphaRow() {
     return solidAlphaRowSse2;
 #else
     return &solidAlphaRowPlain;
+#endif
+  }();
+  return row;
+}
+
+SolidAlphaEdgesRow activeSolidAlphaEdgesRow() {
+  static const SolidAlphaEdgesRow row = [] {
+    if (solidAlphaEdgesRowAvx512 && processorHasAvx512Bw()) return solidAlphaEdgesRowAvx512;
+    if (solidAlphaEdgesRowAvx2 && processorHasAvx2()) return solidAlphaEdgesRowAvx2;
+#if defined(__SSE2__)
+    return solidAlphaEdgesRowSse2;
+#else
+    return &solidAlphaEdgesRowPlain;
 #endif
   }();
   return row;

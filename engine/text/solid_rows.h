@@ -23,6 +23,18 @@ extern const SolidAlphaRow solidAlphaRowAvx512;
 // The fastest build this processor runs.
 SolidAlphaRow activeSolidAlphaRow();
 
+// The solid row with its first pixel blended from `head` and its last
+// from `tail` (a rectangle's row with its edge pixels), in one pass;
+// count of 2 or more (1: the head alone).
+using SolidAlphaEdgesRow = void (*)(uint32_t* destination, int32_t count, uint32_t source,
+                                    uint32_t head, uint32_t tail);
+void solidAlphaEdgesRowPlain(uint32_t* destination, int32_t count, uint32_t source, uint32_t head,
+                             uint32_t tail);
+extern const SolidAlphaEdgesRow solidAlphaEdgesRowSse2;
+extern const SolidAlphaEdgesRow solidAlphaEdgesRowAvx2;
+extern const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512;
+SolidAlphaEdgesRow activeSolidAlphaEdgesRow();
+
 // The alpha mode over a row of sources, each pixel its own (the edge
 // pixels of a shape, with their coverage in their alpha), for runs of any
 // length, short ones included: built for AVX-512 only (null elsewhere, and

@@ -45,9 +45,15 @@ void solidAlphaRowWithAvx2(uint32_t* destination, int32_t count, uint32_t source
   solidAlphaRowBody<Avx2>(destination, count, source);
 }
 
+void solidAlphaRowWithAvx2Edges(uint32_t* destination, int32_t count, uint32_t source,
+                                uint32_t head, uint32_t tail) {
+  solidAlphaEdgesRowBody<Avx2>(destination, count, source, head, tail);
+}
+
 }  // namespace
 
 const SolidAlphaRow solidAlphaRowAvx2 = solidAlphaRowWithAvx2;
+const SolidAlphaEdgesRow solidAlphaEdgesRowAvx2 = solidAlphaRowWithAvx2Edges;
 
 }  // namespace brindle
 
@@ -55,6 +61,7 @@ const SolidAlphaRow solidAlphaRowAvx2 = solidAlphaRowWithAvx2;
 
 namespace brindle {
 const SolidAlphaRow solidAlphaRowAvx2 = nullptr;
+const SolidAlphaEdgesRow solidAlphaEdgesRowAvx2 = nullptr;
 }  // namespace brindle
 
 #endif

@@ -39,6 +39,11 @@ void solidAlphaRowWithAvx512(uint32_t* destination, int32_t count, uint32_t sour
   solidAlphaRowBody<Avx512>(destination, count, source);
 }
 
+void solidAlphaRowWithAvx512Edges(uint32_t* destination, int32_t count, uint32_t source,
+                                  uint32_t head, uint32_t tail) {
+  solidAlphaEdgesRowBody<Avx512>(destination, count, source, head, tail);
+}
+
 // The alpha rule with each pixel's own source: per byte (d x 256 + (s - d)
 // x a) >> 8 in 16-bit lanes, even and odd bytes apart, a spread from each
 // source's alpha byte; the last step masked to the row's end.
@@ -73,6 +78,7 @@ void alphaPixelsWithAvx512(uint32_t* destination, const uint32_t* source, int32_
 }  // namespace
 
 const SolidAlphaRow solidAlphaRowAvx512 = solidAlphaRowWithAvx512;
+const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512 = solidAlphaRowWithAvx512Edges;
 const AlphaPixelsRow alphaPixelsRowAvx512 = alphaPixelsWithAvx512;
 
 }  // namespace brindle
@@ -81,6 +87,7 @@ const AlphaPixelsRow alphaPixelsRowAvx512 = alphaPixelsWithAvx512;
 
 namespace brindle {
 const SolidAlphaRow solidAlphaRowAvx512 = nullptr;
+const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512 = nullptr;
 const AlphaPixelsRow alphaPixelsRowAvx512 = nullptr;
 }  // namespace brindle
 

@@ -55,5 +55,16 @@ void solidAlphaRowBody(uint32_t* d, int32_t n, uint32_t source) {
   Ops::store(d + n - kLanes, last);
 }
 
+// The row with its first pixel from `head` and its last from `tail`: the
+// pixels between as above, then the two edge pixels, whose lines the
+// row's loads have fetched.
+template <class Ops>
+void solidAlphaEdgesRowBody(uint32_t* d, int32_t n, uint32_t source, uint32_t head, uint32_t tail) {
+  if (n <= 0) return;
+  if (n > 2) solidAlphaRowBody<Ops>(d + 1, n - 2, source);
+  d[0] = alphaBlendPixel(head, d[0]);
+  if (n > 1) d[n - 1] = alphaBlendPixel(tail, d[n - 1]);
+}
+
 }  // namespace
 }  // namespace brindle

@@ -73,6 +73,8 @@ std::vector<ShapeCall> modeShapes() {
         strokeRoundedRectangle(t, 8.3, 9.6, 45.2, 40.1, 9, 3, k, m);
       },
       [](Image& t, uint32_t k, int32_t m) { strokeRectangle(t, 5.5, 6.25, 50.3, 44.7, 2.5, k, m); },
+      // Rows of a whole edge pixel, a run and another, and rows of part height.
+      [](Image& t, uint32_t k, int32_t m) { fillRectangle(t, 3.3, 4.6, 40.5, 30.7, k, m); },
   };
 }
 

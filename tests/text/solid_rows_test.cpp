@@ -67,6 +67,46 @@ TEST(SolidRowsTest, EveryBuildEqualsThePlainRuleAtEveryLengthAndAlignment) {
       }
 }
 
+TEST(SolidRowsTest, RowsWithEdgePixelsEqualThePlainRuleAtEveryLengthAndAlignment) {
+  struct Build {
+    const char* name;
+    SolidAlphaEdgesRow row;
+  };
+  std::vector<Build> builds = {{"plain", solidAlphaEdgesRowPlain},
+                               {"chosen", activeSolidAlphaEdgesRow()}};
+  if (solidAlphaEdgesRowSse2) builds.push_back({"SSE2", solidAlphaEdgesRowSse2});
+  if (solidAlphaEdgesRowAvx2 && processorHasAvx2())
+    builds.push_back({"AVX2", solidAlphaEdgesRowAvx2});
+  if (solidAlphaEdgesRowAvx512 && processorHasAvx512Bw())
+    builds.push_back({"AVX-512", solidAlphaEdgesRowAvx512});
+  std::mt19937 random(13);
+  constexpr int32_t kGuard = 17;
+  const auto colour = [&](int32_t pick) {
+    const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
+    return (alpha << 24) | (random() & 0xFFFFFF);
+  };
+  for (const Build& build : builds)
+    for (int32_t count = 1; count <= 70; ++count)
+      for (int32_t shift = 0; shift < 16; ++shift) {
+        const uint32_t source = colour(shift % 3), head = colour(shift / 3 % 3);
+        const uint32_t tail = colour(shift / 2 % 3);
+        std::vector<uint32_t> before(static_cast<size_t>(count + 2 * kGuard + 16));
+        for (size_t i = 0; i < before.size(); ++i)
+          before[i] = i % 5 == 0 ? 0u : i % 5 == 1 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+        std::vector<uint32_t> out = before;
+        build.row(out.data() + kGuard + shift, count, source, head, tail);
+        for (size_t i = 0; i < out.size(); ++i) {
+          const auto at = static_cast<int32_t>(i) - kGuard - shift;
+          const uint32_t pixel = at == 0 ? head : at == count - 1 ? tail : source;
+          const uint32_t expected = at >= 0 && at < count
+                                        ? referenceBlitPixel(BlitMode::Alpha, pixel, before[i], 0)
+                                        : before[i];
+          ASSERT_EQ(out[i], expected)
+              << build.name << ": pixel " << at << " of " << count << ", shifted " << shift;
+        }
+      }
+}
+
 TEST(SolidRowsTest, RowsOfSourcesEqualTheAlphaModeAtEveryLength) {
   const AlphaPixelsRow row = activeAlphaPixelsRow();
   if (!row) GTEST_SKIP() << "no such build on this processor";
