@@ -492,13 +492,25 @@ bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedO
   rows.bandReady = true;
   const ptrdiff_t pitch = buffer->pitch;
   uint8_t* at = buffer->row(static_cast<int32_t>(first));
+  // Two runs of pixels (the sides of a frame or a ring) go straight to the
+  // kernel; any other band through its plan. The rows ahead are fetched
+  // while one is drawn: their first pixels are far apart, and each is a
+  // read before the write.
+  const AlphaPixelsRow alphaPixels = activeAlphaPixelsRow();
+  const RowRun* runs = rows.band.runs;
+  const bool twoRuns = rows.painter.wantsPixels() && alphaPixels && rows.band.count == 2 &&
+                       runs[0].bytes && runs[1].bytes;
   for (int64_t y = first; y < end; ++y, at += pitch) {
-    // The rows ahead fetched while this one is drawn: their first pixels
-    // are far apart, and each is a read before the write.
     if (y + 2 < end)
       for (int32_t i = 0; i < rows.band.count; ++i)
-        __builtin_prefetch(at + 2 * pitch + 4 * static_cast<ptrdiff_t>(rows.band.runs[i].start), 1);
-    drawPlan(rows, reinterpret_cast<uint32_t*>(at), rows.band, rows.coverage, rows.pixels);
+        __builtin_prefetch(at + 2 * pitch + 4 * static_cast<ptrdiff_t>(runs[i].start), 1);
+    auto* row = reinterpret_cast<uint32_t*>(at);
+    if (twoRuns) {
+      alphaPixels(row + runs[0].start, rows.pixels + runs[0].offset, runs[0].count);
+      alphaPixels(row + runs[1].start, rows.pixels + runs[1].offset, runs[1].count);
+    } else {
+      drawPlan(rows, row, rows.band, rows.coverage, rows.pixels);
+    }
   }
   paintSpanRows(target, static_cast<int32_t>(end), static_cast<int32_t>(bottom), drawRoundRow,
                 &rows);

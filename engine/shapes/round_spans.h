@@ -36,4 +36,9 @@ bool drawRoundedSpans(Image& target, const RoundedOutline& outer, const RoundedO
 bool drawRectangleSpans(Image& target, double x, double y, double width, double height,
                         uint32_t colour, int32_t mode);
 
+// The frame strokeRectangle draws (lineWidth above 0, width and height
+// not below 0), the same way.
+bool drawFrameSpans(Image& target, double x, double y, double width, double height,
+                    double lineWidth, uint32_t colour, int32_t mode);
+
 }  // namespace brindle

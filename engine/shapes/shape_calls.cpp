@@ -80,12 +80,7 @@ void strokeRectangle(Image& target, double x, double y, double width, double hei
   if (!allFinite({x, y, width, height, lineWidth}) || width < 0 || height < 0 || lineWidth <= 0)
     return skipShape();
   const double half = lineWidth / 2;
-  const RoundedOutline outer =
-      roundedRectangleOutline(x - half, y - half, width + lineWidth, height + lineWidth, 0);
-  const RoundedOutline inner =
-      roundedRectangleOutline(x + half, y + half, width - lineWidth, height - lineWidth, 0);
-  const bool hollow = width > lineWidth && height > lineWidth;
-  if (drawRoundedSpans(target, outer, hollow ? &inner : nullptr, colour, mode)) return;
+  if (drawFrameSpans(target, x, y, width, height, lineWidth, colour, mode)) return;
   ShapePath& path = beginShape(target);
   addRectangleContour(path, x - half, y - half, width + lineWidth, height + lineWidth, true);
   if (width > lineWidth && height > lineWidth)
@@ -112,8 +107,8 @@ void strokeRoundedRectangle(Image& target, double x, double y, double width, dou
     return skipShape();
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
   const double half = lineWidth / 2;
-  const RoundedOutline outer = roundedRectangleOutline(
-      x - half, y - half, width + lineWidth, height + lineWidth, radius + half);
+  const RoundedOutline outer = roundedRectangleOutline(x - half, y - half, width + lineWidth,
+                                                       height + lineWidth, radius + half);
   const RoundedOutline inner = roundedRectangleOutline(
       x + half, y + half, width - lineWidth, height - lineWidth, std::max(0.0, radius - half));
   const bool hollow = width > lineWidth && height > lineWidth;

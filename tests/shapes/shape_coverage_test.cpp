@@ -352,6 +352,10 @@ TEST_F(ShapeCoverageTest, ClippedOnEverySide) {
         fillRoundedRectangle(t, x - 24, y - 14, 48, 28, 9, 0xFFFFFFFF, kDrawCopy);
       },
       [](Image& t, double x, double y) {
+        fillRectangle(t, x - 20.3, y - 12.6, 40.5, 25.1, 0xFFFFFFFF, kDrawCopy);
+        strokeRectangle(t, x - 24.2, y - 15.7, 48.3, 31.4, 2.5, 0xFF0000FF, kDrawCopy);
+      },
+      [](Image& t, double x, double y) {
         std::vector<ShapePoint> star;
         for (int32_t i = 0; i < 5; ++i) {
           const double a = i * 4 * kOraclePi / 5;
