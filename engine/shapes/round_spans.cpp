@@ -374,8 +374,9 @@ void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, Ro
         innerBefore = after;
       }
       bytes[k] = coverageByte(covered);
+      // In the alpha mode the pixel is made here, while its byte is at hand.
+      if (merge) pixels[offset + k] = rows.painter.pixelOf(bytes[k]);
     }
-    rows.painter.colourRun(bytes, n, pixels + offset);
     offset += n;
   }
   if (merge) absorbSinglePixels(plan, pixels);
