@@ -99,13 +99,20 @@ struct CornerStretch {
   }
 
   // The integral of min(a, sqrt(r^2 - s^2)) over the stretch, a < r, for
-  // the column line that meets the circle at `c`.
-  double minimumIntegral(double a, const Crossing& c) const {
+  // the column line that meets the circle at `c`. Above the band the
+  // stretch lies at s <= 0, where the line meets the circle at -w only;
+  // below it at s >= 0, meeting it at w.
+  double upperIntegral(double a, const Crossing& c) const {
     if (!any) return 0;
-    const double lo = std::clamp(-c.w, sa, sb), hi = std::clamp(c.w, sa, sb);
+    const double lo = std::clamp(-c.w, sa, sb);
     const double ilo = lo == sa ? ia : lo == sb ? ib : -c.g;
+    return a * (sb - lo) + (ilo - ia);
+  }
+  double lowerIntegral(double a, const Crossing& c) const {
+    if (!any) return 0;
+    const double hi = std::clamp(c.w, sa, sb);
     const double ihi = hi == sb ? ib : hi == sa ? ia : c.g;
-    return a * (hi - lo) + (ilo - ia) + (ib - ihi);
+    return a * (hi - sa) + (ib - ihi);
   }
 };
 
@@ -164,7 +171,7 @@ struct OutlineRow {
       return (upper.any ? upper.ib - upper.ia : 0) + radius * band +
              (lower.any ? lower.ib - lower.ia : 0);
     const Crossing& c = crossings.at(k, a, radius);
-    return upper.minimumIntegral(a, c) + a * band + lower.minimumIntegral(a, c);
+    return upper.upperIntegral(a, c) + a * band + lower.lowerIntegral(a, c);
   }
 
   // Q(x) at column line x: the area of the row inside the outline and left
