@@ -69,14 +69,16 @@ struct CrossingCache {
   Crossing* crossings;
   int64_t count;
 
-  const Crossing& at(int64_t k, double a, double r) const {
-    thread_local Crossing spare;
-    Crossing& c = k >= 0 && k < count ? crossings[k] : spare;
-    if (c.w < 0 || &c == &spare) {
-      c.w = std::sqrt(r * r - a * a);
-      // sqrt(r^2 - w^2) is a itself.
-      c.g = 0.5 * (c.w * a + r * r * std::asin(std::min(c.w / r, 1.0)));
-    }
+  static Crossing make(double a, double r) {
+    const double w = std::sqrt(r * r - a * a);
+    // sqrt(r^2 - w^2) is a itself.
+    return {w, 0.5 * (w * a + r * r * std::asin(std::min(w / r, 1.0)))};
+  }
+
+  Crossing at(int64_t k, double a, double r) const {
+    if (k < 0 || k >= count) return make(a, r);
+    Crossing& c = crossings[k];
+    if (c.w < 0) c = make(a, r);
     return c;
   }
 };
@@ -170,7 +172,7 @@ struct OutlineRow {
     if (a >= radius)
       return (upper.any ? upper.ib - upper.ia : 0) + radius * band +
              (lower.any ? lower.ib - lower.ia : 0);
-    const Crossing& c = crossings.at(k, a, radius);
+    const Crossing c = crossings.at(k, a, radius);
     return upper.upperIntegral(a, c) + a * band + lower.lowerIntegral(a, c);
   }
 
