@@ -16,12 +16,6 @@ namespace brindle {
 
 namespace {
 
-constexpr double kCoordinateLimit = 1 << 22;
-
-inline uint8_t coverageByte(double area) {
-  return static_cast<uint8_t>(std::clamp(area, 0.0, 1.0) * 255 + 0.5);
-}
-
 // A rectangle's columns first..last and rows, and its share of each.
 struct Box {
   int64_t first, last;
@@ -80,7 +74,7 @@ void planFrameRow(FrameRows& f, double outerShare, double innerShare) {
     side.offset = offset;
     for (int64_t c = from; c <= to; ++c, ++offset) {
       const double inside = innerShare > 0 ? i.column(c) * innerShare : 0;
-      f.coverage[offset] = coverageByte(o.column(c) * outerShare - inside);
+      f.coverage[offset] = spanCoverageByte(o.column(c) * outerShare - inside);
     }
     f.painter.colourRun(f.coverage + side.offset, offset - side.offset, f.pixels + side.offset);
   };
@@ -89,7 +83,7 @@ void planFrameRow(FrameRows& f, double outerShare, double innerShare) {
     addSide(i.last, o.last);
     f.holeFrom = i.first + 1;
     f.holeTo = i.last - 1;
-    f.hole = coverageByte(outerShare - innerShare);
+    f.hole = spanCoverageByte(outerShare - innerShare);
   } else if (innerShare > 0 || o.last - o.first < 2) {
     addSide(o.first, o.last);
   } else {
@@ -97,7 +91,7 @@ void planFrameRow(FrameRows& f, double outerShare, double innerShare) {
     addSide(o.last, o.last);
     f.holeFrom = o.first + 1;
     f.holeTo = o.last - 1;
-    f.hole = coverageByte(outerShare);
+    f.hole = spanCoverageByte(outerShare);
   }
 }
 
@@ -138,7 +132,7 @@ bool drawFrameSpans(Image& target, double x, double y, double width, double heig
   f.hollow = width > lineWidth && height > lineWidth;
   f.inner.set(x + half, y + half, width - lineWidth, height - lineWidth);
   for (const double v : {f.outer.left, f.outer.top, f.outer.right, f.outer.bottom})
-    if (!(std::fabs(v) <= kCoordinateLimit)) return false;
+    if (!(std::fabs(v) <= kSpanCoordinateLimit)) return false;
   if (shapeAntialias() == kFalse) return false;
   recordShapeBounds(f.outer.left, f.outer.top, f.outer.right, f.outer.bottom);
   DrawBox area;
@@ -152,21 +146,8 @@ bool drawFrameSpans(Image& target, double x, double y, double width, double heig
   f.coverage = spanCoverageRow(width32);
   f.pixels = spanPixelRow(width32);
   if (!f.painter.begin(mode, colour, static_cast<int32_t>(f.end - f.start))) return true;
-  PixelBuffer* buffer = target.buffer;
-  if (!buffer) {
-    paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawFrameRow, &f);
-    return true;
-  }
-  // On an image, the rows two ahead fetched while this one is drawn.
-  const ptrdiff_t pitch = buffer->pitch;
-  uint8_t* at = buffer->row(static_cast<int32_t>(top));
-  for (int64_t row = top; row < end; ++row, at += pitch) {
-    if (row + 2 < end) {
-      __builtin_prefetch(at + 2 * pitch + 4 * static_cast<ptrdiff_t>(f.start), 1);
-      __builtin_prefetch(at + 2 * pitch + 4 * static_cast<ptrdiff_t>(f.end - 1), 1);
-    }
-    drawFrameRow(reinterpret_cast<uint32_t*>(at), static_cast<int32_t>(row), &f);
-  }
+  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawFrameRow, &f,
+                static_cast<int32_t>(f.start), static_cast<int32_t>(f.end - 1));
   return true;
 }
 

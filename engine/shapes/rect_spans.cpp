@@ -14,12 +14,6 @@ namespace brindle {
 
 namespace {
 
-constexpr double kCoordinateLimit = 1 << 22;
-
-inline uint8_t coverageByte(double area) {
-  return static_cast<uint8_t>(std::clamp(area, 0.0, 1.0) * 255 + 0.5);
-}
-
 struct RectRows {
   SpanPainter painter;
   int32_t first, last;           // the rectangle's first and last columns, drawn or not
@@ -40,10 +34,11 @@ void drawRectRow(uint32_t* pixels, int32_t y, void* context) {
     r.fullRow(pixels + r.fullStart, r.fullCount, r.colour, r.fullHead, r.fullTail);
     return;
   }
-  const uint8_t middle = coverageByte(share);
+  const uint8_t middle = spanCoverageByte(share);
   const int32_t inside = std::max(r.start, r.first + 1), insideEnd = std::min(r.end, r.last);
   const bool left = r.first >= r.start, right = r.last > r.first && r.last < r.end;
-  uint8_t edges[2] = {coverageByte(r.firstShare * share), coverageByte(r.lastShare * share)};
+  uint8_t edges[2] = {spanCoverageByte(r.firstShare * share),
+                      spanCoverageByte(r.lastShare * share)};
   if (r.painter.wantsPixels() && inside < insideEnd && middle != 0) {
     // One step: the run with its edge pixels.
     uint32_t* at = pixels + inside;
@@ -72,7 +67,7 @@ bool drawRectangleSpans(Image& target, double x, double y, double width, double 
                         uint32_t colour, int32_t mode) {
   const double right = x + width, bottom = y + height;
   for (const double v : {x, y, right, bottom})
-    if (!(std::fabs(v) <= kCoordinateLimit)) return false;
+    if (!(std::fabs(v) <= kSpanCoordinateLimit)) return false;
   if (shapeAntialias() == kFalse) return false;
   recordShapeBounds(x, y, right, bottom);
   DrawBox area;
@@ -100,22 +95,11 @@ bool drawRectangleSpans(Image& target, double x, double y, double width, double 
     rows.fullStart = rows.first;
     rows.fullCount = rows.last - rows.first + 1;
     rows.colour = colour;
-    rows.fullHead = rows.painter.pixelOf(coverageByte(rows.firstShare));
-    rows.fullTail = rows.painter.pixelOf(coverageByte(rows.lastShare));
+    rows.fullHead = rows.painter.pixelOf(spanCoverageByte(rows.firstShare));
+    rows.fullTail = rows.painter.pixelOf(spanCoverageByte(rows.lastShare));
   }
-  PixelBuffer* buffer = target.buffer;
-  if (!buffer) {
-    paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawRectRow, &rows);
-    return true;
-  }
-  // On an image, the rows two ahead fetched while this one is drawn: each
-  // is a read before the write, and rows are far apart.
-  const ptrdiff_t pitch = buffer->pitch;
-  uint8_t* at = buffer->row(static_cast<int32_t>(top));
-  for (int64_t row = top; row < end; ++row, at += pitch) {
-    if (row + 2 < end) __builtin_prefetch(at + 2 * pitch + 4 * static_cast<ptrdiff_t>(start), 1);
-    drawRectRow(reinterpret_cast<uint32_t*>(at), static_cast<int32_t>(row), &rows);
-  }
+  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawRectRow, &rows,
+                static_cast<int32_t>(start));
   return true;
 }
 

@@ -28,9 +28,8 @@ namespace brindle {
 
 namespace {
 
-// Beyond these the closed-form areas, differences of values near r^2 and of
-// the coordinates, would lose more than a small part of 1/255.
-constexpr double kCoordinateLimit = 1 << 22;
+// Beyond this the closed-form areas, differences of values near r^2,
+// would lose more than a small part of 1/255.
 constexpr double kRadiusLimit = 1 << 16;
 
 // Floor and ceiling of values well inside the 32-bit range, without the
@@ -188,13 +187,9 @@ struct OutlineRow {
   }
 };
 
-inline uint8_t coverageByte(double area) {
-  return static_cast<uint8_t>(std::clamp(area, 0.0, 1.0) * 255 + 0.5);
-}
-
 bool usable(const RoundedOutline& o) {
   for (const double v : {o.left, o.top, o.right, o.bottom})
-    if (!(std::fabs(v) <= kCoordinateLimit)) return false;
+    if (!(std::fabs(v) <= kSpanCoordinateLimit)) return false;
   return o.radius >= 0 && o.radius <= kRadiusLimit && o.left <= o.right && o.top <= o.bottom;
 }
 
@@ -352,7 +347,7 @@ void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, Ro
     const auto n = static_cast<int32_t>(q - p);
     if (outerInterior && innerPart != InnerPart::kEdge) {
       const uint8_t byte =
-          coverageByte(a.height - (innerPart == InnerPart::kInterior ? b.height : 0));
+          spanCoverageByte(a.height - (innerPart == InnerPart::kInterior ? b.height : 0));
       if (byte == 0) continue;
       if (merge && n < kShortFill) {
         openRun(p, n);
@@ -382,7 +377,7 @@ void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, Ro
         covered -= after - innerBefore;
         innerBefore = after;
       }
-      bytes[k] = coverageByte(covered);
+      bytes[k] = spanCoverageByte(covered);
       // In the alpha mode the pixel is made here, while its byte is at hand.
       if (merge) pixels[offset + k] = rows.painter.pixelOf(bytes[k]);
     }

@@ -71,12 +71,19 @@ void SpanPainter::cover(uint32_t* destination, const uint8_t* coverage, int32_t 
   drawCoverageRow(kernel_, destination, coverage, count, colour_, pixels_, true);
 }
 
-void paintSpanRows(Image& target, int32_t top, int32_t bottom, SpanRowFunction row, void* context) {
+void paintSpanRows(Image& target, int32_t top, int32_t bottom, SpanRowFunction row, void* context,
+                   int32_t fetchLeft, int32_t fetchRight) {
   if (top >= bottom) return;
   if (PixelBuffer* buffer = target.buffer) {
+    const ptrdiff_t pitch = buffer->pitch;
     uint8_t* at = buffer->row(top);
-    for (int32_t y = top; y < bottom; ++y, at += buffer->pitch)
+    for (int32_t y = top; y < bottom; ++y, at += pitch) {
+      if (y + 2 < bottom) {
+        if (fetchLeft >= 0) __builtin_prefetch(at + 2 * pitch + 4 * ptrdiff_t{fetchLeft}, 1);
+        if (fetchRight >= 0) __builtin_prefetch(at + 2 * pitch + 4 * ptrdiff_t{fetchRight}, 1);
+      }
       row(reinterpret_cast<uint32_t*>(at), y, context);
+    }
     return;
   }
   struct Screen {

@@ -16,6 +16,17 @@
 
 namespace brindle {
 
+// Coordinates the span drawings take: beyond this, differences of the
+// coordinates would lose more than a small part of 1/255, and the general
+// path draws the shape.
+constexpr double kSpanCoordinateLimit = 1 << 22;
+
+// The byte of an area 0..1 (clamped), rounded to nearest.
+inline uint8_t spanCoverageByte(double area) {
+  const double clamped = area < 0 ? 0 : area > 1 ? 1 : area;
+  return static_cast<uint8_t>(clamped * 255 + 0.5);
+}
+
 // The columns left..right-1 of rows top..bottom-1 of the target a drawing
 // may change (an image's whole size; the screen within its clip). False
 // when nothing can be drawn there: no screen, or not 4 bytes per pixel.
@@ -85,11 +96,14 @@ class SpanPainter {
 };
 
 // Calls row(pixels, y) for rows top..bottom-1 of the target, `pixels` the
-// row's first pixel: directly on an image; on the screen with it locked
-// (unless it already is) and the rows marked changed. The caller keeps to
-// the columns and rows of spanTargetArea.
+// row's first pixel: directly on an image, where the pixels of columns
+// fetchLeft and fetchRight (if not -1) two rows ahead are fetched while a
+// row is drawn (each row a read before the write, rows far apart); on the
+// screen with it locked (unless it already is) and the rows marked
+// changed. The caller keeps to the columns and rows of spanTargetArea.
 using SpanRowFunction = void (*)(uint32_t* pixels, int32_t y, void* context);
-void paintSpanRows(Image& target, int32_t top, int32_t bottom, SpanRowFunction row, void* context);
+void paintSpanRows(Image& target, int32_t top, int32_t bottom, SpanRowFunction row, void* context,
+                   int32_t fetchLeft = -1, int32_t fetchRight = -1);
 
 // Scratch bytes of the thread for a row's coverage, at least `count` long.
 uint8_t* spanCoverageRow(int32_t count);

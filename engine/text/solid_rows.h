@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/text/coverage_rows.h"
+
 namespace brindle {
 
 using SolidAlphaRow = void (*)(uint32_t* destination, int32_t count, uint32_t source);
@@ -44,15 +46,10 @@ using AlphaPixelsRow = void (*)(uint32_t* destination, const uint32_t* source, i
 extern const AlphaPixelsRow alphaPixelsRowAvx512;
 AlphaPixelsRow activeAlphaPixelsRow();
 
-// The rule for one pixel.
+// The rule for one pixel: the coverage rule's at full coverage, which
+// leaves the source as it is.
 inline uint32_t solidAlphaPixel(uint32_t source, uint32_t destination) {
-  const uint32_t alpha = source >> 24;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t s = (source >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
-    out |= ((d * (256 - alpha) + s * alpha) >> 8) << shift;
-  }
-  return out;
+  return alphaCoveragePixel(255, source, destination);
 }
 
 // The same rule for one pixel in one 64-bit word: the four channels in
