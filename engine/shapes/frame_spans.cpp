@@ -146,8 +146,39 @@ bool drawFrameSpans(Image& target, double x, double y, double width, double heig
   f.coverage = spanCoverageRow(width32);
   f.pixels = spanPixelRow(width32);
   if (!f.painter.begin(mode, colour, static_cast<int32_t>(f.end - f.start))) return true;
-  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawFrameRow, &f,
-                static_cast<int32_t>(f.start), static_cast<int32_t>(f.end - 1));
+  const auto paint = [&](int64_t from, int64_t to) {
+    paintSpanRows(target, static_cast<int32_t>(from), static_cast<int32_t>(to), drawFrameRow, &f,
+                  static_cast<int32_t>(f.start), static_cast<int32_t>(f.end - 1));
+  };
+  // The rows both rectangles cover whole are the two sides alone, the same
+  // on every row: on an image, a loop of their own.
+  const int64_t bandTop = std::clamp<int64_t>(
+      static_cast<int64_t>(std::ceil(std::max(f.outer.top, f.inner.top))), top, end);
+  const int64_t bandEnd = std::clamp<int64_t>(
+      static_cast<int64_t>(std::floor(std::min(f.outer.bottom, f.inner.bottom))), bandTop, end);
+  PixelBuffer* buffer = target.buffer;
+  if (!buffer || !f.hollow || bandEnd - bandTop < 2) {
+    paint(top, end);
+    return true;
+  }
+  paint(top, bandTop);
+  planFrameRow(f, 1, 1);
+  f.lastOuter = f.lastInner = 1;
+  const ptrdiff_t pitch = buffer->pitch;
+  uint8_t* at = buffer->row(static_cast<int32_t>(bandTop));
+  for (int64_t row = bandTop; row < bandEnd; ++row, at += pitch) {
+    auto* pixels = reinterpret_cast<uint32_t*>(at);
+    for (int32_t k = 0; k < f.sideCount; ++k) {
+      const Side& side = f.sides[k];
+      const int64_t from = std::max(side.from, f.start), to = std::min(side.to + 1, f.end);
+      if (from >= to) continue;
+      if (row + 2 < bandEnd) __builtin_prefetch(at + 2 * pitch + 4 * from, 1);
+      const int32_t skip = static_cast<int32_t>(from - side.from) + side.offset;
+      f.painter.blendRun(pixels + from, f.pixels + skip, f.coverage + skip,
+                         static_cast<int32_t>(to - from));
+    }
+  }
+  paint(bandEnd, end);
   return true;
 }
 

@@ -194,10 +194,10 @@ bool usable(const RoundedOutline& o) {
 }
 
 // A row as runs: of one coverage, or of the coverage bytes (and, in the
-// alpha mode, the pixels) at `offset` in the row's buffers.
-// A fill in the alpha mode may carry the single pixels on either side of
-// it (`head` before its start, `tail` at its end), blended one by one in
-// the same step.
+// alpha mode, the pixels) at `offset` in the row's buffers. A fill in the
+// alpha mode may carry the single pixels on either side of it (`head`
+// before its start, `tail` at its end), blended one by one in the same
+// step.
 struct RowRun {
   int32_t start, count, offset;
   uint8_t coverage;
@@ -318,10 +318,9 @@ void planRow(RoundRows& rows, int32_t y, uint8_t* coverage, uint32_t* pixels, Ro
     cuts[count++] = j == innerCount || (i < outerCount && outerCuts[i] <= innerCuts[j])
                         ? outerCuts[i++]
                         : innerCuts[j++];
-  // In the alpha mode, runs that touch become one run of pixels (a fill
-  // among them too, when it is short or the plan is the band's, which is
-  // drawn on every row of the band), so that a row is as few kernel calls
-  // as its gaps allow.
+  // In the alpha mode, runs that touch become one run of pixels (a short
+  // fill among them too), so that a row is as few kernel calls as its gaps
+  // and long fills allow.
   const bool merge = rows.painter.wantsPixels();
   int32_t offset = 0;
   const auto openRun = [&](int64_t p, int32_t n) -> RowRun& {
