@@ -156,6 +156,7 @@ TEST_F(ShapeModesTest, OntoTheScreenWithinTheDrawClip) {
       strokeRoundedRectangle(screen, 97.5, 90.25, 41, 37.5, 6, 3, 0xA040FF80, mode);
       strokeRectangle(screen, 93.5, 86.25, 49, 45.5, 2.5, 0xA0FF4080, mode);
       fillRectangle(screen, 110.2, 104.6, 19.3, 17.1, 0x80FF40FF, mode);
+      fillRect(screen, Rect{104, 96, 27, 31}, 0x6040C0FF, mode);
       clearScreenClip();
       unlockScreen();
       fillCircle(whole, 120.3, 112.7, 25, 0xC0FF8020, mode);
@@ -164,6 +165,7 @@ TEST_F(ShapeModesTest, OntoTheScreenWithinTheDrawClip) {
       strokeRoundedRectangle(whole, 97.5, 90.25, 41, 37.5, 6, 3, 0xA040FF80, mode);
       strokeRectangle(whole, 93.5, 86.25, 49, 45.5, 2.5, 0xA0FF4080, mode);
       fillRectangle(whole, 110.2, 104.6, 19.3, 17.1, 0x80FF40FF, mode);
+      fillRect(whole, Rect{104, 96, 27, 31}, 0x6040C0FF, mode);
       int32_t wrong = 0;
       for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x) {
