@@ -14,4 +14,13 @@ bool processorHasAvx2() {
 #endif
 }
 
+bool processorHasAvx512Bw() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw") != 0);
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace brindle

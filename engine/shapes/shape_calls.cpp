@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/shapes/round_spans.h"
 #include "engine/shapes/shape_draw.h"
 #include "engine/shapes/polygon_kind.h"
 #include "engine/shapes/shape_path.h"
@@ -69,6 +70,7 @@ void addEllipseContour(ShapePath& path, double cx, double cy, double rx, double 
 void fillRectangle(Image& target, double x, double y, double width, double height, uint32_t colour,
                    int32_t mode) {
   if (!allFinite({x, y, width, height}) || width <= 0 || height <= 0) return skipShape();
+  if (drawRectangleSpans(target, x, y, width, height, colour, mode)) return;
   ShapePath& path = beginShape(target);
   addRectangleContour(path, x, y, width, height, true);
   finishShape(target, path, colour, mode);
@@ -79,6 +81,7 @@ void strokeRectangle(Image& target, double x, double y, double width, double hei
   if (!allFinite({x, y, width, height, lineWidth}) || width < 0 || height < 0 || lineWidth <= 0)
     return skipShape();
   const double half = lineWidth / 2;
+  if (drawFrameSpans(target, x, y, width, height, lineWidth, colour, mode)) return;
   ShapePath& path = beginShape(target);
   addRectangleContour(path, x - half, y - half, width + lineWidth, height + lineWidth, true);
   if (width > lineWidth && height > lineWidth)
@@ -90,6 +93,9 @@ void fillRoundedRectangle(Image& target, double x, double y, double width, doubl
                           double radius, uint32_t colour, int32_t mode) {
   if (!allFinite({x, y, width, height, radius}) || width <= 0 || height <= 0) return skipShape();
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
+  if (drawRoundedSpans(target, roundedRectangleOutline(x, y, width, height, radius), nullptr,
+                       colour, mode))
+    return;
   ShapePath& path = beginShape(target);
   addRoundedContour(path, x, y, width, height, radius, true);
   finishShape(target, path, colour, mode);
@@ -102,6 +108,12 @@ void strokeRoundedRectangle(Image& target, double x, double y, double width, dou
     return skipShape();
   radius = std::clamp(radius, 0.0, std::min(width, height) / 2);
   const double half = lineWidth / 2;
+  const RoundedOutline outer = roundedRectangleOutline(x - half, y - half, width + lineWidth,
+                                                       height + lineWidth, radius + half);
+  const RoundedOutline inner = roundedRectangleOutline(
+      x + half, y + half, width - lineWidth, height - lineWidth, std::max(0.0, radius - half));
+  const bool hollow = width > lineWidth && height > lineWidth;
+  if (drawRoundedSpans(target, outer, hollow ? &inner : nullptr, colour, mode)) return;
   ShapePath& path = beginShape(target);
   addRoundedContour(path, x - half, y - half, width + lineWidth, height + lineWidth, radius + half,
                     true);
@@ -113,11 +125,21 @@ void strokeRoundedRectangle(Image& target, double x, double y, double width, dou
 
 void fillCircle(Image& target, double centreX, double centreY, double radius, uint32_t colour,
                 int32_t mode) {
+  if (allFinite({centreX, centreY, radius}) && radius > 0 &&
+      drawRoundedSpans(target, circleOutline(centreX, centreY, radius), nullptr, colour, mode))
+    return;
   fillEllipse(target, centreX, centreY, radius, radius, colour, mode);
 }
 
 void strokeCircle(Image& target, double centreX, double centreY, double radius, double lineWidth,
                   uint32_t colour, int32_t mode) {
+  if (allFinite({centreX, centreY, radius, lineWidth}) && radius > 0 && lineWidth > 0) {
+    const double half = lineWidth / 2;
+    const RoundedOutline inner = circleOutline(centreX, centreY, radius - half);
+    if (drawRoundedSpans(target, circleOutline(centreX, centreY, radius + half),
+                         half < radius ? &inner : nullptr, colour, mode))
+      return;
+  }
   strokeEllipse(target, centreX, centreY, radius, radius, lineWidth, colour, mode);
 }
 

@@ -34,7 +34,6 @@ struct ShapeScratch {
   ShapeRaster raster;
   std::vector<uint32_t> sourceWords;  // the header blitRows places
   std::vector<uint8_t> coverage;
-  std::vector<uint32_t> pixels;
   std::vector<uint32_t> solid;
   std::vector<CoverageSpan> spans;
 };
@@ -100,16 +99,6 @@ void drawShapeRow(uint32_t* destination, const uint32_t* source, int32_t count,
   }
 }
 
-struct FillRowContext {
-  const uint32_t* pixels;
-  CoverageModeKernel kernel;
-};
-
-void fillRow(uint32_t* destination, const uint32_t*, int32_t count, const void* context) {
-  const auto& row = *static_cast<const FillRowContext*>(context);
-  row.kernel.run(destination, row.pixels, count);
-}
-
 double clampBound(double v) { return std::clamp(v, -kBoundsLimit, kBoundsLimit); }
 
 }  // namespace
@@ -125,6 +114,15 @@ double shapeMiterLimit() { return settings.miterLimit; }
 Rect shapeBounds() { return settings.lastBounds; }
 
 void skipShape() { settings.lastBounds = Rect{}; }
+
+void recordShapeBounds(const Rect& bounds) { settings.lastBounds = bounds; }
+
+void recordShapeBounds(double left, double top, double right, double bottom) {
+  const double l = std::floor(clampBound(left)), t = std::floor(clampBound(top));
+  const double r = std::ceil(clampBound(right)), b = std::ceil(clampBound(bottom));
+  settings.lastBounds = Rect{static_cast<int32_t>(l), static_cast<int32_t>(t),
+                             static_cast<int32_t>(r - l), static_cast<int32_t>(b - t)};
+}
 
 ShapePath& beginShape(const Image& target) {
   // One path per thread, its segments' memory kept from shape to shape.
@@ -149,12 +147,10 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
     skipShape();
     return;
   }
+  recordShapeBounds(path.left, path.top, path.right, path.bottom);
   const double left = std::floor(clampBound(path.left)), top = std::floor(clampBound(path.top));
   const double right = std::ceil(clampBound(path.right));
   const double bottom = std::ceil(clampBound(path.bottom));
-  settings.lastBounds =
-      Rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
-           static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)};
   if (mode < kDrawCopy || mode > kDrawLastBlender) return;
   const CoverageModeKernel kernel = coverageModeKernel(mode);
   DrawBox bounds;
@@ -187,30 +183,6 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
                           kernel};
   blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top), source,
            0, 0, width, height, drawShapeRow, &context);
-}
-
-void fillRect(Image& target, const Rect& rect, uint32_t colour, int32_t mode) {
-  if (rect.width < 1 || rect.height < 1) {
-    skipShape();
-    return;
-  }
-  settings.lastBounds = rect;
-  if (mode < kDrawCopy || mode > kDrawLastBlender) return;
-  const CoverageModeKernel kernel = coverageModeKernel(mode);
-  DrawBox bounds;
-  if (!kernel.draws() || !coverageTargetBox(target, bounds)) return;
-  const DrawBox visible = bounds.intersect(
-      {rect.x, rect.y, int64_t{rect.x} + rect.width, int64_t{rect.y} + rect.height});
-  if (visible.empty()) return;
-  const auto width = static_cast<int32_t>(visible.right - visible.left);
-  const auto height = static_cast<int32_t>(visible.bottom - visible.top);
-  PixelBuffer* source = coverageScratchBuffer(scratch.sourceWords, width, height);
-  if (scratch.pixels.size() < static_cast<size_t>(width))
-    scratch.pixels.resize(static_cast<size_t>(width));
-  std::fill_n(scratch.pixels.data(), width, colour);
-  FillRowContext context{scratch.pixels.data(), kernel};
-  blitRows(target.buffer, static_cast<float>(visible.left), static_cast<float>(visible.top), source,
-           0, 0, width, height, fillRow, &context);
 }
 
 }  // namespace brindle

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/geometry/rect.h"
 #include "engine/image/image.h"
 #include "engine/shapes/shape_path.h"
 
@@ -23,6 +24,12 @@ void finishShape(Image& target, const ShapePath& path, uint32_t colour, int32_t 
 
 // Records empty bounds: the call draws nothing.
 void skipShape();
+
+// Records the bounds shapeBounds gives: `bounds` itself, or the whole
+// pixels [left, right) x [top, bottom) reach (each side clamped so that the
+// sizes fit 32 bits). The values must be finite.
+void recordShapeBounds(const Rect& bounds);
+void recordShapeBounds(double left, double top, double right, double bottom);
 
 // The miter limit of the thread's stroke calls.
 double shapeMiterLimit();

@@ -412,6 +412,12 @@ TEST_F(ShapeCoverageTest, ClippedOnEverySide) {
       [](Image& t, double x, double y) {
         fillRoundedRectangle(t, x - 24, y - 14, 48, 28, 9, 0xFFFFFFFF, kDrawCopy);
       },
+      // Offsets a double holds exactly, so that moving the shape moves
+      // every edge by whole pixels.
+      [](Image& t, double x, double y) {
+        fillRectangle(t, x - 20.375, y - 12.625, 40.5, 25.125, 0xFFFFFFFF, kDrawCopy);
+        strokeRectangle(t, x - 24.25, y - 15.75, 48.5, 31.375, 2.5, 0xFF0000FF, kDrawCopy);
+      },
       [](Image& t, double x, double y) {
         std::vector<ShapePoint> star;
         for (int32_t i = 0; i < 5; ++i) {

@@ -68,6 +68,13 @@ std::vector<ShapeCall> modeShapes() {
         strokePolyline(t, star.data(), 5, 5, kJoinRound, kTrue, k, m);
       },
       [](Image& t, uint32_t k, int32_t m) { fillPolygon(t, star.data(), 5, kFillNonZero, k, m); },
+      // Rows drawn as runs, the same runs repeated down the straight sides.
+      [](Image& t, uint32_t k, int32_t m) {
+        strokeRoundedRectangle(t, 8.3, 9.6, 45.2, 40.1, 9, 3, k, m);
+      },
+      [](Image& t, uint32_t k, int32_t m) { strokeRectangle(t, 5.5, 6.25, 50.3, 44.7, 2.5, k, m); },
+      // Rows of a whole edge pixel, a run and another, and rows of part height.
+      [](Image& t, uint32_t k, int32_t m) { fillRectangle(t, 3.3, 4.6, 40.5, 30.7, k, m); },
   };
 }
 
@@ -146,11 +153,19 @@ TEST_F(ShapeModesTest, OntoTheScreenWithinTheDrawClip) {
       fillCircle(screen, 120.3, 112.7, 25, 0xC0FF8020, mode);
       fillCircle(screen, 120.3, 112.7, 2.2, 0x80FF8020, mode);
       fillPolygon(screen, star.data(), 5, kFillEvenOdd, 0x904080FF, mode);
+      strokeRoundedRectangle(screen, 97.5, 90.25, 41, 37.5, 6, 3, 0xA040FF80, mode);
+      strokeRectangle(screen, 93.5, 86.25, 49, 45.5, 2.5, 0xA0FF4080, mode);
+      fillRectangle(screen, 110.2, 104.6, 19.3, 17.1, 0x80FF40FF, mode);
+      fillRect(screen, Rect{104, 96, 27, 31}, 0x6040C0FF, mode);
       clearScreenClip();
       unlockScreen();
       fillCircle(whole, 120.3, 112.7, 25, 0xC0FF8020, mode);
       fillCircle(whole, 120.3, 112.7, 2.2, 0x80FF8020, mode);
       fillPolygon(whole, star.data(), 5, kFillEvenOdd, 0x904080FF, mode);
+      strokeRoundedRectangle(whole, 97.5, 90.25, 41, 37.5, 6, 3, 0xA040FF80, mode);
+      strokeRectangle(whole, 93.5, 86.25, 49, 45.5, 2.5, 0xA0FF4080, mode);
+      fillRectangle(whole, 110.2, 104.6, 19.3, 17.1, 0x80FF40FF, mode);
+      fillRect(whole, Rect{104, 96, 27, 31}, 0x6040C0FF, mode);
       int32_t wrong = 0;
       for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x) {
