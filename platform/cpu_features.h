@@ -6,4 +6,8 @@ namespace brindle {
 // Whether the processor runs AVX2 instructions; false off x86. Asked once.
 bool processorHasAvx2();
 
+// Whether it runs AVX-512 with byte permutes (F, BW and VBMI, with the
+// operating system saving the 512-bit registers); false off x86. Asked once.
+bool processorHasAvx512Vbmi();
+
 }  // namespace brindle

@@ -62,17 +62,31 @@ struct WholePlan {
 // to hold them too, or a scratch block) is usually one glibc hands out again
 // from its heap with its pages in place. Larger blocks are more and more
 // often mapped afresh (every one above 32 MiB, smaller ones as glibc's
-// threshold moves), and faulting one in costs more than inflating in bands
-// and copying each row out (bench_png: 1080p decodes 3-12% faster in place,
-// 4K RGB and RGBA a quarter faster in bands, 4K interlaced as fast in half
-// the memory).
+// threshold moves), and faulting in what only the inflated data needs costs
+// more than inflating in bands and copying each row out (bench_png: 1080p
+// decodes 3-12% faster in place, 4K interlaced as fast in bands in half the
+// memory).
 constexpr uint64_t kLargeBlockBytes = uint64_t{16} << 20;
 
+// Where the inflated rows need the output block to grow by no more than
+// this share of it (8-bit rows of 3 or 4 bytes a pixel, palette and grey),
+// the block faults in no page that decoding in bands would not, so the rows
+// are inflated in place at any size (4K palette and grey 10-17% faster than
+// in bands). The sliver is then kept rather than given back: shrinking a
+// mapped block changes its size, and glibc, which sets its mapping threshold
+// from the last mapped block freed, would map every next one afresh.
+constexpr uint64_t kSliverShare = 256;
+
+bool isSliver(uint64_t extraBytes, uint64_t outputBytes) {
+  return extraBytes <= outputBytes / kSliverShare;
+}
+
 // Rows in file order are inflated into the output block itself (grown by
-// what the inflated rows need beyond it, and shrunk back after), and
-// interlaced data, which is walked across all seven passes at once, into a
-// scratch block, while that block stays below kLargeBlockBytes; else band
-// by band. The memory taken is at most the output plus the inflated data.
+// what the inflated rows need beyond it, and shrunk back after unless that
+// is a sliver), and interlaced data, which is walked across all seven passes
+// at once, into a scratch block, while that block stays below
+// kLargeBlockBytes or grows the output by a sliver; else band by band. The
+// memory taken is at most the output plus the inflated data.
 WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   WholePlan plan{};
   if (d.interlaceMethod != 0) {
@@ -82,7 +96,8 @@ WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   if (target == 1 || target == 2) {
     plan.dataOffset = inPlaceDataOffset(d, target);
     plan.blockBytes = std::max<uint64_t>(outputBytes, plan.dataOffset + d.expectedSize);
-    plan.inPlace = plan.blockBytes < kLargeBlockBytes;
+    plan.inPlace = plan.blockBytes < kLargeBlockBytes ||
+                   isSliver(plan.blockBytes - outputBytes, outputBytes);
   }
   plan.banded = !plan.inPlace;
   return plan;
@@ -278,9 +293,9 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     std::free(output);
     return nullptr;
   }
-  // An output block that also held the inflated rows gives back its tail;
-  // shrinking keeps the block where it is.
-  if (plan.inPlace && plan.blockBytes > outputBytes) {
+  // An output block that also held the inflated rows gives back its tail
+  // but a sliver; shrinking keeps the block where it is.
+  if (plan.inPlace && !isSliver(plan.blockBytes - outputBytes, outputBytes)) {
     if (void* shrunk = std::realloc(output, static_cast<size_t>(outputBytes))) {
       output = static_cast<uint8_t*>(shrunk);
     }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/png/png_convert.h"
+#include "engine/png/png_convert_indexed_vbmi.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
 #include "engine/png/png_unfilter_paeth.h"
@@ -115,6 +117,51 @@ TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
             FAIL() << "stride " << stride << " filter " << filter << " loop " << loop << " row "
                    << first;
         }
+      }
+    }
+  }
+}
+
+TEST(PngFastPath, IndexedRowLoopsGiveEachSamplesLookupPixelInEveryLane) {
+  // Sample p of the long row is (p + p / 256) mod 256, so every value meets
+  // every lane of a 64-sample step; the short rows, at every start, end in
+  // every tail length. Each loop the processor can run is held to the
+  // lookup itself, for palettes with and without alpha and for keyed grey,
+  // in both byte orders.
+  std::mt19937 random(2024);
+  Bytes samples(256 * 64 + 200);
+  for (size_t p = 0; p < samples.size(); ++p) samples[p] = static_cast<uint8_t>(p + p / 256);
+  for (int kind = 0; kind < 3; ++kind) {
+    PngDecoder d{};
+    d.bitDepth = 8;
+    d.colourType = kind < 2 ? 3 : 0;
+    d.hasTransparency = kind > 0 ? -1 : 0;
+    for (auto& entry : d.palette) {
+      for (uint8_t& b : entry) b = static_cast<uint8_t>(random());
+    }
+    for (uint8_t& a : d.alphaTable) a = static_cast<uint8_t>(random());
+    d.keyGrey = 77;
+    for (int32_t target : {2, 3}) {
+      RowConverter converter;
+      ASSERT_TRUE(chooseRowConverter(d, target, converter));
+      std::vector<RowConvert> loops = {converter.convert};
+      if (processorHasAvx512Vbmi()) loops.push_back(indexedRow8Vbmi());
+      for (size_t loop = 0; loop < loops.size(); ++loop) {
+        ASSERT_NE(loops[loop], nullptr);
+        auto check = [&](size_t start, uint32_t count) {
+          std::vector<uint32_t> got(count + 1, 0xDEADBEEFu);
+          loops[loop](converter, samples.data() + start, reinterpret_cast<uint8_t*>(got.data()),
+                      count);
+          for (uint32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(got[i], converter.lookup[samples[start + i]])
+                << "kind " << kind << " target " << target << " loop " << loop << " start "
+                << start << " count " << count << " pixel " << i;
+          }
+          ASSERT_EQ(got[count], 0xDEADBEEFu) << "written past the row";
+        };
+        check(0, 256 * 64);
+        for (size_t start = 0; start < 64; ++start) check(start, static_cast<uint32_t>(start * 2 + 1));
+        for (uint32_t count = 0; count <= 130; ++count) check(7, count);
       }
     }
   }
@@ -548,8 +595,9 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
 }
 
 TEST(PngFastPath, ImagesOver16MiBOfInflatedDataGiveTheSameImage) {
-  // Over 16 MiB of inflated data, so loads take the bands, plain and
-  // interlaced, for both targets; whole, and with the checksum spoiled.
+  // Over 16 MiB of inflated data: loads of target 2 inflate in place (the
+  // rows need the output block to grow by a sliver), of target 3 and of
+  // interlaced data in bands; whole, and with the checksum spoiled.
   std::mt19937 random(404);
   const uint32_t width = 2048, height = 2080;
   for (uint8_t interlace : {0, 1}) {
@@ -579,6 +627,7 @@ TEST(PngFastPath, ImagesOver16MiBOfInflatedDataGiveTheSameImage) {
       EXPECT_NE(load(png(z), target), nullptr);
     }
     z.back() ^= 1;
+    EXPECT_EQ(load(png(z), 2), nullptr);
     EXPECT_EQ(load(png(z), 3), nullptr);
   }
 }
