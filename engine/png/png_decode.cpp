@@ -207,10 +207,11 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     const size_t bytes = static_cast<size_t>(passRowBytes(decoder, pass));
     if (bytes > longestRow) longestRow = bytes;
   }
-  // Banded rows are unfiltered in two copies taken in turn, as the bands'
-  // bytes must stay as inflated.
+  // Banded rows are unfiltered in copies, as the bands' bytes must stay as
+  // inflated: two rows at a time (so that two Average rows go together),
+  // in two places taken in turn.
   const size_t scratchRow = interlaced ? static_cast<size_t>(decoder.width) * 4 : 0;
-  const size_t copies = banded ? 2 * longestRow : 0;
+  const size_t copies = banded ? 4 * longestRow : 0;
   uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow + copies, 1));
   if (!rowMemory) {
     setLastError("PNG: out of memory for rows of %zu bytes", longestRow);
@@ -219,7 +220,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   }
   uint8_t* zeros = rowMemory;
   uint8_t* scratch = rowMemory + longestRow;
-  uint8_t* rowCopies[2] = {scratch + scratchRow, scratch + scratchRow + longestRow};
+  uint8_t* rowCopies[2] = {scratch + scratchRow, scratch + scratchRow + 2 * longestRow};
 
   // Rows come from the block readPng decompressed, from one inflated here
   // (into the output block or a scratch block), from the bands, or straight
@@ -248,7 +249,8 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     dataFailed = true;
   }
   failed = failed || dataFailed;
-  const RowSink sink{decoder, target, output, converter, unfilter, scratch};
+  const RowSink sink{decoder, target, output, converter, unfilter,
+                     averageTwoRowsForStride(decoder.pixelStride), scratch};
   // Interlaced data held whole is walked in bands of rows across the passes;
   // a stream or the inflation bands give rows only in file order.
   const bool acrossPasses = interlaced && !streaming && !banded;
@@ -259,29 +261,48 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     const uint64_t rows = passRowCount(decoder, pass);
     const uint32_t pixels = passPixels(decoder, p);
     uint32_t y = static_cast<uint32_t>(p.startRow);
-    for (uint64_t r = 0; r < rows; ++r, y += static_cast<uint32_t>(p.rowStep)) {
+    // In bands: the copy the last rows went to, and its last row.
+    int turn = 0;
+    const uint8_t* lastCopied = zeros;
+    for (uint64_t r = 0; r < rows;) {
       uint8_t* filtered = data;
+      const uint64_t left = rows - r;
+      const uint32_t taken = left >= 2 ? 2 : 1;
       if (streaming) {
         filtered = stream.next(rowBytes, r ? rowBytes : 0);
       } else if (banded) {
-        const uint8_t* inflatedRow = bands.next(rowBytes);
-        filtered = inflatedRow ? rowCopies[r & 1] : nullptr;
-        if (filtered) std::memcpy(filtered, inflatedRow, rowBytes);
-      } else {
-        data += rowBytes;
+        const uint8_t* inflatedRows = bands.next(taken * rowBytes);
+        filtered = inflatedRows ? rowCopies[turn] : nullptr;
+        if (filtered) std::memcpy(filtered, inflatedRows, taken * rowBytes);
       }
       if (!filtered) {
         failed = dataFailed = true;
         break;
       }
-      // The previous row of the same pass lies just before this one, or in
-      // the other copy.
-      const uint8_t* previous = banded ? rowCopies[(r + 1) & 1] : filtered - rowBytes;
+      // The previous row of the same pass lies just before this one, or at
+      // the end of the other copy. Rows held whole or copied two at a time
+      // lie one after another, so the next may be decoded with this one.
+      const uint8_t* previous = banded ? lastCopied : filtered - rowBytes;
       const uint8_t* above = r ? previous + 1 : zeros + 1;
-      if (!decodeRow(sink, p, pixels, filtered, above, rowBytes, y)) {
+      const bool nextFollows = !streaming && taken == 2;
+      uint32_t done = decodeRowOrPair(sink, p, pixels, filtered, above, rowBytes, y, nextFollows);
+      // A second copied row that did not go with the first goes alone.
+      if (done == 1 && banded && taken == 2) {
+        const uint32_t y2 = y + static_cast<uint32_t>(p.rowStep);
+        done = decodeRow(sink, p, pixels, filtered + rowBytes, filtered + 1, rowBytes, y2) ? 2 : 0;
+      }
+      if (done == 0) {
         failed = true;
         break;
       }
+      if (banded) {
+        lastCopied = filtered + (taken - 1) * rowBytes;
+        turn ^= 1;
+      } else if (!streaming) {
+        data += done * rowBytes;
+      }
+      r += done;
+      y += done * static_cast<uint32_t>(p.rowStep);
     }
   }
   if (streaming && !failed && !stream.finish()) failed = dataFailed = true;

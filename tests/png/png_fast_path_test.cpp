@@ -122,6 +122,52 @@ TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
   }
 }
 
+TEST(PngFastPath, AverageOverTwoRowsMatchesTheByteRuleForEveryNeighbourhood) {
+  // Each channel of the second row's even pixels takes the left value `left`
+  // (one per trial) above the first row's odd pixels, which run through
+  // 0..255, so over the 256 trials the second row meets every left and
+  // upper value; the first row is the Sub-free pattern of the serial test.
+  // Both must unfilter to what was filtered with the byte rule, at every
+  // pixel size, for rows of one pixel and of two, and for rows of packed
+  // samples of any length.
+  for (int32_t stride : {1, 2, 3, 4, 6, 8}) {
+    const UnfilterTwoRows pair = averageTwoRowsForStride(stride);
+    ASSERT_NE(pair, nullptr);
+    const uint32_t s = static_cast<uint32_t>(stride);
+    for (uint32_t length : {2 * 256 * s + s, s, stride == 1 ? 5u : 2 * s}) {
+      for (uint32_t left = 0; left < 256; ++left) {
+        Bytes above(length), wanted(length), wanted2(length);
+        for (uint32_t c = 0; c < length; ++c) {
+          const uint32_t x = c / s, k = c % s;
+          above[c] = static_cast<uint8_t>(c * 29 + left);
+          wanted[c] = static_cast<uint8_t>(x % 2 ? x / 2 : x * 5 + k);
+          wanted2[c] = static_cast<uint8_t>(x % 2 ? x / 2 + 3 : left + 11 * k);
+        }
+        // Three rows as the byte rule sees them: above, then the two.
+        const uint32_t rowBytes = length + 1;
+        Bytes rows(3 * rowBytes, 0);
+        std::copy(above.begin(), above.end(), rows.begin() + 1);
+        Bytes first(length), second(length);
+        for (uint32_t r = 1; r <= 2; ++r) {
+          const Bytes& want = r == 1 ? wanted : wanted2;
+          Bytes& raw = r == 1 ? first : second;
+          for (uint32_t c = 0; c < length; ++c) {
+            uint8_t* q = rows.data() + r * rowBytes + 1 + c;
+            *q = 0;
+            ASSERT_EQ(unfilterByte(q, 3, c, r, rowBytes, stride), 0);
+            raw[c] = static_cast<uint8_t>(want[c] - *q);
+            *q = want[c];
+          }
+        }
+        pair(first.data(), second.data(), above.data(), length);
+        ASSERT_EQ(first, wanted) << "stride " << stride << " length " << length << " left " << left;
+        ASSERT_EQ(second, wanted2) << "stride " << stride << " length " << length << " left " << left;
+      }
+    }
+  }
+  EXPECT_EQ(averageTwoRowsForStride(5), nullptr);
+}
+
 TEST(PngFastPath, IndexedRowLoopsGiveEachSamplesLookupPixelInEveryLane) {
   // Sample p of the long row is (p + p / 256) mod 256, so every value meets
   // every lane of a 64-sample step; the short rows, at every start, end in
