@@ -261,13 +261,15 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     const uint64_t rows = passRowCount(decoder, pass);
     const uint32_t pixels = passPixels(decoder, p);
     uint32_t y = static_cast<uint32_t>(p.startRow);
-    // In bands: the copy the last rows went to, and its last row.
+    // In bands: the copy the last rows went to, and its last row. Two rows
+    // are copied only after an Average row (images mostly keep to one
+    // filter), as copies of two rows fill more of the first-level cache.
     int turn = 0;
     const uint8_t* lastCopied = zeros;
+    bool lastAverage = false;
     for (uint64_t r = 0; r < rows;) {
       uint8_t* filtered = data;
-      const uint64_t left = rows - r;
-      const uint32_t taken = left >= 2 ? 2 : 1;
+      const uint32_t taken = rows - r >= 2 && (!banded || lastAverage) ? 2 : 1;
       if (streaming) {
         filtered = stream.next(rowBytes, r ? rowBytes : 0);
       } else if (banded) {
@@ -297,6 +299,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
       }
       if (banded) {
         lastCopied = filtered + (taken - 1) * rowBytes;
+        lastAverage = lastCopied[0] == 3;
         turn ^= 1;
       } else if (!streaming) {
         data += done * rowBytes;
