@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/png/png_convert_indexed_vbmi.h"
+#include "engine/png/png_convert_rgb_avx2.h"
 #include "platform/cpu_features.h"
 
 #if defined(__SSE2__)
@@ -238,7 +239,11 @@ ConvertFunction chooseWholePixelRow(const PngDecoder& d) {
     case 0: return keyed ? convertGrey16<true> : convertGrey16<false>;
     case 2:
       if (wide) return keyed ? convertRgb16<RedFirst, true> : convertRgb16<RedFirst, false>;
-      return keyed ? convertRgb8<RedFirst, true> : convertRgb8<RedFirst, false>;
+      if (keyed) return convertRgb8<RedFirst, true>;
+      if (processorHasAvx2()) {
+        if (const RowConvert vector = rgb8RowAvx2(RedFirst)) return vector;
+      }
+      return convertRgb8<RedFirst, false>;
     case 4: return wide ? convertGreyAlpha16 : convertGreyAlpha8;
     default: return wide ? convertRgba16<RedFirst> : convertRgba8<RedFirst>;
   }

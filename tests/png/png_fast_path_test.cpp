@@ -14,6 +14,7 @@
 
 #include "engine/png/png_convert.h"
 #include "engine/png/png_convert_indexed_vbmi.h"
+#include "engine/png/png_convert_rgb_avx2.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
 #include "engine/png/png_unfilter_paeth.h"
@@ -209,6 +210,39 @@ TEST(PngFastPath, IndexedRowLoopsGiveEachSamplesLookupPixelInEveryLane) {
         for (size_t start = 0; start < 64; ++start) check(start, static_cast<uint32_t>(start * 2 + 1));
         for (uint32_t count = 0; count <= 130; ++count) check(7, count);
       }
+    }
+  }
+}
+
+TEST(PngFastPath, RgbRowLoopsReorderEveryByteValueInEveryLane) {
+  // Byte q of the long row is (q + q / 768) mod 256, so every value meets
+  // every byte of an eight-pixel step; the short rows end in every tail.
+  Bytes samples(3 * (8192 + 64));
+  for (size_t q = 0; q < samples.size(); ++q) samples[q] = static_cast<uint8_t>(q + q / 768);
+  PngDecoder d{};
+  d.bitDepth = 8;
+  d.colourType = 2;
+  for (int32_t target : {2, 3}) {
+    RowConverter converter;
+    ASSERT_TRUE(chooseRowConverter(d, target, converter));
+    std::vector<RowConvert> loops = {converter.convert};
+    if (processorHasAvx2()) loops.push_back(rgb8RowAvx2(target == 3));
+    for (size_t loop = 0; loop < loops.size(); ++loop) {
+      ASSERT_NE(loops[loop], nullptr);
+      auto check = [&](size_t start, uint32_t count) {
+        Bytes got(4 * (count + 1), 0xA5);
+        loops[loop](converter, samples.data() + 3 * start, got.data(), count);
+        for (uint32_t i = 0; i < count; ++i) {
+          const uint8_t* p = samples.data() + 3 * (start + i);
+          const uint8_t want[4] = {target == 3 ? p[0] : p[2], p[1], target == 3 ? p[2] : p[0], 255};
+          ASSERT_EQ(std::memcmp(got.data() + 4 * i, want, 4), 0)
+              << "target " << target << " loop " << loop << " start " << start << " count "
+              << count << " pixel " << i;
+        }
+        ASSERT_EQ(got[4 * count], 0xA5) << "written past the row";
+      };
+      check(0, 8192);
+      for (uint32_t count = 0; count <= 40; ++count) check(count % 5, count);
     }
   }
 }
