@@ -81,6 +81,19 @@ bool isSliver(uint64_t extraBytes, uint64_t outputBytes) {
   return extraBytes <= outputBytes / kSliverShare;
 }
 
+// Large output blocks are taken in whole steps of this size. glibc hands a
+// freed block to a later request only when it is at least as large, so
+// blocks that differ by a sliver (one image in place, the next of the same
+// size in bands) would each grow the heap anew and fault in fresh pages;
+// rounded up, images of one size reuse one another's blocks.
+constexpr uint64_t kLargeBlockStep = uint64_t{64} << 10;
+
+uint64_t blockCapacity(const WholePlan& plan, uint64_t outputBytes) {
+  const uint64_t needed = std::max(plan.inPlace ? plan.blockBytes : 0, outputBytes);
+  if (needed < kLargeBlockBytes) return needed;
+  return (needed + kLargeBlockStep - 1) / kLargeBlockStep * kLargeBlockStep;
+}
+
 // Rows in file order are inflated into the output block itself (grown by
 // what the inflated rows need beyond it, and shrunk back after unless that
 // is a sliver), and interlaced data, which is walked across all seven passes
@@ -193,7 +206,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   const bool whole = decoder.imageDataPath == kPngDataWhole;
   const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
   const bool banded = decoder.imageDataPath == kPngDataBanded || plan.banded;
-  uint8_t* output = allocateOutput(decoder, target, plan.inPlace ? plan.blockBytes : 0);
+  uint8_t* output = allocateOutput(decoder, target, blockCapacity(plan, outputBytes));
   if (!output) {
     setLastError("PNG: out of memory for %ux%u pixels", static_cast<uint32_t>(decoder.width),
                  static_cast<uint32_t>(decoder.height));
