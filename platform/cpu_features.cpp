@@ -23,4 +23,16 @@ bool processorHasAvx512Bw() {
 #endif
 }
 
+bool processorHasAvx512Vbmi() {
+#if defined(__x86_64__) || defined(__i386__)
+  // The runtime's answers already include the operating system's support.
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0 &&
+                                                     __builtin_cpu_supports("avx512bw") != 0 &&
+                                                     __builtin_cpu_supports("avx512vbmi") != 0);
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace brindle

@@ -9,4 +9,8 @@ bool processorHasAvx2();
 // AVX-512 byte and word instructions; false off x86. Asked once.
 bool processorHasAvx512Bw();
 
+// Whether it runs AVX-512 with byte permutes (F, BW and VBMI, with the
+// operating system saving the 512-bit registers); false off x86. Asked once.
+bool processorHasAvx512Vbmi();
+
 }  // namespace brindle

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#include "engine/png/png_convert_indexed_vbmi.h"
+#include "engine/png/png_convert_rgb_avx2.h"
+#include "platform/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -225,7 +229,7 @@ void convertRgba16(const RowConverter&, const uint8_t* s, uint8_t* pixels, uint3
   }
 }
 
-using ConvertFunction = void (*)(const RowConverter&, const uint8_t*, uint8_t*, uint32_t);
+using ConvertFunction = RowConvert;
 
 template <bool RedFirst>
 ConvertFunction chooseWholePixelRow(const PngDecoder& d) {
@@ -235,9 +239,28 @@ ConvertFunction chooseWholePixelRow(const PngDecoder& d) {
     case 0: return keyed ? convertGrey16<true> : convertGrey16<false>;
     case 2:
       if (wide) return keyed ? convertRgb16<RedFirst, true> : convertRgb16<RedFirst, false>;
-      return keyed ? convertRgb8<RedFirst, true> : convertRgb8<RedFirst, false>;
+      if (keyed) return convertRgb8<RedFirst, true>;
+      if (processorHasAvx2()) {
+        if (const RowConvert vector = rgb8RowAvx2(RedFirst)) return vector;
+      }
+      return convertRgb8<RedFirst, false>;
     case 4: return wide ? convertGreyAlpha16 : convertGreyAlpha8;
     default: return wide ? convertRgba16<RedFirst> : convertRgba8<RedFirst>;
+  }
+}
+
+// The vector loop of 8-bit indexed rows where the processor runs it, else
+// null; chosen once.
+RowConvert chooseIndexedRow8() {
+  static const RowConvert chosen = processorHasAvx512Vbmi() ? indexedRow8Vbmi() : nullptr;
+  return chosen;
+}
+
+void fillPlanes(RowConverter& converter) {
+  for (uint32_t v = 0; v < 256; ++v) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &converter.lookup[v], 4);
+    for (int b = 0; b < 4; ++b) converter.planes[b][v] = bytes[b];
   }
 }
 
@@ -294,6 +317,12 @@ bool chooseRowConverter(const PngDecoder& d, int32_t target, RowConverter& conve
     switch (d.bitDepth) {
       case 8:
         converter.convert = d.colourType == 0 && !d.hasTransparency ? convertGrey8 : convertIndexed<8>;
+        if (converter.convert != convertGrey8) {
+          if (const RowConvert vector = chooseIndexedRow8()) {
+            fillPlanes(converter);
+            converter.convert = vector;
+          }
+        }
         break;
       case 1: converter.convert = convertIndexed<1>; break;
       case 2: converter.convert = convertIndexed<2>; break;

@@ -25,12 +25,19 @@ void convertPixel(const PngDecoder& decoder, uint8_t* output, const uint8_t* las
 
 // What a row loop needs beyond the samples: for grey up to 8 bits and palette
 // images, the finished pixel of every sample value.
+struct RowConverter;
+
+// Converts `count` pixels of unfiltered samples at `samples` into `count`
+// consecutive 4-byte pixels at `pixels`, in the target's byte order.
+using RowConvert = void (*)(const RowConverter& self, const uint8_t* samples, uint8_t* pixels,
+                            uint32_t count);
+
 struct RowConverter {
-  // Converts `count` pixels of unfiltered samples at `samples` into `count`
-  // consecutive 4-byte pixels at `pixels`, in the target's byte order.
-  void (*convert)(const RowConverter& self, const uint8_t* samples, uint8_t* pixels,
-                  uint32_t count);
+  RowConvert convert;
   uint32_t lookup[256];  // pixels in memory order, for indexed rows
+  // Byte b of lookup[v] at planes[b][v], for the vector loop of 8-bit
+  // indexed rows.
+  uint8_t planes[4][256];
   uint16_t keyGrey, keyRed, keyGreen, keyBlue;
 };
 

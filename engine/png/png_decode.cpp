@@ -62,17 +62,44 @@ struct WholePlan {
 // to hold them too, or a scratch block) is usually one glibc hands out again
 // from its heap with its pages in place. Larger blocks are more and more
 // often mapped afresh (every one above 32 MiB, smaller ones as glibc's
-// threshold moves), and faulting one in costs more than inflating in bands
-// and copying each row out (bench_png: 1080p decodes 3-12% faster in place,
-// 4K RGB and RGBA a quarter faster in bands, 4K interlaced as fast in half
-// the memory).
+// threshold moves), and faulting in what only the inflated data needs costs
+// more than inflating in bands and copying each row out (bench_png: 1080p
+// decodes 3-12% faster in place, 4K interlaced as fast in bands in half the
+// memory).
 constexpr uint64_t kLargeBlockBytes = uint64_t{16} << 20;
 
+// Where the inflated rows need the output block to grow by no more than
+// this share of it (8-bit rows of 3 or 4 bytes a pixel, palette and grey),
+// the block faults in no page that decoding in bands would not, so the rows
+// are inflated in place at any size (4K palette and grey 10-17% faster than
+// in bands). The sliver is then kept rather than given back: shrinking a
+// mapped block changes its size, and glibc, which sets its mapping threshold
+// from the last mapped block freed, would map every next one afresh.
+constexpr uint64_t kSliverShare = 256;
+
+bool isSliver(uint64_t extraBytes, uint64_t outputBytes) {
+  return extraBytes <= outputBytes / kSliverShare;
+}
+
+// Large output blocks are taken in whole steps of this size. glibc hands a
+// freed block to a later request only when it is at least as large, so
+// blocks that differ by a sliver (one image in place, the next of the same
+// size in bands) would each grow the heap anew and fault in fresh pages;
+// rounded up, images of one size reuse one another's blocks.
+constexpr uint64_t kLargeBlockStep = uint64_t{64} << 10;
+
+uint64_t blockCapacity(const WholePlan& plan, uint64_t outputBytes) {
+  const uint64_t needed = std::max(plan.inPlace ? plan.blockBytes : 0, outputBytes);
+  if (needed < kLargeBlockBytes) return needed;
+  return (needed + kLargeBlockStep - 1) / kLargeBlockStep * kLargeBlockStep;
+}
+
 // Rows in file order are inflated into the output block itself (grown by
-// what the inflated rows need beyond it, and shrunk back after), and
-// interlaced data, which is walked across all seven passes at once, into a
-// scratch block, while that block stays below kLargeBlockBytes; else band
-// by band. The memory taken is at most the output plus the inflated data.
+// what the inflated rows need beyond it, and shrunk back after unless that
+// is a sliver), and interlaced data, which is walked across all seven passes
+// at once, into a scratch block, while that block stays below
+// kLargeBlockBytes or grows the output by a sliver; else band by band. The
+// memory taken is at most the output plus the inflated data.
 WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   WholePlan plan{};
   if (d.interlaceMethod != 0) {
@@ -82,7 +109,8 @@ WholePlan planWhole(const PngDecoder& d, int32_t target, uint64_t outputBytes) {
   if (target == 1 || target == 2) {
     plan.dataOffset = inPlaceDataOffset(d, target);
     plan.blockBytes = std::max<uint64_t>(outputBytes, plan.dataOffset + d.expectedSize);
-    plan.inPlace = plan.blockBytes < kLargeBlockBytes;
+    plan.inPlace = plan.blockBytes < kLargeBlockBytes ||
+                   isSliver(plan.blockBytes - outputBytes, outputBytes);
   }
   plan.banded = !plan.inPlace;
   return plan;
@@ -178,7 +206,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   const bool whole = decoder.imageDataPath == kPngDataWhole;
   const WholePlan plan = whole ? planWhole(decoder, target, outputBytes) : WholePlan{};
   const bool banded = decoder.imageDataPath == kPngDataBanded || plan.banded;
-  uint8_t* output = allocateOutput(decoder, target, plan.inPlace ? plan.blockBytes : 0);
+  uint8_t* output = allocateOutput(decoder, target, blockCapacity(plan, outputBytes));
   if (!output) {
     setLastError("PNG: out of memory for %ux%u pixels", static_cast<uint32_t>(decoder.width),
                  static_cast<uint32_t>(decoder.height));
@@ -192,10 +220,11 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     const size_t bytes = static_cast<size_t>(passRowBytes(decoder, pass));
     if (bytes > longestRow) longestRow = bytes;
   }
-  // Banded rows are unfiltered in two copies taken in turn, as the bands'
-  // bytes must stay as inflated.
+  // Banded rows are unfiltered in copies, as the bands' bytes must stay as
+  // inflated: two rows at a time (so that two Average rows go together),
+  // in two places taken in turn.
   const size_t scratchRow = interlaced ? static_cast<size_t>(decoder.width) * 4 : 0;
-  const size_t copies = banded ? 2 * longestRow : 0;
+  const size_t copies = banded ? 4 * longestRow : 0;
   uint8_t* rowMemory = static_cast<uint8_t*>(std::calloc(longestRow + scratchRow + copies, 1));
   if (!rowMemory) {
     setLastError("PNG: out of memory for rows of %zu bytes", longestRow);
@@ -204,7 +233,7 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
   }
   uint8_t* zeros = rowMemory;
   uint8_t* scratch = rowMemory + longestRow;
-  uint8_t* rowCopies[2] = {scratch + scratchRow, scratch + scratchRow + longestRow};
+  uint8_t* rowCopies[2] = {scratch + scratchRow, scratch + scratchRow + 2 * longestRow};
 
   // Rows come from the block readPng decompressed, from one inflated here
   // (into the output block or a scratch block), from the bands, or straight
@@ -233,7 +262,8 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     dataFailed = true;
   }
   failed = failed || dataFailed;
-  const RowSink sink{decoder, target, output, converter, unfilter, scratch};
+  const RowSink sink{decoder, target, output, converter, unfilter,
+                     averageTwoRowsForStride(decoder.pixelStride), scratch};
   // Interlaced data held whole is walked in bands of rows across the passes;
   // a stream or the inflation bands give rows only in file order.
   const bool acrossPasses = interlaced && !streaming && !banded;
@@ -244,29 +274,51 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     const uint64_t rows = passRowCount(decoder, pass);
     const uint32_t pixels = passPixels(decoder, p);
     uint32_t y = static_cast<uint32_t>(p.startRow);
-    for (uint64_t r = 0; r < rows; ++r, y += static_cast<uint32_t>(p.rowStep)) {
+    // In bands: the copy the last rows went to, and its last row. Two rows
+    // are copied only after an Average row (images mostly keep to one
+    // filter), as copies of two rows fill more of the first-level cache.
+    int turn = 0;
+    const uint8_t* lastCopied = zeros;
+    bool lastAverage = false;
+    for (uint64_t r = 0; r < rows;) {
       uint8_t* filtered = data;
+      const uint32_t taken = rows - r >= 2 && (!banded || lastAverage) ? 2 : 1;
       if (streaming) {
         filtered = stream.next(rowBytes, r ? rowBytes : 0);
       } else if (banded) {
-        const uint8_t* inflatedRow = bands.next(rowBytes);
-        filtered = inflatedRow ? rowCopies[r & 1] : nullptr;
-        if (filtered) std::memcpy(filtered, inflatedRow, rowBytes);
-      } else {
-        data += rowBytes;
+        const uint8_t* inflatedRows = bands.next(taken * rowBytes);
+        filtered = inflatedRows ? rowCopies[turn] : nullptr;
+        if (filtered) std::memcpy(filtered, inflatedRows, taken * rowBytes);
       }
       if (!filtered) {
         failed = dataFailed = true;
         break;
       }
-      // The previous row of the same pass lies just before this one, or in
-      // the other copy.
-      const uint8_t* previous = banded ? rowCopies[(r + 1) & 1] : filtered - rowBytes;
+      // The previous row of the same pass lies just before this one, or at
+      // the end of the other copy. Rows held whole or copied two at a time
+      // lie one after another, so the next may be decoded with this one.
+      const uint8_t* previous = banded ? lastCopied : filtered - rowBytes;
       const uint8_t* above = r ? previous + 1 : zeros + 1;
-      if (!decodeRow(sink, p, pixels, filtered, above, rowBytes, y)) {
+      const bool nextFollows = !streaming && taken == 2;
+      uint32_t done = decodeRowOrPair(sink, p, pixels, filtered, above, rowBytes, y, nextFollows);
+      // A second copied row that did not go with the first goes alone.
+      if (done == 1 && banded && taken == 2) {
+        const uint32_t y2 = y + static_cast<uint32_t>(p.rowStep);
+        done = decodeRow(sink, p, pixels, filtered + rowBytes, filtered + 1, rowBytes, y2) ? 2 : 0;
+      }
+      if (done == 0) {
         failed = true;
         break;
       }
+      if (banded) {
+        lastCopied = filtered + (taken - 1) * rowBytes;
+        lastAverage = lastCopied[0] == 3;
+        turn ^= 1;
+      } else if (!streaming) {
+        data += done * rowBytes;
+      }
+      r += done;
+      y += done * static_cast<uint32_t>(p.rowStep);
     }
   }
   if (streaming && !failed && !stream.finish()) failed = dataFailed = true;
@@ -278,9 +330,9 @@ void* decodePng(PngDecoder& decoder, int32_t target) {
     std::free(output);
     return nullptr;
   }
-  // An output block that also held the inflated rows gives back its tail;
-  // shrinking keeps the block where it is.
-  if (plan.inPlace && plan.blockBytes > outputBytes) {
+  // An output block that also held the inflated rows gives back its tail
+  // but a sliver; shrinking keeps the block where it is.
+  if (plan.inPlace && !isSliver(plan.blockBytes - outputBytes, outputBytes)) {
     if (void* shrunk = std::realloc(output, static_cast<size_t>(outputBytes))) {
       output = static_cast<uint8_t*>(shrunk);
     }

@@ -26,14 +26,11 @@ uint32_t passPixels(const PngDecoder& d, const PngPass& p) {
   return (width + p.columnStep - p.startColumn - 1) / p.columnStep;
 }
 
-bool decodeRow(const RowSink& sink, const PngPass& p, uint32_t pixels, uint8_t* filtered,
-               const uint8_t* above, size_t rowBytes, uint32_t y) {
-  if (filtered[0] >= kPngFilterTypeCount) {
-    setLastError("PNG: unknown filter type %d in row %u", filtered[0], y);
-    return false;
-  }
-  uint8_t* row = filtered + 1;
-  sink.unfilter[filtered[0]](row, above, rowBytes - 1);
+namespace {
+
+// Converts the unfiltered row at `row` and writes its pixels to output row y.
+void convertRow(const RowSink& sink, const PngPass& p, uint32_t pixels, const uint8_t* row,
+                uint32_t y) {
   clearRowPadding(sink.output, sink.target, sink.decoder, y);
   uint8_t* out = outputRow(sink.output, sink.target, sink.decoder, y) +
                  static_cast<size_t>(p.startColumn) * 4;
@@ -41,12 +38,41 @@ bool decodeRow(const RowSink& sink, const PngPass& p, uint32_t pixels, uint8_t* 
   // straight into the output row.
   if (p.columnStep == 1) {
     sink.converter.convert(sink.converter, row, out, pixels);
-    return true;
+    return;
   }
   sink.converter.convert(sink.converter, row, sink.scratch, pixels);
   const size_t step = static_cast<size_t>(p.columnStep) * 4;
   for (uint32_t i = 0; i < pixels; ++i, out += step) std::memcpy(out, sink.scratch + 4 * i, 4);
+}
+
+bool knownFilter(const uint8_t* filtered, uint32_t y) {
+  if (filtered[0] < kPngFilterTypeCount) return true;
+  setLastError("PNG: unknown filter type %d in row %u", filtered[0], y);
+  return false;
+}
+
+}  // namespace
+
+bool decodeRow(const RowSink& sink, const PngPass& p, uint32_t pixels, uint8_t* filtered,
+               const uint8_t* above, size_t rowBytes, uint32_t y) {
+  if (!knownFilter(filtered, y)) return false;
+  sink.unfilter[filtered[0]](filtered + 1, above, rowBytes - 1);
+  convertRow(sink, p, pixels, filtered + 1, y);
   return true;
+}
+
+uint32_t decodeRowOrPair(const RowSink& sink, const PngPass& p, uint32_t pixels,
+                         uint8_t* filtered, const uint8_t* above, size_t rowBytes, uint32_t y,
+                         bool nextFollows) {
+  constexpr uint8_t kAverage = 3;
+  uint8_t* next = filtered + rowBytes;
+  if (!nextFollows || filtered[0] != kAverage || next[0] != kAverage) {
+    return decodeRow(sink, p, pixels, filtered, above, rowBytes, y) ? 1 : 0;
+  }
+  sink.averageTwoRows(filtered + 1, next + 1, above, rowBytes - 1);
+  convertRow(sink, p, pixels, filtered + 1, y);
+  convertRow(sink, p, pixels, next + 1, y + static_cast<uint32_t>(p.rowStep));
+  return 2;
 }
 
 bool decodeInterlacedBands(const RowSink& sink, uint8_t* data, const uint8_t* zeros) {
@@ -72,14 +98,19 @@ bool decodeInterlacedBands(const RowSink& sink, uint8_t* data, const uint8_t* ze
     for (int32_t pass = 1; pass <= 7; ++pass) {
       Cursor& c = cursors[pass - 1];
       const PngPass& p = kAdam7Passes[pass - 1];
-      for (; c.row < c.rows; ++c.row, c.next += c.rowBytes) {
+      while (c.row < c.rows) {
         const uint64_t y =
             static_cast<uint64_t>(p.startRow) + c.row * static_cast<uint64_t>(p.rowStep);
         if (y >= bandEnd) break;
-        // The previous row of the same pass lies just before this one.
+        // The previous row of the same pass lies just before this one; the
+        // next is taken with it while it lies in the band too.
         const uint8_t* above = c.row ? c.next + 1 - c.rowBytes : zeros + 1;
-        if (!decodeRow(sink, p, c.pixels, c.next, above, c.rowBytes, static_cast<uint32_t>(y)))
-          return false;
+        const bool nextFollows = c.row + 1 < c.rows && y + static_cast<uint64_t>(p.rowStep) < bandEnd;
+        const uint32_t done = decodeRowOrPair(sink, p, c.pixels, c.next, above, c.rowBytes,
+                                              static_cast<uint32_t>(y), nextFollows);
+        if (done == 0) return false;
+        c.row += done;
+        c.next += done * c.rowBytes;
       }
     }
     if (bandEnd >= height) return true;

@@ -21,6 +21,7 @@ struct RowSink {
   uint8_t* output;
   const RowConverter& converter;
   const UnfilterRow* unfilter;
+  UnfilterTwoRows averageTwoRows;
   uint8_t* scratch;  // one converted row of an interlaced pass
 };
 
@@ -29,6 +30,14 @@ struct RowSink {
 // unknown filter type.
 bool decodeRow(const RowSink& sink, const PngPass& pass, uint32_t pixels, uint8_t* filtered,
                const uint8_t* above, size_t rowBytes, uint32_t y);
+
+// The same, and when `nextFollows` (the pass's next row lies just after this
+// one) and both rows are Average-filtered, the next row with it, at output
+// row y + the pass's row step. The number of rows decoded, 0 for an unknown
+// filter type.
+uint32_t decodeRowOrPair(const RowSink& sink, const PngPass& pass, uint32_t pixels,
+                         uint8_t* filtered, const uint8_t* above, size_t rowBytes, uint32_t y,
+                         bool nextFollows);
 
 // Decodes every row of the seven passes from the whole inflated data at
 // `data`; `zeros` is a row of zeros as long as the longest. False at the

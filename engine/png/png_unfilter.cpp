@@ -240,6 +240,64 @@ void unfilterSubBytes(uint8_t* row, const uint8_t*, size_t length) {
   }
 }
 
+// --- Average over two rows at once ---------------------------------------------
+// Each row is one chain, pixel after pixel, but the second row's pixel needs
+// only the first row's pixel above it: walking both rows in one loop lets
+// the two chains run side by side, nearly doubling the rate of a loop bound
+// by one chain's latency.
+
+template <int S>
+void unfilterAverageTwoRowsScalar(uint8_t* first, uint8_t* second, const uint8_t* above,
+                                  size_t length) {
+  const size_t head = length < S ? length : S;
+  uint32_t a[S] = {}, a2[S] = {};
+  for (size_t k = 0; k < head; ++k) {
+    a[k] = static_cast<uint8_t>(first[k] + (above[k] >> 1));
+    a2[k] = static_cast<uint8_t>(second[k] + (a[k] >> 1));
+    first[k] = static_cast<uint8_t>(a[k]);
+    second[k] = static_cast<uint8_t>(a2[k]);
+  }
+  if (length < S) return;
+  for (size_t i = S; i + S <= length; i += S) {
+    for (int k = 0; k < S; ++k) {
+      a[k] = static_cast<uint8_t>(first[i + k] + ((a[k] + above[i + k]) >> 1));
+      a2[k] = static_cast<uint8_t>(second[i + k] + ((a2[k] + a[k]) >> 1));
+      first[i + k] = static_cast<uint8_t>(a[k]);
+      second[i + k] = static_cast<uint8_t>(a2[k]);
+    }
+  }
+  for (size_t i = length - length % S; i < length; ++i) {
+    first[i] = static_cast<uint8_t>(first[i] + ((first[i - S] + above[i]) >> 1));
+    second[i] = static_cast<uint8_t>(second[i] + ((second[i - S] + first[i]) >> 1));
+  }
+}
+
+void unfilterAverageTwoRowsOfBytes(uint8_t* first, uint8_t* second, const uint8_t* above,
+                                   size_t length) {
+  uint32_t a = 0, a2 = 0;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t raw, raw2, up, out = 0, out2 = 0;
+    std::memcpy(&raw, first + i, 8);
+    std::memcpy(&raw2, second + i, 8);
+    std::memcpy(&up, above + i, 8);
+    for (int k = 0; k < 64; k += 8) {
+      a = (static_cast<uint32_t>(raw >> k) + ((a + (static_cast<uint32_t>(up >> k) & 0xFF)) >> 1)) & 0xFF;
+      a2 = (static_cast<uint32_t>(raw2 >> k) + ((a2 + a) >> 1)) & 0xFF;
+      out |= static_cast<uint64_t>(a) << k;
+      out2 |= static_cast<uint64_t>(a2) << k;
+    }
+    std::memcpy(first + i, &out, 8);
+    std::memcpy(second + i, &out2, 8);
+  }
+  for (; i < length; ++i) {
+    a = (first[i] + ((a + above[i]) >> 1)) & 0xFF;
+    a2 = (second[i] + ((a2 + a) >> 1)) & 0xFF;
+    first[i] = static_cast<uint8_t>(a);
+    second[i] = static_cast<uint8_t>(a2);
+  }
+}
+
 constexpr UnfilterRow kRowsOfBytes[kPngFilterTypeCount] = {
     unfilterNone, unfilterSubBytes, unfilterUp, unfilterAverageBytes, unfilterPaethBytes};
 
@@ -302,11 +360,35 @@ void unfilterAveragePixels(uint8_t* row, const uint8_t* above, size_t length) {
   for (; i + S <= length; i += S) averageStep<S, false>(row, above, i, a);
 }
 
+// The second row's upper neighbour is the first row's pixel, already in a
+// register as its complement, which is what the second chain takes.
+template <int S, bool Whole>
+inline void averageTwoStep(uint8_t* first, uint8_t* second, const uint8_t* above, size_t i,
+                           __m128i& complement, __m128i& complement2) {
+  averageStep<S, Whole>(first, above, i, complement);
+  const __m128i raw2 = loadPixelBytes<S, Whole>(second + i);
+  complement2 = _mm_sub_epi8(_mm_avg_epu8(complement2, complement), raw2);
+  storePixelBytes<S>(second + i, _mm_xor_si128(complement2, _mm_set1_epi8(-1)));
+}
+
+template <int S>
+void unfilterAverageTwoRowsPixels(uint8_t* first, uint8_t* second, const uint8_t* above,
+                                  size_t length) {
+  __m128i a = _mm_set1_epi8(-1), a2 = _mm_set1_epi8(-1);
+  size_t i = 0;
+  for (; i + 8 <= length; i += S) averageTwoStep<S, true>(first, second, above, i, a, a2);
+  for (; i + S <= length; i += S) averageTwoStep<S, false>(first, second, above, i, a, a2);
+}
+
 template <int S>
 constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
     unfilterNone, unfilterSubPixels<S>, unfilterUp, unfilterAveragePixels<S>,
     unfilterPaethChosen<S>};
+template <int S>
+constexpr UnfilterTwoRows kAverageTwoRowsWide = unfilterAverageTwoRowsPixels<S>;
 #else
+template <int S>
+constexpr UnfilterTwoRows kAverageTwoRowsWide = unfilterAverageTwoRowsScalar<S>;
 template <int S>
 constexpr UnfilterRow kRowsWide[kPngFilterTypeCount] = {
     unfilterNone, unfilterSubScalar<S>, unfilterUp, unfilterAverageScalar<S>,
@@ -319,6 +401,18 @@ constexpr UnfilterRow kRowsNarrow[kPngFilterTypeCount] = {
     unfilterPaethChosen<S>};
 
 }  // namespace
+
+UnfilterTwoRows averageTwoRowsForStride(int32_t stride) {
+  switch (stride) {
+    case 1: return unfilterAverageTwoRowsOfBytes;
+    case 2: return unfilterAverageTwoRowsScalar<2>;
+    case 3: return kAverageTwoRowsWide<3>;
+    case 4: return kAverageTwoRowsWide<4>;
+    case 6: return kAverageTwoRowsWide<6>;
+    case 8: return kAverageTwoRowsWide<8>;
+    default: return nullptr;
+  }
+}
 
 int32_t unfilterByte(uint8_t* p, int32_t filterType, uint32_t column, uint32_t row,
                      uint32_t rowBytes, int32_t stride) {

@@ -22,4 +22,13 @@ using UnfilterRow = void (*)(uint8_t* row, const uint8_t* above, size_t length);
 // The row loops of filter types 0..4 for a pixel stride of 1, 2, 3, 4, 6 or 8.
 const UnfilterRow* unfilterRowsForStride(int32_t stride);
 
+// Reverses Average over two consecutive rows of `length` bytes in place:
+// `first` against `above`, then `second` against `first` as unfiltered; the
+// same bytes as the Average row loop run on each in turn, faster.
+using UnfilterTwoRows = void (*)(uint8_t* first, uint8_t* second, const uint8_t* above,
+                                 size_t length);
+
+// That loop for a pixel stride of 1, 2, 3, 4, 6 or 8; null for another.
+UnfilterTwoRows averageTwoRowsForStride(int32_t stride);
+
 }  // namespace brindle

@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/png/png_convert.h"
+#include "engine/png/png_convert_indexed_vbmi.h"
+#include "engine/png/png_convert_rgb_avx2.h"
 #include "engine/png/png_decoder.h"
 #include "engine/png/png_unfilter.h"
 #include "engine/png/png_unfilter_paeth.h"
@@ -116,6 +119,130 @@ TEST(PngFastPath, SerialRowLoopsMatchTheByteRuleForEveryNeighbourhood) {
                    << first;
         }
       }
+    }
+  }
+}
+
+TEST(PngFastPath, AverageOverTwoRowsMatchesTheByteRuleForEveryNeighbourhood) {
+  // Each channel of the second row's even pixels takes the left value `left`
+  // (one per trial) above the first row's odd pixels, which run through
+  // 0..255, so over the 256 trials the second row meets every left and
+  // upper value; the first row is the Sub-free pattern of the serial test.
+  // Both must unfilter to what was filtered with the byte rule, at every
+  // pixel size, for rows of one pixel and of two, and for rows of packed
+  // samples of any length.
+  for (int32_t stride : {1, 2, 3, 4, 6, 8}) {
+    const UnfilterTwoRows pair = averageTwoRowsForStride(stride);
+    ASSERT_NE(pair, nullptr);
+    const uint32_t s = static_cast<uint32_t>(stride);
+    for (uint32_t length : {2 * 256 * s + s, s, stride == 1 ? 5u : 2 * s}) {
+      for (uint32_t left = 0; left < 256; ++left) {
+        Bytes above(length), wanted(length), wanted2(length);
+        for (uint32_t c = 0; c < length; ++c) {
+          const uint32_t x = c / s, k = c % s;
+          above[c] = static_cast<uint8_t>(c * 29 + left);
+          wanted[c] = static_cast<uint8_t>(x % 2 ? x / 2 : x * 5 + k);
+          wanted2[c] = static_cast<uint8_t>(x % 2 ? x / 2 + 3 : left + 11 * k);
+        }
+        // Three rows as the byte rule sees them: above, then the two.
+        const uint32_t rowBytes = length + 1;
+        Bytes rows(3 * rowBytes, 0);
+        std::copy(above.begin(), above.end(), rows.begin() + 1);
+        Bytes first(length), second(length);
+        for (uint32_t r = 1; r <= 2; ++r) {
+          const Bytes& want = r == 1 ? wanted : wanted2;
+          Bytes& raw = r == 1 ? first : second;
+          for (uint32_t c = 0; c < length; ++c) {
+            uint8_t* q = rows.data() + r * rowBytes + 1 + c;
+            *q = 0;
+            ASSERT_EQ(unfilterByte(q, 3, c, r, rowBytes, stride), 0);
+            raw[c] = static_cast<uint8_t>(want[c] - *q);
+            *q = want[c];
+          }
+        }
+        pair(first.data(), second.data(), above.data(), length);
+        ASSERT_EQ(first, wanted) << "stride " << stride << " length " << length << " left " << left;
+        ASSERT_EQ(second, wanted2) << "stride " << stride << " length " << length << " left " << left;
+      }
+    }
+  }
+  EXPECT_EQ(averageTwoRowsForStride(5), nullptr);
+}
+
+TEST(PngFastPath, IndexedRowLoopsGiveEachSamplesLookupPixelInEveryLane) {
+  // Sample p of the long row is (p + p / 256) mod 256, so every value meets
+  // every lane of a 64-sample step; the short rows, at every start, end in
+  // every tail length. Each loop the processor can run is held to the
+  // lookup itself, for palettes with and without alpha and for keyed grey,
+  // in both byte orders.
+  std::mt19937 random(2024);
+  Bytes samples(256 * 64 + 200);
+  for (size_t p = 0; p < samples.size(); ++p) samples[p] = static_cast<uint8_t>(p + p / 256);
+  for (int kind = 0; kind < 3; ++kind) {
+    PngDecoder d{};
+    d.bitDepth = 8;
+    d.colourType = kind < 2 ? 3 : 0;
+    d.hasTransparency = kind > 0 ? -1 : 0;
+    for (auto& entry : d.palette) {
+      for (uint8_t& b : entry) b = static_cast<uint8_t>(random());
+    }
+    for (uint8_t& a : d.alphaTable) a = static_cast<uint8_t>(random());
+    d.keyGrey = 77;
+    for (int32_t target : {2, 3}) {
+      RowConverter converter;
+      ASSERT_TRUE(chooseRowConverter(d, target, converter));
+      std::vector<RowConvert> loops = {converter.convert};
+      if (processorHasAvx512Vbmi()) loops.push_back(indexedRow8Vbmi());
+      for (size_t loop = 0; loop < loops.size(); ++loop) {
+        ASSERT_NE(loops[loop], nullptr);
+        auto check = [&](size_t start, uint32_t count) {
+          std::vector<uint32_t> got(count + 1, 0xDEADBEEFu);
+          loops[loop](converter, samples.data() + start, reinterpret_cast<uint8_t*>(got.data()),
+                      count);
+          for (uint32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(got[i], converter.lookup[samples[start + i]])
+                << "kind " << kind << " target " << target << " loop " << loop << " start "
+                << start << " count " << count << " pixel " << i;
+          }
+          ASSERT_EQ(got[count], 0xDEADBEEFu) << "written past the row";
+        };
+        check(0, 256 * 64);
+        for (size_t start = 0; start < 64; ++start) check(start, static_cast<uint32_t>(start * 2 + 1));
+        for (uint32_t count = 0; count <= 130; ++count) check(7, count);
+      }
+    }
+  }
+}
+
+TEST(PngFastPath, RgbRowLoopsReorderEveryByteValueInEveryLane) {
+  // Byte q of the long row is (q + q / 768) mod 256, so every value meets
+  // every byte of an eight-pixel step; the short rows end in every tail.
+  Bytes samples(3 * (8192 + 64));
+  for (size_t q = 0; q < samples.size(); ++q) samples[q] = static_cast<uint8_t>(q + q / 768);
+  PngDecoder d{};
+  d.bitDepth = 8;
+  d.colourType = 2;
+  for (int32_t target : {2, 3}) {
+    RowConverter converter;
+    ASSERT_TRUE(chooseRowConverter(d, target, converter));
+    std::vector<RowConvert> loops = {converter.convert};
+    if (processorHasAvx2()) loops.push_back(rgb8RowAvx2(target == 3));
+    for (size_t loop = 0; loop < loops.size(); ++loop) {
+      ASSERT_NE(loops[loop], nullptr);
+      auto check = [&](size_t start, uint32_t count) {
+        Bytes got(4 * (count + 1), 0xA5);
+        loops[loop](converter, samples.data() + 3 * start, got.data(), count);
+        for (uint32_t i = 0; i < count; ++i) {
+          const uint8_t* p = samples.data() + 3 * (start + i);
+          const uint8_t want[4] = {target == 3 ? p[0] : p[2], p[1], target == 3 ? p[2] : p[0], 255};
+          ASSERT_EQ(std::memcmp(got.data() + 4 * i, want, 4), 0)
+              << "target " << target << " loop " << loop << " start " << start << " count "
+              << count << " pixel " << i;
+        }
+        ASSERT_EQ(got[4 * count], 0xA5) << "written past the row";
+      };
+      check(0, 8192);
+      for (uint32_t count = 0; count <= 40; ++count) check(count % 5, count);
     }
   }
 }
@@ -548,8 +675,9 @@ TEST(PngFastPath, EveryWayOfHoldingTheInflatedDataGivesTheSameImage) {
 }
 
 TEST(PngFastPath, ImagesOver16MiBOfInflatedDataGiveTheSameImage) {
-  // Over 16 MiB of inflated data, so loads take the bands, plain and
-  // interlaced, for both targets; whole, and with the checksum spoiled.
+  // Over 16 MiB of inflated data: loads of target 2 inflate in place (the
+  // rows need the output block to grow by a sliver), of target 3 and of
+  // interlaced data in bands; whole, and with the checksum spoiled.
   std::mt19937 random(404);
   const uint32_t width = 2048, height = 2080;
   for (uint8_t interlace : {0, 1}) {
@@ -579,6 +707,7 @@ TEST(PngFastPath, ImagesOver16MiBOfInflatedDataGiveTheSameImage) {
       EXPECT_NE(load(png(z), target), nullptr);
     }
     z.back() ^= 1;
+    EXPECT_EQ(load(png(z), 2), nullptr);
     EXPECT_EQ(load(png(z), 3), nullptr);
   }
 }
