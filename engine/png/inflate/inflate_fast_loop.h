@@ -176,9 +176,11 @@ __attribute__((always_inline)) inline FastLoopExit run(FastLoopState& s, const B
       exit = FastLoopExit::kTooFarBack;
       return false;
     }
+    // The next entry is loaded before the copy's stores, which the
+    // compiler must otherwise keep it behind (they may alias the table).
+    e = t.litLen[bits & litLenMask];
     copyMatch(out, distance, length);
     out += length;
-    e = t.litLen[bits & litLenMask];
     refillWord(bits, count, in);
     return true;
   };
