@@ -96,6 +96,12 @@ SolidAlphaEdgesRow activeSolidAlphaEdgesRow() {
   return row;
 }
 
+SolidAlphaEdgesRows activeSolidAlphaEdgesRows() {
+  static const SolidAlphaEdgesRows rows =
+      solidAlphaEdgesRowsAvx512 && processorHasAvx512Bw() ? solidAlphaEdgesRowsAvx512 : nullptr;
+  return rows;
+}
+
 AlphaPixelsRow activeAlphaPixelsRow() {
   static const AlphaPixelsRow row =
       alphaPixelsRowAvx512 && processorHasAvx512Bw() ? alphaPixelsRowAvx512 : nullptr;

@@ -7,6 +7,7 @@
 // (solid_rows_test).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/text/coverage_rows.h"
@@ -36,6 +37,15 @@ extern const SolidAlphaEdgesRow solidAlphaEdgesRowSse2;
 extern const SolidAlphaEdgesRow solidAlphaEdgesRowAvx2;
 extern const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512;
 SolidAlphaEdgesRow activeSolidAlphaEdgesRow();
+
+// `rows` such rows, each `pitch` bytes below the one before (a rectangle's
+// rows of full height), with what the row's lanes need made once: built for
+// AVX-512 only (null elsewhere); activeSolidAlphaEdgesRows is null where it
+// is not taken, and the rows are then the row's calls one by one.
+using SolidAlphaEdgesRows = void (*)(uint32_t* firstRow, ptrdiff_t pitch, int32_t rows,
+                                     int32_t count, uint32_t source, uint32_t head, uint32_t tail);
+extern const SolidAlphaEdgesRows solidAlphaEdgesRowsAvx512;
+SolidAlphaEdgesRows activeSolidAlphaEdgesRows();
 
 // The alpha mode over a row of sources, each pixel its own (the edge
 // pixels of a shape, with their coverage in their alpha), for runs of any

@@ -39,9 +39,95 @@ void solidAlphaRowWithAvx512(uint32_t* destination, int32_t count, uint32_t sour
   solidAlphaRowBody<Avx512>(destination, count, source);
 }
 
+// The edge pixels ride in the vectors of the row, each lane with its own
+// source products and inverse alpha: lane 0 of the first vector takes
+// `head`'s, the row's last lane `tail`'s, so a row is its vector steps and
+// nothing more; over many rows the lanes' values are made once.
+void solidAlphaRowsWithAvx512Edges(uint32_t* firstRow, ptrdiff_t pitch, int32_t rows, int32_t count,
+                                   uint32_t source, uint32_t head, uint32_t tail) {
+  const int32_t n = count;
+  if (n < 3) {
+    auto* at = reinterpret_cast<uint8_t*>(firstRow);
+    for (int32_t row = 0; row < rows; ++row, at += pitch)
+      solidAlphaEdgesRowBody<Avx512>(reinterpret_cast<uint32_t*>(at), n, source, head, tail);
+    return;
+  }
+  const auto inverseOf = [](uint32_t p) {
+    const uint32_t i = 256 - (p >> 24);
+    return static_cast<int32_t>(i | (i << 16));
+  };
+  struct Lanes {
+    __m512i inverse, even, odd;
+  };
+  const Lanes solid{_mm512_set1_epi32(inverseOf(source)),
+                    _mm512_set1_epi32(static_cast<int32_t>(solidEvenProducts(source))),
+                    _mm512_set1_epi32(static_cast<int32_t>(solidOddProducts(source)))};
+  // The constants with the lanes in `lanes` taken from pixel p.
+  const auto withPixel = [](const Lanes& l, __mmask16 lanes, uint32_t p, int32_t inverse) {
+    return Lanes{_mm512_mask_mov_epi32(l.inverse, lanes, _mm512_set1_epi32(inverse)),
+                 _mm512_mask_mov_epi32(
+                     l.even, lanes, _mm512_set1_epi32(static_cast<int32_t>(solidEvenProducts(p)))),
+                 _mm512_mask_mov_epi32(
+                     l.odd, lanes, _mm512_set1_epi32(static_cast<int32_t>(solidOddProducts(p))))};
+  };
+  const __m512i high = _mm512_set1_epi16(static_cast<int16_t>(0xFF00));
+  const auto step = [=](__m512i v, const Lanes& l) {
+    const __m512i e =
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_andnot_si512(high, v), l.inverse), l.even);
+    const __m512i o =
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(v, 8), l.inverse), l.odd);
+    return _mm512_or_si512(_mm512_srli_epi16(e, 8), _mm512_and_si512(o, high));
+  };
+  const int32_t headInverse = inverseOf(head), tailInverse = inverseOf(tail);
+  if (n <= 16) {
+    const auto lanes = static_cast<__mmask16>((1u << n) - 1);
+    const Lanes l = withPixel(withPixel(solid, 1, head, headInverse),
+                              static_cast<__mmask16>(1u << (n - 1)), tail, tailInverse);
+    auto* at = reinterpret_cast<uint8_t*>(firstRow);
+    for (int32_t row = 0; row < rows; ++row, at += pitch) {
+      auto* d = reinterpret_cast<uint32_t*>(at);
+      _mm512_mask_storeu_epi32(d, lanes, step(_mm512_maskz_loadu_epi32(lanes, d), l));
+    }
+    return;
+  }
+  const Lanes h = withPixel(solid, 1, head, headInverse);
+  const Lanes t = withPixel(solid, 0x8000, tail, tailInverse);
+  auto* at = reinterpret_cast<uint8_t*>(firstRow);
+  for (int32_t row = 0; row < rows; ++row, at += pitch) {
+    // The row two ahead is fetched while this one is drawn: each row is a
+    // read before the write, and rows are far apart.
+    if (row + 2 < rows) __builtin_prefetch(at + 2 * pitch, 1);
+    auto* d = reinterpret_cast<uint32_t*>(at);
+    const __m512i first = step(_mm512_loadu_si512(d), h);
+    const __m512i last = step(_mm512_loadu_si512(d + n - 16), t);
+    // The vectors between the first and the last, at aligned destinations
+    // (made from the pixels as they were, as the first and last are,
+    // which are stored after them over whatever they share).
+    const uintptr_t misalignment = reinterpret_cast<uintptr_t>(d) & 63;
+    int32_t i = misalignment % 4 == 0 ? static_cast<int32_t>(((64 - misalignment) % 64) / 4) : 0;
+    if (i == 0) i = 16;
+    for (; i + 32 <= n - 16; i += 32) {
+      const __m512i a = step(_mm512_loadu_si512(d + i), solid);
+      const __m512i b = step(_mm512_loadu_si512(d + i + 16), solid);
+      _mm512_storeu_si512(d + i, a);
+      _mm512_storeu_si512(d + i + 16, b);
+    }
+    if (i + 16 <= n - 16) {
+      _mm512_storeu_si512(d + i, step(_mm512_loadu_si512(d + i), solid));
+      i += 16;
+    }
+    if (i < n - 16) {
+      const auto lanes = static_cast<__mmask16>((1u << (n - 16 - i)) - 1);
+      _mm512_mask_storeu_epi32(d + i, lanes, step(_mm512_maskz_loadu_epi32(lanes, d + i), solid));
+    }
+    _mm512_storeu_si512(d, first);
+    _mm512_storeu_si512(d + n - 16, last);
+  }
+}
+
 void solidAlphaRowWithAvx512Edges(uint32_t* destination, int32_t count, uint32_t source,
                                   uint32_t head, uint32_t tail) {
-  solidAlphaEdgesRowBody<Avx512>(destination, count, source, head, tail);
+  if (count > 0) solidAlphaRowsWithAvx512Edges(destination, 0, 1, count, source, head, tail);
 }
 
 // The alpha rule with each pixel's own source: per byte (d x 256 + (s - d)
@@ -79,6 +165,7 @@ void alphaPixelsWithAvx512(uint32_t* destination, const uint32_t* source, int32_
 
 const SolidAlphaRow solidAlphaRowAvx512 = solidAlphaRowWithAvx512;
 const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512 = solidAlphaRowWithAvx512Edges;
+const SolidAlphaEdgesRows solidAlphaEdgesRowsAvx512 = solidAlphaRowsWithAvx512Edges;
 const AlphaPixelsRow alphaPixelsRowAvx512 = alphaPixelsWithAvx512;
 
 }  // namespace brindle
@@ -88,6 +175,7 @@ const AlphaPixelsRow alphaPixelsRowAvx512 = alphaPixelsWithAvx512;
 namespace brindle {
 const SolidAlphaRow solidAlphaRowAvx512 = nullptr;
 const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512 = nullptr;
+const SolidAlphaEdgesRows solidAlphaEdgesRowsAvx512 = nullptr;
 const AlphaPixelsRow alphaPixelsRowAvx512 = nullptr;
 }  // namespace brindle
 
