@@ -108,4 +108,10 @@ AlphaPixelsRow activeAlphaPixelsRow() {
   return row;
 }
 
+AlphaPixelsRows activeAlphaPixelsRows() {
+  static const AlphaPixelsRows rows =
+      alphaPixelsRowsAvx512 && processorHasAvx512Bw() ? alphaPixelsRowsAvx512 : nullptr;
+  return rows;
+}
+
 }  // namespace brindle

@@ -56,6 +56,14 @@ using AlphaPixelsRow = void (*)(uint32_t* destination, const uint32_t* source, i
 extern const AlphaPixelsRow alphaPixelsRowAvx512;
 AlphaPixelsRow activeAlphaPixelsRow();
 
+// The same row of sources blended onto `rows` rows, each `pitch` bytes below
+// the one before (a frame's sides down its band of rows); built and taken
+// as the row of sources is.
+using AlphaPixelsRows = void (*)(uint32_t* firstRow, ptrdiff_t pitch, int32_t rows,
+                                 const uint32_t* source, int32_t count);
+extern const AlphaPixelsRows alphaPixelsRowsAvx512;
+AlphaPixelsRows activeAlphaPixelsRows();
+
 // The rule for one pixel: the coverage rule's at full coverage, which
 // leaves the source as it is.
 inline uint32_t solidAlphaPixel(uint32_t source, uint32_t destination) {

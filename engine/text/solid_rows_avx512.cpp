@@ -133,13 +133,14 @@ void solidAlphaRowWithAvx512Edges(uint32_t* destination, int32_t count, uint32_t
 // The alpha rule with each pixel's own source: per byte (d x 256 + (s - d)
 // x a) >> 8 in 16-bit lanes, even and odd bytes apart, a spread from each
 // source's alpha byte; the last step masked to the row's end.
-void alphaPixelsWithAvx512(uint32_t* destination, const uint32_t* source, int32_t count) {
-  const __m512i low = _mm512_set1_epi16(0x00FF);
-  const __m512i spread = _mm512_set_epi8(
-      -1, 63, -1, 63, -1, 59, -1, 59, -1, 55, -1, 55, -1, 51, -1, 51, -1, 47, -1, 47, -1, 43, -1,
-      43, -1, 39, -1, 39, -1, 35, -1, 35, -1, 31, -1, 31, -1, 27, -1, 27, -1, 23, -1, 23, -1, 19,
-      -1, 19, -1, 15, -1, 15, -1, 11, -1, 11, -1, 7, -1, 7, -1, 3, -1, 3);
-  const auto step = [&](__m512i s, __m512i d) {
+// One alpha step over 16 pixels: per byte (d x 256 + (s - d) x a) >> 8.
+struct AlphaPixelsStep {
+  __m512i low = _mm512_set1_epi16(0x00FF);
+  __m512i spread = _mm512_set_epi8(-1, 63, -1, 63, -1, 59, -1, 59, -1, 55, -1, 55, -1, 51, -1, 51,
+                                   -1, 47, -1, 47, -1, 43, -1, 43, -1, 39, -1, 39, -1, 35, -1, 35,
+                                   -1, 31, -1, 31, -1, 27, -1, 27, -1, 23, -1, 23, -1, 19, -1, 19,
+                                   -1, 15, -1, 15, -1, 11, -1, 11, -1, 7, -1, 7, -1, 3, -1, 3);
+  __m512i operator()(__m512i s, __m512i d) const {
     const __m512i a = _mm512_shuffle_epi8(s, spread);
     const __m512i even = _mm512_add_epi16(
         _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_and_si512(s, low), _mm512_and_si512(d, low)), a),
@@ -148,7 +149,14 @@ void alphaPixelsWithAvx512(uint32_t* destination, const uint32_t* source, int32_
         _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_srli_epi16(s, 8), _mm512_srli_epi16(d, 8)), a),
         _mm512_andnot_si512(low, d));
     return _mm512_or_si512(_mm512_srli_epi16(even, 8), _mm512_andnot_si512(low, odd));
-  };
+  }
+};
+
+// The alpha rule with each pixel's own source: even and odd bytes apart in
+// 16-bit lanes, a spread from each source's alpha byte; the last step
+// masked to the row's end.
+void alphaPixelsWithAvx512(uint32_t* destination, const uint32_t* source, int32_t count) {
+  const AlphaPixelsStep step;
   int32_t i = 0;
   for (; i + 16 <= count; i += 16)
     _mm512_storeu_si512(destination + i,
@@ -161,12 +169,36 @@ void alphaPixelsWithAvx512(uint32_t* destination, const uint32_t* source, int32_
   }
 }
 
+// The same sources over many rows (the sides of a frame): a run of up to 16
+// pixels is held in one register for every row, its lanes masked once.
+void alphaPixelsRowsWithAvx512(uint32_t* firstRow, ptrdiff_t pitch, int32_t rows,
+                               const uint32_t* source, int32_t count) {
+  auto* at = reinterpret_cast<uint8_t*>(firstRow);
+  if (count > 16) {
+    for (int32_t row = 0; row < rows; ++row, at += pitch)
+      alphaPixelsWithAvx512(reinterpret_cast<uint32_t*>(at), source, count);
+    return;
+  }
+  if (count <= 0) return;
+  const AlphaPixelsStep step;
+  const auto lanes = static_cast<__mmask16>((1u << count) - 1);
+  const __m512i s = _mm512_maskz_loadu_epi32(lanes, source);
+  for (int32_t row = 0; row < rows; ++row, at += pitch) {
+    // Two rows ahead fetched while this one is drawn: a read before the
+    // write each, far apart.
+    if (row + 2 < rows) __builtin_prefetch(at + 2 * pitch, 1);
+    auto* d = reinterpret_cast<uint32_t*>(at);
+    _mm512_mask_storeu_epi32(d, lanes, step(s, _mm512_maskz_loadu_epi32(lanes, d)));
+  }
+}
+
 }  // namespace
 
 const SolidAlphaRow solidAlphaRowAvx512 = solidAlphaRowWithAvx512;
 const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512 = solidAlphaRowWithAvx512Edges;
 const SolidAlphaEdgesRows solidAlphaEdgesRowsAvx512 = solidAlphaRowsWithAvx512Edges;
 const AlphaPixelsRow alphaPixelsRowAvx512 = alphaPixelsWithAvx512;
+const AlphaPixelsRows alphaPixelsRowsAvx512 = alphaPixelsRowsWithAvx512;
 
 }  // namespace brindle
 
@@ -177,6 +209,7 @@ const SolidAlphaRow solidAlphaRowAvx512 = nullptr;
 const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512 = nullptr;
 const SolidAlphaEdgesRows solidAlphaEdgesRowsAvx512 = nullptr;
 const AlphaPixelsRow alphaPixelsRowAvx512 = nullptr;
+const AlphaPixelsRows alphaPixelsRowsAvx512 = nullptr;
 }  // namespace brindle
 
 #endif
