@@ -166,6 +166,22 @@ bool drawFrameSpans(Image& target, double x, double y, double width, double heig
   f.lastOuter = f.lastInner = 1;
   const ptrdiff_t pitch = buffer->pitch;
   uint8_t* at = buffer->row(static_cast<int32_t>(bandTop));
+  // In the alpha mode each side goes down the band in one call, its pixels
+  // held for every row.
+  const AlphaPixelsRows sideRows = f.painter.wantsPixels() ? activeAlphaPixelsRows() : nullptr;
+  if (sideRows) {
+    for (int32_t k = 0; k < f.sideCount; ++k) {
+      const Side& side = f.sides[k];
+      const int64_t from = std::max(side.from, f.start), to = std::min(side.to + 1, f.end);
+      if (from >= to) continue;
+      const int32_t skip = static_cast<int32_t>(from - side.from) + side.offset;
+      sideRows(reinterpret_cast<uint32_t*>(at) + from, pitch,
+               static_cast<int32_t>(bandEnd - bandTop), f.pixels + skip,
+               static_cast<int32_t>(to - from));
+    }
+    paint(bandEnd, end);
+    return true;
+  }
   for (int64_t row = bandTop; row < bandEnd; ++row, at += pitch) {
     auto* pixels = reinterpret_cast<uint32_t*>(at);
     for (int32_t k = 0; k < f.sideCount; ++k) {

@@ -98,8 +98,32 @@ bool drawRectangleSpans(Image& target, double x, double y, double width, double 
     rows.fullHead = rows.painter.pixelOf(spanCoverageByte(rows.firstShare));
     rows.fullTail = rows.painter.pixelOf(spanCoverageByte(rows.lastShare));
   }
-  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawRectRow, &rows,
-                static_cast<int32_t>(start));
+  PixelBuffer* buffer = target.buffer;
+  // On an image, the rows of full height are one loop of kernel calls of
+  // their own, with no row callback or share to work out between them.
+  const int64_t fullTop = std::clamp(static_cast<int64_t>(std::ceil(y)), top, end);
+  const int64_t fullEnd = std::clamp(static_cast<int64_t>(std::floor(bottom)), fullTop, end);
+  if (!buffer || !rows.fullRow || fullEnd - fullTop < 2) {
+    paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(end), drawRectRow, &rows,
+                  static_cast<int32_t>(start));
+    return true;
+  }
+  paintSpanRows(target, static_cast<int32_t>(top), static_cast<int32_t>(fullTop), drawRectRow,
+                &rows);
+  const ptrdiff_t pitch = buffer->pitch;
+  uint8_t* at = buffer->row(static_cast<int32_t>(fullTop)) + 4 * ptrdiff_t{rows.fullStart};
+  if (const SolidAlphaEdgesRows many = activeSolidAlphaEdgesRows()) {
+    many(reinterpret_cast<uint32_t*>(at), pitch, static_cast<int32_t>(fullEnd - fullTop),
+         rows.fullCount, colour, rows.fullHead, rows.fullTail);
+  } else {
+    for (int64_t row = fullTop; row < fullEnd; ++row, at += pitch) {
+      if (row + 2 < fullEnd) __builtin_prefetch(at + 2 * pitch, 1);
+      rows.fullRow(reinterpret_cast<uint32_t*>(at), rows.fullCount, colour, rows.fullHead,
+                   rows.fullTail);
+    }
+  }
+  paintSpanRows(target, static_cast<int32_t>(fullEnd), static_cast<int32_t>(end), drawRectRow,
+                &rows);
   return true;
 }
 

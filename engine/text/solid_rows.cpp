@@ -96,10 +96,22 @@ SolidAlphaEdgesRow activeSolidAlphaEdgesRow() {
   return row;
 }
 
+SolidAlphaEdgesRows activeSolidAlphaEdgesRows() {
+  static const SolidAlphaEdgesRows rows =
+      solidAlphaEdgesRowsAvx512 && processorHasAvx512Bw() ? solidAlphaEdgesRowsAvx512 : nullptr;
+  return rows;
+}
+
 AlphaPixelsRow activeAlphaPixelsRow() {
   static const AlphaPixelsRow row =
       alphaPixelsRowAvx512 && processorHasAvx512Bw() ? alphaPixelsRowAvx512 : nullptr;
   return row;
+}
+
+AlphaPixelsRows activeAlphaPixelsRows() {
+  static const AlphaPixelsRows rows =
+      alphaPixelsRowsAvx512 && processorHasAvx512Bw() ? alphaPixelsRowsAvx512 : nullptr;
+  return rows;
 }
 
 }  // namespace brindle

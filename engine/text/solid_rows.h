@@ -7,6 +7,7 @@
 // (solid_rows_test).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/text/coverage_rows.h"
@@ -37,6 +38,15 @@ extern const SolidAlphaEdgesRow solidAlphaEdgesRowAvx2;
 extern const SolidAlphaEdgesRow solidAlphaEdgesRowAvx512;
 SolidAlphaEdgesRow activeSolidAlphaEdgesRow();
 
+// `rows` such rows, each `pitch` bytes below the one before (a rectangle's
+// rows of full height), with what the row's lanes need made once: built for
+// AVX-512 only (null elsewhere); activeSolidAlphaEdgesRows is null where it
+// is not taken, and the rows are then the row's calls one by one.
+using SolidAlphaEdgesRows = void (*)(uint32_t* firstRow, ptrdiff_t pitch, int32_t rows,
+                                     int32_t count, uint32_t source, uint32_t head, uint32_t tail);
+extern const SolidAlphaEdgesRows solidAlphaEdgesRowsAvx512;
+SolidAlphaEdgesRows activeSolidAlphaEdgesRows();
+
 // The alpha mode over a row of sources, each pixel its own (the edge
 // pixels of a shape, with their coverage in their alpha), for runs of any
 // length, short ones included: built for AVX-512 only (null elsewhere, and
@@ -45,6 +55,14 @@ SolidAlphaEdgesRow activeSolidAlphaEdgesRow();
 using AlphaPixelsRow = void (*)(uint32_t* destination, const uint32_t* source, int32_t count);
 extern const AlphaPixelsRow alphaPixelsRowAvx512;
 AlphaPixelsRow activeAlphaPixelsRow();
+
+// The same row of sources blended onto `rows` rows, each `pitch` bytes below
+// the one before (a frame's sides down its band of rows); built and taken
+// as the row of sources is.
+using AlphaPixelsRows = void (*)(uint32_t* firstRow, ptrdiff_t pitch, int32_t rows,
+                                 const uint32_t* source, int32_t count);
+extern const AlphaPixelsRows alphaPixelsRowsAvx512;
+AlphaPixelsRows activeAlphaPixelsRows();
 
 // The rule for one pixel: the coverage rule's at full coverage, which
 // leaves the source as it is.

@@ -107,6 +107,47 @@ TEST(SolidRowsTest, RowsWithEdgePixelsEqualThePlainRuleAtEveryLengthAndAlignment
       }
 }
 
+TEST(SolidRowsTest, ManyRowsWithEdgePixelsEqualTheRowOneByOne) {
+  const SolidAlphaEdgesRows rows = activeSolidAlphaEdgesRows();
+  if (!rows) GTEST_SKIP() << "no such build on this processor";
+  // A block of rows with a pitch that is no whole number of vectors, so
+  // each row starts at another alignment; the block's other pixels stay.
+  constexpr int32_t kPitch = 83, kRows = 7, kLeft = 3;
+  std::mt19937 random(14);
+  for (int32_t count = 1; count <= kPitch - kLeft; ++count) {
+    const uint32_t source = static_cast<uint32_t>(random()), head = static_cast<uint32_t>(random());
+    const uint32_t tail = static_cast<uint32_t>(random());
+    std::vector<uint32_t> expected(kPitch * (kRows + 1));
+    for (uint32_t& p : expected) p = static_cast<uint32_t>(random());
+    std::vector<uint32_t> out = expected;
+    rows(out.data() + kLeft, kPitch * 4, kRows, count, source, head, tail);
+    for (int32_t y = 0; y < kRows; ++y)
+      solidAlphaEdgesRowPlain(expected.data() + y * kPitch + kLeft, count, source, head, tail);
+    ASSERT_EQ(out, expected) << count << " pixels a row";
+  }
+}
+
+TEST(SolidRowsTest, OneRowOfSourcesOverManyRowsEqualsTheRowOneByOne) {
+  const AlphaPixelsRows rows = activeAlphaPixelsRows();
+  if (!rows) GTEST_SKIP() << "no such build on this processor";
+  constexpr int32_t kPitch = 45, kRows = 6, kLeft = 2;
+  std::mt19937 random(15);
+  for (int32_t count = 0; count <= kPitch - kLeft; ++count) {
+    std::vector<uint32_t> source(static_cast<size_t>(count) + 16);
+    for (uint32_t& p : source) p = static_cast<uint32_t>(random());
+    std::vector<uint32_t> expected(kPitch * (kRows + 1));
+    for (uint32_t& p : expected) p = static_cast<uint32_t>(random());
+    std::vector<uint32_t> out = expected;
+    rows(out.data() + kLeft, kPitch * 4, kRows, source.data(), count);
+    for (int32_t y = 0; y < kRows; ++y)
+      for (int32_t i = 0; i < count; ++i) {
+        uint32_t& p = expected[static_cast<size_t>(y * kPitch + kLeft + i)];
+        p = referenceBlitPixel(BlitMode::Alpha, source[static_cast<size_t>(i)], p, 0);
+      }
+    ASSERT_EQ(out, expected) << count << " pixels a row";
+  }
+}
+
 TEST(SolidRowsTest, RowsOfSourcesEqualTheAlphaModeAtEveryLength) {
   const AlphaPixelsRow row = activeAlphaPixelsRow();
   if (!row) GTEST_SKIP() << "no such build on this processor";
