@@ -49,7 +49,9 @@ inline void expectCoverage(const DrawnCoverage& drawn, const OracleCoverage& ora
   int32_t bad = 0, worst = 0;
   double total = 0;
   for (const double a : oracle.area) total += a;
-  if (!mayBeEmpty) EXPECT_GT(total, 0.1) << what << ": the oracle covers nothing";
+  if (!mayBeEmpty) {
+    EXPECT_GT(total, 0.1) << what << ": the oracle covers nothing";
+  }
   for (int32_t y = 0; y < drawn.height; ++y)
     for (int32_t x = 0; x < drawn.width; ++x) {
       const auto expected = static_cast<int32_t>(std::lround(oracle.at(x, y) * 255));

@@ -149,7 +149,9 @@ TEST(CoverageRowsTest, InkedSpansHoldEveryInkedByteAndStartAndEndOnInk) {
       start = previousEnd = end;
     }
     for (int32_t i = 0; i < count; ++i)
-      if (row[i]) ASSERT_TRUE(covered[i]) << "byte " << i << " of trial " << trial;
+      if (row[i]) {
+        ASSERT_TRUE(covered[i]) << "byte " << i << " of trial " << trial;
+      }
   }
 }
 
