@@ -4,6 +4,7 @@
 // takes one event per frame.
 #include <algorithm>
 
+#include "platform/mouse_move_queue.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -180,14 +181,7 @@ void SdlBackend::translateMotion(const SDL_MouseMotionEvent& motion) {
                  saturatingAdd(motion.y, -static_cast<int64_t>(motion.yrel)), &fromX, &fromY);
   const int64_t dx = static_cast<int64_t>(x) - fromX;
   const int64_t dy = static_cast<int64_t>(y) - fromY;
-  if (!events_.empty() && events_.back().type == kMouseMove) {
-    InputEvent& last = events_.back();
-    last.x = x;
-    last.y = y;
-    last.dx = saturatingAdd(last.dx, dx);
-    last.dy = saturatingAdd(last.dy, dy);
-    return;
-  }
+  if (mergeMouseMove(events_, x, y, dx, dy)) return;
   queue(makeEvent(kMouseMove, x, y, saturatingAdd(0, dx), saturatingAdd(0, dy)));
 }
 

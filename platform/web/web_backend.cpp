@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "platform/mouse_move_queue.h"
 #include "platform/web/canvas_bytes.h"
 
 namespace brindle {
@@ -48,14 +49,7 @@ void WebBackend::pointerMoved(int32_t x, int32_t y) {
   const int32_t dx = saturatingAdd(x, -pointerX_), dy = saturatingAdd(y, -pointerY_);
   pointerX_ = x;
   pointerY_ = y;
-  if (!events_.empty() && events_.back().type == kMouseMove) {
-    InputEvent& last = events_.back();
-    last.x = x;
-    last.y = y;
-    last.dx = saturatingAdd(last.dx, dx);
-    last.dy = saturatingAdd(last.dy, dy);
-    return;
-  }
+  if (mergeMouseMove(events_, x, y, dx, dy)) return;
   InputEvent event = makeEvent(kMouseMove, x, y);
   event.dx = dx;
   event.dy = dy;
